@@ -1,0 +1,103 @@
+#pragma once
+// The engine's one instance: the running scene, the frame step, and the services every node uses
+// (scheduler, actions, events, main-thread queue, pictures, sprite frames, audio, renderer).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include "engine/app/MainThreadQueue.h"
+#include "engine/base/Math.h"
+#include "engine/base/RefPtr.h"
+
+namespace kite {
+
+class ActionManager;
+class AudioPlayer;
+class EventDispatcher;
+class Renderer;
+class Scene;
+class Scheduler;
+class SpriteFrameCache;
+class TextureCache;
+class View;
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // --- view
+    View* getView() const { return view_.get(); }
+    void setView(std::unique_ptr<View> view);
+    // The design size (1024 x 576 with exact fit); (1024, 576) when no view exists yet.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const { return {}; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+
+    // --- frame loop
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    // Background: no frame, no update, no drawing until startAnimation.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Asks the loop to end after the current frame.
+    void end() { endRequested_ = true; }
+    bool isEndRequested() const { return endRequested_; }
+
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return runningScene_.get(); }
+
+    // One frame: frame hook, main-thread queue, scene switch, actions, updates, timers,
+    // drawing (when a renderer is set and drawing is wanted), autorelease pool drain.
+    void stepFrame(float dt);
+    uint64_t getTotalFrames() const { return frames_; }
+    // Called at the very start of every frame with the index of that frame (0 first).
+    void setFrameHook(std::function<void(uint64_t)> hook) { frameHook_ = std::move(hook); }
+    // Drawing of every frame, or only on request (headless runs draw only photographed frames).
+    void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    void requestDraw() { drawRequested_ = true; }
+    float getDeltaTime() const { return lastDt_; }
+
+    // --- services
+    Scheduler& getScheduler();
+    ActionManager& getActionManager();
+    EventDispatcher& getEventDispatcher();
+    MainThreadQueue& getMainThreadQueue() { return queue_; }
+    TextureCache& getTextureCache();
+    SpriteFrameCache& getSpriteFrameCache();
+    // The audio player; a silent one until the platform installs a real one.
+    AudioPlayer& getAudio();
+    void setAudio(std::unique_ptr<AudioPlayer> audio);
+    Renderer* getRenderer() const { return renderer_.get(); }
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+
+    // Tears the scene and caches down (tests use it to start clean).
+    void reset();
+
+private:
+    Director();
+    ~Director();
+    std::unique_ptr<View> view_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actions_;
+    std::unique_ptr<EventDispatcher> events_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<SpriteFrameCache> frames_cache_;
+    std::unique_ptr<AudioPlayer> audio_;
+    std::unique_ptr<Renderer> renderer_;
+    MainThreadQueue queue_;
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
+    std::function<void(uint64_t)> frameHook_;
+    double interval_ = 1.0 / 60.0;
+    uint64_t frames_ = 0;
+    float lastDt_ = 0.f;
+    bool animating_ = true;
+    bool endRequested_ = false;
+    bool displayStats_ = false;
+    bool drawEveryFrame_ = true;
+    bool drawRequested_ = false;
+};
+
+} // namespace kite

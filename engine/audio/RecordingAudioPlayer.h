@@ -1,0 +1,34 @@
+#pragma once
+// Records every request in order as text lines ("music play bg.mp3 loop", "effect ef.mp3", ...),
+// for tests.
+#include <string>
+#include <vector>
+#include "engine/audio/AudioPlayer.h"
+
+namespace kite {
+
+class RecordingAudioPlayer : public AudioPlayer {
+public:
+    void playBackgroundMusic(const std::string& file, bool loop) override;
+    void stopBackgroundMusic(bool releaseData) override;
+    void pauseBackgroundMusic() override;
+    void resumeBackgroundMusic() override;
+    bool isBackgroundMusicPlaying() const override { return playing_; }
+    void setBackgroundMusicVolume(float v) override;
+    float getBackgroundMusicVolume() const override { return music_; }
+    void setEffectsVolume(float v) override;
+    float getEffectsVolume() const override { return effects_; }
+    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
+    void stopAllEffects() override;
+
+    const std::vector<std::string>& calls() const { return calls_; }
+    void clear() { calls_.clear(); }
+
+private:
+    std::vector<std::string> calls_;
+    bool playing_ = false;
+    float music_ = 1.f, effects_ = 1.f;
+    unsigned nextId_ = 1;
+};
+
+} // namespace kite

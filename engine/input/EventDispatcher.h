@@ -1,0 +1,41 @@
+#pragma once
+// Delivers touches and keys to listeners. Touch listeners are asked in reverse drawing order of
+// their owners (the node drawn on top first); fixed-priority listeners come after them.
+// Listeners added during dispatch are asked from the next event on; removed ones at once stop.
+#include <vector>
+#include "engine/input/EventListener.h"
+#include "engine/input/Touch.h"
+
+namespace kite {
+class Node;
+
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // Registers a listener owned by node (retained until removed).
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForNode(Node* node);
+    void pauseEventListenersForNode(Node* node);
+    void resumeEventListenersForNode(Node* node);
+
+    // Input entry points (design points). Ids tell simultaneous touches apart.
+    void touchBegan(int id, Vec2 location);
+    void touchMoved(int id, Vec2 location);
+    void touchEnded(int id, Vec2 location);
+    void touchCancelled(int id, Vec2 location);
+    void keyPressed(KeyCode key);
+    void keyReleased(KeyCode key);
+
+    size_t listenerCount() const;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace kite

@@ -1,0 +1,52 @@
+#pragma once
+// Listeners belong to a node: they are asked only while the node is running, visible in the tree
+// and not paused, and they go away with the node's cleanup.
+#include <functional>
+#include "engine/base/Ref.h"
+#include "engine/input/Touch.h"
+
+namespace kite {
+class Node;
+
+class EventListener : public Ref {
+public:
+    Node* getOwner() const { return owner_; }
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    // Fixed priority listeners (not tied to drawing order); 0 means scene-graph order.
+    int getFixedPriority() const { return fixedPriority_; }
+
+protected:
+    friend class EventDispatcher;
+    Node* owner_ = nullptr;
+    bool enabled_ = true;
+    int fixedPriority_ = 0;
+    bool removed_ = false;
+};
+
+// One touch at a time per call: began returns whether the listener claims the touch; only a
+// claimer receives that touch's moved, ended and cancelled. A swallowing claimer hides the
+// touch from the listeners asked after it.
+class TouchListener : public EventListener {
+public:
+    static TouchListener* create();
+    std::function<bool(const Touch&)> onBegan;
+    std::function<void(const Touch&)> onMoved;
+    std::function<void(const Touch&)> onEnded;
+    std::function<void(const Touch&)> onCancelled;
+    void setSwallowTouches(bool s) { swallow_ = s; }
+    bool isSwallowTouches() const { return swallow_; }
+
+private:
+    friend class EventDispatcher;
+    bool swallow_ = false;
+};
+
+class KeyListener : public EventListener {
+public:
+    static KeyListener* create();
+    std::function<void(KeyCode)> onKeyPressed;
+    std::function<void(KeyCode)> onKeyReleased;
+};
+
+} // namespace kite

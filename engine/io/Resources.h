@@ -1,0 +1,31 @@
+#pragma once
+// Resource lookup: bare file names searched in a list of folders under one root, in order.
+// Names with a path separator, "..", or an absolute path are refused (logged, empty result).
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kite {
+
+class Resources {
+public:
+    static Resources& instance();
+    // The folder that holds the search folders.
+    void setRoot(const std::string& root) { root_ = root; }
+    const std::string& getRoot() const { return root_; }
+    // Replaces the whole list.
+    void setSearchPaths(const std::vector<std::string>& paths) { paths_ = paths; }
+    const std::vector<std::string>& getSearchPaths() const { return paths_; }
+    // True when the name is a plain file name (no separator, not "." or "..", not absolute, not empty).
+    static bool isBareName(const std::string& name);
+    // Full path of the first existing match, or nullopt (refused names log one line).
+    std::optional<std::string> fullPathFor(const std::string& name) const;
+    // Reads the whole file; nullopt when missing or refused.
+    std::optional<std::string> readText(const std::string& name) const;
+
+private:
+    std::string root_ = ".";
+    std::vector<std::string> paths_;
+};
+
+} // namespace kite

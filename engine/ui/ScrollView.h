@@ -1,0 +1,52 @@
+#pragma once
+// A horizontal (or vertical) scroll view: children live in an inner container of a set size,
+// dragged within limits, clipped to the view's frame. addChild / removeAllChildren act on the
+// inner container. Dragging does not cancel the children's own touches.
+#include "engine/ui/Panel.h"
+#include "engine/ui/Widget.h"
+
+namespace kite::ui {
+
+enum class ScrollDirection { Horizontal, Vertical };
+
+class ScrollView : public Widget {
+public:
+    static ScrollView* create();
+    bool init() override;
+    const char* kindName() const override { return "ScrollView"; }
+    void setDirection(ScrollDirection d) { direction_ = d; }
+    ScrollDirection getDirection() const { return direction_; }
+    void setInnerContainerSize(const Size& s);
+    Size getInnerContainerSize() const;
+    Node* getInnerContainer() const { return inner_; }
+    // Inner container position (its bottom-left in the view's space); clamped to the limits.
+    Vec2 getInnerContainerPosition() const;
+    void setInnerContainerPosition(const Vec2& p);
+    void jumpToLeft();
+    void scrollToLeft(float seconds, bool attenuated);
+    void setScrollBarEnabled(bool on) { scrollBar_ = on; }
+    bool isScrollBarEnabled() const { return scrollBar_; }
+
+    void addChild(Node* child) override;
+    void addChild(Node* child, int localZOrder) override;
+    void addChild(Node* child, int localZOrder, int tag) override;
+    void addChild(Node* child, int localZOrder, const std::string& name) override;
+    void removeAllChildren() override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+    void setContentSize(const Size& s) override;
+    void draw(Renderer& renderer, const Affine& world, float r, float g, float b, float a) override;
+
+protected:
+    bool onTouchBegan(const Touch& t) override;
+    void onTouchMoved(const Touch& t) override;
+    void onTouchEnded(const Touch& t) override;
+    void onTouchCancelled(const Touch& t) override;
+
+private:
+    Vec2 clampInner(Vec2 p) const;
+    Panel* inner_ = nullptr;
+    ScrollDirection direction_ = ScrollDirection::Horizontal;
+    bool scrollBar_ = true;
+};
+
+} // namespace kite::ui

@@ -1,0 +1,65 @@
+#pragma once
+// The base of UI widgets: a node that can take touches on its content rectangle through its own
+// touch listener (swallowing by default), with touch-enabled, enabled and bright states.
+#include <functional>
+#include "engine/base/RefPtr.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Node.h"
+
+namespace kite::ui {
+
+enum class TouchEventType { Began, Moved, Ended, Canceled };
+
+class Widget : public Node {
+public:
+    using ClickCallback = std::function<void(Ref* sender)>;
+    using TouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
+
+    static Widget* create();
+    bool init() override;
+    const char* kindName() const override { return "Widget"; }
+
+    // A touch-enabled widget registers its listener while running.
+    virtual void setTouchEnabled(bool on);
+    bool isTouchEnabled() const { return touchEnabled_; }
+    // Disabled widgets take no touches and show their disabled look.
+    virtual void setEnabled(bool on) { enabled_ = on; }
+    bool isEnabled() const { return enabled_; }
+    // Not bright: drawn greyed (buttons show the disabled picture).
+    virtual void setBright(bool on) { bright_ = on; }
+    bool isBright() const { return bright_; }
+    void setSwallowTouches(bool on);
+    bool isSwallowingTouches() const { return swallow_; }
+    // Does the design-point location lie on this widget (and inside every clipping ancestor)?
+    virtual bool hitTest(const Vec2& worldPoint) const;
+
+    void addClickEventListener(ClickCallback cb) { click_ = std::move(cb); }
+    void addTouchEventListener(TouchCallback cb) { touch_ = std::move(cb); }
+    bool isHighlighted() const { return highlighted_; }
+
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    // Phases as the widget sees them; a touch that leaves the widget while held is cancelled.
+    virtual bool onTouchBegan(const Touch& t);
+    virtual void onTouchMoved(const Touch& t);
+    virtual void onTouchEnded(const Touch& t);
+    virtual void onTouchCancelled(const Touch& t);
+    virtual void onPressStateChanged() {}
+    void registerListener();
+    void unregisterListener();
+
+    ClickCallback click_;
+    TouchCallback touch_;
+    RefPtr<TouchListener> listener_;
+    bool touchEnabled_ = false;
+    bool enabled_ = true;
+    bool bright_ = true;
+    bool swallow_ = true;
+    bool highlighted_ = false;
+    bool tracking_ = false;
+};
+
+} // namespace kite::ui

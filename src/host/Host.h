@@ -1,0 +1,22 @@
+#pragma once
+// The game's view of its host application: the four calls the game makes into it.
+// Each call may be unavailable (the host lacks the method): the result says so.
+#include <optional>
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // "firstEntry": 0 when the help has been seen; nullopt when the host has no such method.
+    virtual std::optional<int> firstEntry() = 0;
+    // "showAd"; false when unavailable.
+    virtual bool showAd() = 0;
+    // "setIsShowExitDialog": the host asks the player whether to quit.
+    virtual bool setIsShowExitDialog() = 0;
+    // "showTipsDialog": the player's ball left the arena.
+    virtual bool showTipsDialog() = 0;
+
+    // The host in use (the desktop host unless another was installed). Never null.
+    static Host& get();
+    // Installs another host (the Java bridge, tests); the previous one is returned.
+    static Host* install(Host* host);
+};
