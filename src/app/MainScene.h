@@ -1,0 +1,22 @@
+#pragma once
+// The one scene of the process: every screen and dialog is a layer added to it by name.
+#include <string>
+#include <vector>
+#include "engine/scene/Scene.h"
+
+class MainScene : public kite::Scene {
+public:
+    static MainScene* createScene();
+    static MainScene* g_mainScene;
+
+    void addLayer(kite::Node* layer);
+    void removeLayerByName(const std::string& name);
+    void removeAllLayer();
+    const std::vector<std::string>& getLayerNames() const { return layerNames; }
+
+    bool init() override;
+    void update(float dt) override;
+
+private:
+    std::vector<std::string> layerNames;
+};

@@ -1,0 +1,123 @@
+#pragma once
+// The match screen: builds the arena, runs the ten-minute clock, the HUD, the player's controls,
+// the ranking board, the end and pause flows.
+#include <atomic>
+#include <string>
+#include <vector>
+#include "app/BaseLayer.h"
+#include "engine/media/LabelAtlas.h"
+#include "engine/media/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/TextAtlas.h"
+
+class JoyStick;
+class SnakeMap;
+class SnakeSprite;
+
+class GameLayer : public BaseLayer {
+public:
+    static GameLayer* createLayer();
+    // Set by the host bridge with releasing the snakes; the next frame re-reads the item stock.
+    static std::atomic<bool> isUpdateNum;
+
+    bool init() override;
+
+    virtual int getScore() const { return score; }
+    virtual void setScore(int v) { score = v; }
+    virtual int getCoin() const { return coin; }
+    virtual void setCoin(int v) { coin = v; }
+    virtual int getkillNum() const { return killNum; }
+    virtual void setkillNum(int v) { killNum = v; }
+    virtual int getRankNum() const { return rankNum; }
+    virtual void setRankNum(int v) { rankNum = v; }
+
+    void initData() override;
+    void initUI() override;
+    void refush() override;
+    void update(float dt) override;
+    bool onTouchBegan(const kite::Touch& touch) override;
+    void onTouchMoved(const kite::Touch& touch) override;
+    void onTouchEnded(const kite::Touch& touch) override;
+    void onKeyReleased(kite::KeyCode key);
+
+    void initMap();
+    void initSnake();
+    void updateTime(float dt);
+    void updateScore();
+    void initRank();
+    void refushRank(float dt);
+    void loadRocker();
+    void rockCollide(float dt);
+    void dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type);
+    void dealButtonClick(kite::Ref* sender);
+    void useWudi();
+    void setWudi(float seconds);
+    void setJiaSu(float seconds);
+    void useGrowUp();
+    void gameOver(bool success);
+    void gamePause(bool pause);
+
+    // Read-outs for the HUD tests and state dumps.
+    bool getIsGameOver() const { return isGameOver; }
+    bool getIsPause() const { return isPause; }
+    float getLeftTime() const { return leftTime; }
+    float getWudiTime() const { return wudiTime; }
+    float getJiaSuTime() const { return jiaSuTime; }
+    SnakeSprite* getPlayerSnake() const { return playerSnake; }
+    SnakeMap* getSnakeMap() const { return snakeMap; }
+    JoyStick* getJoyStick() const { return joyStick; }
+    const std::vector<SnakeSprite*>& getSplitSnakes() const { return splitSnakes; }
+    std::string getClockText() const;
+    // The title picture shown on the end panel ("" while the match runs).
+    const std::string& getEndTitle() const { return endTitle; }
+
+private:
+    int score = 0;
+    int coin = 1;
+    int killNum = 0;
+    int rankNum = 15;
+    bool isGameOver = false;
+    bool isPause = false;
+    float leftTime = 600.f;
+    float wudiTime = 0.f;
+    float jiaSuTime = 0.f;
+    float wudiNum = 0.f;
+    float chengzhangNum = 0.f;
+    bool isTouching = false;
+    SnakeMap* snakeMap = nullptr;
+    SnakeSprite* playerSnake = nullptr;
+    std::vector<SnakeSprite*> splitSnakes;
+    kite::Sprite* rankSprites[41] = {};
+    float rankTime = 0.f;
+    JoyStick* joyStick = nullptr;
+    kite::Vec2 joyDirection;
+    std::string endTitle;
+
+    // Layout nodes (owned by the layout tree).
+    kite::Node* panelGame = nullptr;
+    kite::Node* panelPause = nullptr;
+    kite::Node* imgEnd = nullptr;
+    kite::Node* imgPause = nullptr;
+    kite::Node* panelJoystick = nullptr;
+    kite::Node* panelPlay = nullptr;
+    kite::Node* panelRankName = nullptr;
+    kite::Node* panelRankPlayer = nullptr;
+    kite::ui::Button* btnWudi = nullptr;
+    kite::ui::Button* btnChengzhang = nullptr;
+    kite::ui::Button* btnRelease = nullptr;
+    kite::ui::Button* btnAddSpeed = nullptr;
+    kite::ui::Button* btnSpitbody = nullptr;
+    kite::ui::TextAtlas* labelWudiNum = nullptr;
+    kite::ui::TextAtlas* labelChengzhangNum = nullptr;
+    kite::ui::TextAtlas* labelScore = nullptr;
+    kite::ui::TextAtlas* labelRank = nullptr;
+    kite::ui::TextAtlas* labelKillNum = nullptr;
+    kite::ui::TextAtlas* labelCoinNum = nullptr;
+    kite::ui::TextAtlas* labelBestScore = nullptr;
+    kite::ui::TextAtlas* labelTime = nullptr;
+    kite::ui::ImageView* imgTitle = nullptr;
+    kite::LabelAtlas* clockLabel = nullptr;
+    kite::LabelAtlas* endTimeLabel = nullptr;
+    kite::LabelAtlas* wudiCountdown = nullptr;
+};

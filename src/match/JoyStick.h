@@ -1,0 +1,46 @@
+#pragma once
+// The on-screen stick: shown where a finger goes down (follow-touch), pushed up to its radius,
+// its knob easing after the finger.
+#include "engine/base/Math.h"
+#include "engine/base/RefPtr.h"
+#include "engine/input/EventListener.h"
+#include "engine/media/Sprite.h"
+#include "engine/scene/Layer.h"
+
+class JoyStick : public kite::Layer {
+public:
+    static constexpr int kBackgroundTag = 88;
+
+    static JoyStick* create();
+    static JoyStick* JoyStickWithCenter(kite::Vec2 center, float radius, kite::Sprite* thumb,
+                                        kite::Sprite* background, bool followTouch);
+    bool initWithCenter(kite::Vec2 center, float radius, kite::Sprite* thumb, kite::Sprite* background,
+                        bool followTouch);
+    const char* kindName() const override { return "JoyStick"; }
+
+    void Active();
+    void Inactive();
+    void updatePos(float dt);
+    kite::Vec2 getDirection() const;
+    float getVelocity() const;
+
+    kite::Vec2 getCenterPoint() const { return centerPoint; }
+    kite::Vec2 getCurrentPoint() const { return currentPoint; }
+    bool getIsActive() const { return isActive; }
+    int getTouchId() const { return touchId; }
+    kite::Sprite* getThumb() const { return thumbSprite; }
+
+private:
+    bool onTouchBegan(const kite::Touch& touch);
+    void onTouchMoved(const kite::Touch& touch);
+    void onTouchEnded(const kite::Touch& touch);
+
+    kite::Vec2 centerPoint;
+    kite::Vec2 currentPoint;
+    bool isActive = false;
+    float radius = 0.f;
+    kite::Sprite* thumbSprite = nullptr;   // owned through the scene graph
+    bool isFollowTouch = false;
+    kite::RefPtr<kite::TouchListener> touchListener;
+    int touchId = -1;
+};

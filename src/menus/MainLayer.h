@@ -1,0 +1,29 @@
+#pragma once
+// The main menu: start a match, change the name, settings with music and effects switches, the
+// help, statistics and skin panels, quit.
+#include "app/BaseLayer.h"
+#include "engine/media/Sprite.h"
+#include "engine/ui/ImageView.h"
+
+class MainLayer : public BaseLayer {
+public:
+    static MainLayer* createLayer();
+    // Set when the start button opened the help first: closing the help starts the match.
+    static bool ifHelp;
+
+    bool init() override;
+    void initData() override;
+    void initUI() override;
+    void initSetPanel();
+    void setPlayerName(bool change);
+    void dealButtonClick(kite::Ref* sender);
+    void onKeyReleased(kite::KeyCode key);
+
+private:
+    kite::Node* panelSet = nullptr;
+    kite::Sprite* nameSprite = nullptr;
+    kite::ui::ImageView* musicMarker = nullptr;
+    kite::ui::ImageView* effectMarker = nullptr;
+    bool isMusic = true;
+    bool isAudio = true;
+};

@@ -1,0 +1,71 @@
+#pragma once
+// The player's profile over the engine's key-value store: every key read once at creation and
+// every change written through at once. Also the (unsaved) pool of AI names of a match.
+#include "engine/base/Ref.h"
+
+class DataManager : public kite::Ref {
+public:
+    static DataManager* getInstance();
+
+    bool getIsMusic() const { return isMusic; }
+    bool getIsAudio() const { return isAudio; }
+    void setIsMusic(bool on);
+    void setIsAudio(bool on);
+
+    int getPlayTimes() const { return playTimes; }
+    int getCoinNum() const { return coinNum; }
+    int getBestScore() const { return bestScore; }
+    int getTotalKillNum() const { return totalKillNum; }
+    int getSurvivalTime() const { return survivalTime; }
+    int getBestKillNum() const { return bestKillNum; }
+    int getBestRank() const { return bestRank; }
+    int getNameIndex() const { return nameIndex; }
+    int getNowUseSkinIndex() const { return nowUseSkinIndex; }
+
+    void addPlayTimes();
+    // Adds delta (may be negative); the balance never goes below 0.
+    void setCoinNum(int delta);
+    void setBestScore(int v);
+    void setSurvivalTime(int v);
+    void setBestKillNum(int v);
+    void setBestRank(int v);
+    void setTotalKillNum(int kills);
+
+    int getDaojuNum(int item) const;
+    void setDaojuNum(int item, int delta);
+    bool getSkinStatusByIndex(int skin) const;
+    void openSkinStatusByIndex(int skin);
+    void setNowUseSkinIndex(int skin);
+    int getNowOpenAchiSkinIndex() const;
+    void setNowOpenAchiSkinIndex(int v);
+
+    // Steps the player's name cyclically (1..40) and stores it.
+    int getRandomNameIndex();
+    void clearAINameIndex();
+    int getRandomAINameIndex();
+
+    // Tests only: forget the instance so the next getInstance() reads the store again.
+    static void destroyInstanceForTesting();
+
+private:
+    DataManager() = default;
+    ~DataManager() override;
+    bool init();
+
+    static DataManager* dataManager;
+
+    bool isMusic = true;
+    bool isAudio = true;
+    int daojuNum[2] = {1, 1};
+    bool* skinStatus = nullptr;   // 16 flags, skin n at [n - 1]
+    int nowUseSkinIndex = 1;
+    int nameIndex = 1;
+    int playTimes = 0;
+    int coinNum = 200;
+    int bestScore = 0;
+    int totalKillNum = 0;
+    int survivalTime = 0;
+    int bestKillNum = 0;
+    int bestRank = 20;
+    bool* aiNameUsed = nullptr;   // 40 flags, name n at [n - 1]
+};

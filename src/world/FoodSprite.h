@@ -1,0 +1,47 @@
+#pragma once
+// One food ball: ordinary (kind 1) or big (kind 2), tinted by its colour index, pulsing in size
+// every frame until it is eaten.
+#include "engine/base/Math.h"
+#include "engine/media/Sprite.h"
+
+class FoodSprite : public kite::Sprite {
+public:
+    static FoodSprite* createFoodSprite(int kind);
+    bool initFoodSprite(int kind);
+    const char* kindName() const override { return "FoodSprite"; }
+
+    virtual int getColorType() const { return colorType; }
+    virtual void setColorType(int c) { colorType = c; }
+    virtual float getFoodScale() const { return foodScale; }
+    virtual void setFoodScale(float s);
+    virtual float getFoodScore() const { return foodScore; }
+    virtual void setFoodScore(float s) { foodScore = s; }
+    virtual int getFoodType() const { return foodType; }
+    virtual void setFoodType(int t) { foodType = t; }
+    virtual kite::Vec2 getMapId() const { return mapId; }
+    virtual void setMapId(kite::Vec2 id) { mapId = id; }
+
+    void setMapPosition(kite::Vec2 p);
+    void formatMapPosition(kite::Vec2 p);
+    // Slides to the eater's head in 0.1 s, then leaves its parent.
+    void removeFood(kite::Vec2 target);
+    // The pulse.
+    void update(float dt) override;
+
+    float getPulseDirection() const { return pulseDirection; }
+    float getPulseMin() const { return pulseMin; }
+    float getPulseMax() const { return pulseMax; }
+
+    // First pulse direction of the next food ball; flips with every ball, never reset.
+    static int tempSymbol;
+
+private:
+    int colorType = 0;
+    float foodScale = 0.f;
+    float foodScore = 0.f;
+    int foodType = 0;
+    kite::Vec2 mapId;
+    float pulseDirection = 0.f;
+    float pulseMin = 0.f;
+    float pulseMax = 0.f;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// A snake's ball: shows the skin, cycles its animation frames every 0.2 s, carries the face.
+#include <string>
+#include <vector>
+#include "engine/base/Math.h"
+#include "engine/media/Sprite.h"
+
+class SnakeBody : public kite::Sprite {
+public:
+    static SnakeBody* createSnakeBody(kite::Vec2 position, int zOrder, int skin, int skinIndex);
+    bool initBody(kite::Vec2 position, int zOrder, int skin, int skinIndex);
+    const char* kindName() const override { return "SnakeBody"; }
+
+    virtual int getSkinIndex() const { return skinIndex; }
+    virtual void setSkinIndex(int i) { skinIndex = i; }
+
+    void initSprite(int skin);
+    void updateImg(float dt);
+    void setSnakeScale(float scale);
+
+    // The picture names of a skin's frames: frame 1, 2, ... up to the first missing one or 9.
+    static std::vector<std::string> findSkinFrames(int skin);
+
+    const std::vector<std::string>& getFrameNames() const { return frames; }
+    int getFrameCounter() const { return frameCounter; }
+
+private:
+    int skinIndex = 0;
+    kite::Sprite* face = nullptr;   // owned through the scene graph
+    std::vector<std::string> frames;
+    int frameCounter = 0;
+};

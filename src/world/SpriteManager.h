@@ -1,0 +1,79 @@
+#pragma once
+// The registry of the arena world during a match: every snake and every food, spawning, death
+// and replacement, pause, ranking order, and each snake's per-frame collision/eating/AI pass.
+#include <vector>
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/media/SpriteBatchNode.h"
+#include "world/FoodSprite.h"
+#include "world/SnakeSprite.h"
+
+class SnakeMap;
+
+class SpriteManager : public kite::Ref {
+public:
+    static constexpr int kCells = 60;
+    using FoodList = std::vector<kite::RefPtr<FoodSprite>>;
+
+    static SpriteManager* getInstance();
+
+    void clearAllData();
+    void initMap(SnakeMap* map);
+    void setSnakeMap(SnakeMap* map) { snakeMap = map; }
+    SnakeMap* getSnakeMap() const { return snakeMap; }
+    void setPlayerSnake(SnakeSprite* snake) { playerSnake = snake; }
+    SnakeSprite* getPlayerSnake() const { return playerSnake; }
+    kite::SpriteBatchNode* getFoodBatchNode() const;
+
+    void initFoodSprite();
+    SnakeSprite* initPlayerSnake();
+    void initAISnake();
+    SnakeSprite* addSnakeSprites();
+    FoodSprite* addFoodSprite(int mode, kite::Vec2 point);
+    void removeSnakeSprite(SnakeSprite* snake);
+    void resetAISnake(SnakeSprite* dead);
+    SnakeSprite* spitPlayerBall(kite::Vec2 head, kite::Vec2 direction, int count);
+    void pauseAllSnake(bool paused);
+    std::vector<int> getAllSnakeNameIndexBySort() const;
+    int getSnakeNum() const { return static_cast<int>(snakeSprites.size()); }
+
+    void doAi(SnakeSprite* snake);
+    // Ordinary food of one cell; also records the nearest ordinary food (AI target).
+    void checkCollisionFoodSprite(SnakeSprite* snake, kite::Vec2 head, kite::Vec2 cell, float eatRadius,
+                                  float& nearestFoodDistance, kite::Vec2& nearestFoodPoint);
+    void checkCollisionBigFoodSprite(SnakeSprite* snake, kite::Vec2 head, kite::Vec2 cell, float eatRadius,
+                                     float& nearestBigFoodDistance, kite::Vec2& nearestBigFoodPoint);
+    void changeAiDirection(SnakeSprite* snake, kite::Vec2 nearestSnakePoint, kite::Vec2 nearestFoodPoint,
+                           float nearestSnakeGap, float nearestBigFoodDistance, float nearestSnakeRadius,
+                           kite::Vec2 nearestOrdinaryFoodPoint, float nearestOrdinaryFoodDistance);
+    void changeDirectionForBorder(SnakeSprite* snake, float m, float left, float top, float right, float bottom);
+    void changeDirectionToPoint(SnakeSprite* snake, kite::Vec2 point, bool towards);
+
+    // Heading of a direction vector (radians, 0 along +x); the vector must not be zero.
+    static float headingOf(kite::Vec2 d);
+
+    const std::vector<kite::RefPtr<SnakeSprite>>& getSnakeSprites() const { return snakeSprites; }
+    const FoodList& getFoodCell(int cx, int cy) const { return foodSpriteGrid[cx][cy]; }
+    const FoodList& getBigFoodCell(int cx, int cy) const { return bigFoodSpriteGrid[cx][cy]; }
+
+    float getBorderLeft() const { return borderLeft; }
+    float getBorderTop() const { return borderTop; }
+    float getBorderRight() const { return borderRight; }
+    float getBorderBottom() const { return borderBottom; }
+
+private:
+    SpriteManager() = default;
+    static SpriteManager* spriteManager;
+
+    FoodList foodSpriteGrid[kCells][kCells];
+    FoodList bigFoodSpriteGrid[kCells][kCells];
+    std::vector<kite::RefPtr<SnakeSprite>> snakeSprites;
+    SnakeSprite* playerSnake = nullptr;   // held by the list and the map
+    SnakeMap* snakeMap = nullptr;         // owned by the match screen's scene graph
+    float borderLeft = 0.f;
+    float borderTop = 2880.f;
+    float borderRight = 2880.f;
+    float borderBottom = 0.f;
+    int nextSnakeId = 0;
+};
