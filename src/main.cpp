@@ -1,1 +1,95 @@
-int main() { return 0; }
+// The brevon program: the game in a window, or a scripted headless run (see --help).
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include "app/GameApp.h"
+#include "app/InputScript.h"
+#include "app/NativeEntry.h"
+#include "app/ProgramOptions.h"
+#include "app/ScriptRunner.h"
+#include "engine/app/Application.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/io/Resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExitBadUsage = 2;
+constexpr int kExitOutputFailed = 1;
+
+bool isResourceDir(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_directory(dir / "ui", ec) && fs::is_directory(dir / "image", ec);
+}
+
+// --resources, else "res" beside the program, else "res" in the working folder.
+std::string findResources(const std::string& given, const char* argv0) {
+    if (!given.empty()) return isResourceDir(given) ? given : std::string();
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    const fs::path candidates[] = {exe.parent_path() / "res", fs::path("res")};
+    for (const fs::path& dir : candidates) {
+        if (isResourceDir(dir)) return dir.string();
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string program = argc > 0 ? fs::path(argv[0]).filename().string() : "brevon";
+    ProgramOptions options;
+    std::string error;
+    if (!ProgramOptions::parse(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), error.c_str(), program.c_str());
+        return kExitBadUsage;
+    }
+    if (options.help) {
+        std::fputs(ProgramOptions::usage(program).c_str(), stdout);
+        return 0;
+    }
+
+    InputScript script;
+    if (!options.inputFile.empty() && !InputScript::load(options.inputFile, script, error)) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return kExitBadUsage;
+    }
+    const std::string resources = findResources(options.resources, argc > 0 ? argv[0] : "brevon");
+    if (resources.empty()) {
+        std::fprintf(stderr, "%s: no resource folder (with ui/ and image/) %s%s\n", program.c_str(),
+                     options.resources.empty() ? "beside the program; give one with --resources" : "at ",
+                     options.resources.c_str());
+        return kExitBadUsage;
+    }
+
+    // Headless runs never open an audio device.
+    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!options.profileDir.empty()) kite::KeyValueStore::setDefaultDirectory(options.profileDir);
+    kite::Resources::instance().setRoot(resources);
+
+    GameApp::LaunchOptions launch;
+    launch.seed = options.seed;
+    launch.firstScreen = options.screen;
+    std::unique_ptr<GameApp> app(nativeInit(launch));
+    if (!app) {
+        std::fprintf(stderr, "%s: the application could not be created\n", program.c_str());
+        return kExitOutputFailed;
+    }
+
+    ScriptRunner runner(options, std::move(script));
+    kite::RunOptions run;
+    run.headless = options.headless;
+    run.maxFrames = options.frames;
+    run.drawAll = options.drawAll;
+    run.frameHook = [&runner](uint64_t frame) { runner.onFrame(frame); };
+    bool outputsOk = true;
+    run.onFinish = [&runner, &outputsOk] { outputsOk = runner.finish(); };
+    const int rc = app->run(run);
+    if (rc != 0) return rc;
+    return outputsOk ? 0 : kExitOutputFailed;
+}

@@ -55,6 +55,7 @@ public:
 class CallFunc : public FiniteTimeAction {
 public:
     static CallFunc* create(std::function<void()> fn);
+    void startWithTarget(Node* t) override;
     void update(float t) override;
 private:
     std::function<void()> fn_;

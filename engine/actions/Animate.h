@@ -40,6 +40,7 @@ public:
     Animation* getAnimation() const { return animation_.get(); }
 private:
     RefPtr<Animation> animation_;
+    FrameTarget* frameTarget_ = nullptr;
     int lastIndex_ = -1;
 };
 

@@ -2,6 +2,23 @@
 // The application base the game derives from, and the platform loop that drives it: a window
 // (SDL, real time, vsync or sleep pacing) or headless (offscreen, virtual clock of exactly
 // 1/60 s a frame, as fast as the machine allows).
+//
+// Window mode: the window is titled with the view name, resizable, F11 and Alt+Enter switch
+// full screen; the mouse is touch 0, touch-screen fingers are touches 1, 2, ...; Escape and the
+// Android back key arrive as KeyCode::Back. Minimising or hiding the window calls
+// enterBackground(), restoring or showing it enterForeground(); closing it ends the run.
+// Frames are paced by vsync where the renderer has it, otherwise by sleeping to the deadline of
+// the Director's animation interval; dt is the measured frame time, clamped to [0, 0.25] s.
+// While the Director is not animating the loop blocks on events (near zero CPU) and only runs
+// the main-thread queue.
+//
+// Headless mode: no window and no display; an offscreen renderer of 1024 x 576 pixels, SDL's
+// dummy audio driver; dt is exactly 1.0f / 60; frames are drawn only when the Director was asked
+// (requestDraw) during that frame, or every frame with drawAll.
+//
+// Scripted input (tests, input scripts) goes straight to Director::getEventDispatcher(), in
+// design points (x right, y up, 1024 x 576), e.g. touchBegan(1, {512, 288}); no SDL events are
+// involved, in either mode.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,15 +58,25 @@ public:
     int run(const RunOptions& options);
     bool isHeadless() const { return headless_; }
 
-    // Creates the platform's view (a window, or an offscreen surface when headless).
+    // Creates the platform's view (a window, or an offscreen surface when headless) and installs
+    // the matching Renderer and an audio player (SDL_mixer; the silent one when no device opens)
+    // into the Director. The caller owns the view (Director::setView). The window starts at
+    // RunOptions' size; rect * frameZoom is used when that is not positive. Headless, or with no
+    // application running, the view is offscreen at 1024 x 576. Null (and a log line) on failure.
     static View* createView(const std::string& name, const Rect& rect, float frameZoom);
 
-    // Window only: app-level notifications the window triggers (minimise / restore).
+    // Window only: app-level notifications the window triggers (minimise / restore). Each calls
+    // the app's handler once per change (a second minimise is not a second notification).
     void enterBackground();
     void enterForeground();
+    bool isInBackground() const { return background_; }
 
 private:
+    int runWindow(const RunOptions& options);
+    int runHeadless(const RunOptions& options);
     bool headless_ = false;
+    bool background_ = false;
+    int windowWidth_ = 1024, windowHeight_ = 576;
 };
 
 } // namespace kite

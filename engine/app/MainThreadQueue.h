@@ -12,6 +12,8 @@ public:
     // Runs everything posted before this call, in order; posts made while running wait a frame.
     void runPending();
     size_t pending() const;
+    // Drops everything not yet run (tests starting clean).
+    void clear();
 
 private:
     mutable std::mutex mutex_;

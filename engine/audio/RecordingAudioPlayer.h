@@ -1,6 +1,9 @@
 #pragma once
-// Records every request in order as text lines ("music play bg.mp3 loop", "effect ef.mp3", ...),
-// for tests.
+// Records every request in order as text lines, for tests:
+//   "music play FILE loop" / "music play FILE once", "music stop" (+ " release" when the data is
+//   dropped), "music pause", "music resume", "music volume V", "effects volume V",
+//   "effect FILE" (+ " loop" when looping, + " pitch P pan P gain G" when any differs from
+//   1, 0, 1), "effects stop". Volumes are printed with two decimals ("0.50").
 #include <string>
 #include <vector>
 #include "engine/audio/AudioPlayer.h"

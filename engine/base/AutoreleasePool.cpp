@@ -4,8 +4,9 @@
 namespace kite {
 
 AutoreleasePool& AutoreleasePool::current() {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed: objects still pooled at exit stay reachable instead of dangling.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return *pool;
 }
 
 void AutoreleasePool::add(Ref* obj) { objects_.push_back(obj); }

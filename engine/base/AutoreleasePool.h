@@ -1,5 +1,6 @@
 #pragma once
 // The pool of objects whose creator gave up its reference this frame; drained once per frame.
+#include <cstddef>
 #include <vector>
 
 namespace kite {

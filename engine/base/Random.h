@@ -7,5 +7,7 @@ void seed(long s);
 float uniform01();
 // 2 * uniform01() - 1: uniform in [-1, 1).
 float uniformSigned();
+// The conversion used by uniform01 for a non-negative 31-bit draw, kept strictly below 1.
+float toUniform01(long raw31);
 
 } // namespace kite::random

@@ -2,6 +2,7 @@
 // Intrusive reference counting. An object starts with one reference owned by its creator;
 // autorelease() hands that reference to the frame's pool, which drops it once the frame ends.
 #include <cstdint>
+#include <new>
 
 namespace kite {
 
@@ -38,5 +39,3 @@ T* createAutoreleased(Init&& init) {
 }
 
 } // namespace kite
-
-#include <new>

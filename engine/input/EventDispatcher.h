@@ -18,6 +18,8 @@ public:
 
     // Registers a listener owned by node (retained until removed).
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // Not tied to a node (priority != 0): asked after the scene-graph listeners, lowest first.
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForNode(Node* node);
     void pauseEventListenersForNode(Node* node);

@@ -22,6 +22,9 @@ protected:
     bool enabled_ = true;
     int fixedPriority_ = 0;
     bool removed_ = false;
+    // Still in the dispatcher's list (a removal during dispatch leaves it there until the end).
+    bool registered_ = false;
+    bool paused_ = false;
 };
 
 // One touch at a time per call: began returns whether the listener claims the touch; only a

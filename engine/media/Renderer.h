@@ -2,13 +2,18 @@
 // Walks the running scene every drawn frame (z-order, full transform chain, colour and opacity
 // multiplied down, hidden subtrees skipped, quads entirely off screen skipped) and draws with
 // SDL_RenderGeometry onto its target: a window, or an offscreen surface (software renderer).
+//
+// Drawing order of one node: its children of negative z-order, then the node itself, then the
+// rest of its children (each group by z-order, equal z in order of addition). The design area
+// (Director::getVisibleSize, 1024 x 576) is stretched over the whole target by exact fit, y up.
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 #include "engine/base/Math.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Window;
 
 namespace kite {
@@ -18,11 +23,14 @@ class Texture;
 
 class Renderer {
 public:
-    // Offscreen target of the given pixel size (no display needed).
+    // Offscreen target of the given pixel size (no display needed); null (and a log line) on failure.
     static std::unique_ptr<Renderer> createOffscreen(int width, int height);
     // Window target: accelerated when available, software otherwise; vsync where offered.
+    // Null (and a log line) when no renderer at all can be made.
     static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
     ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     SDL_Renderer* sdl() const { return renderer_; }
     int targetWidth() const;
@@ -30,38 +38,51 @@ public:
     bool isOffscreen() const { return surface_ != nullptr; }
     bool hasVsync() const { return vsync_; }
 
-    // Clears, draws the tree rooted at `root`, and presents (window).
+    // Clears, draws the tree rooted at `root` (null: only clears), and presents.
     void renderFrame(Node* root);
     // Quad of a texture rectangle (pixels, y down) placed by `world` over the box (0,0)-(w,h) in
-    // node space; colour 0..1. Batches consecutive quads of the same texture.
+    // node space; colour 0..1. Batches consecutive quads of the same texture. A rectangle with a
+    // negative width or height shows the picture mirrored on that axis. A null texture draws
+    // the placeholder picture.
     void drawQuad(Texture* texture, const Rect& texRect, const Affine& world, float w, float h,
                   float r, float g, float b, float a);
     // A filled rectangle (panels' background colour).
     void drawSolid(const Affine& world, float w, float h, float r, float g, float b, float a);
-    // Clip to the node-space box (scroll views); nested clips intersect.
+    // Clip to the node-space box (scroll views); nested clips intersect. A clip pushed from a
+    // node's draw() is popped by the renderer once that node's subtree is drawn.
     void pushClip(const Affine& world, float w, float h);
     void popClip();
     void flush();
 
     // Saves the last drawn frame to a PNG file; false (and a log line) on failure.
     bool saveScreenshot(const std::string& path);
-    // RGBA of one pixel of the last drawn frame, in target pixels (y downwards).
+    // RGBA of one pixel of the last drawn frame, in target pixels (y downwards); (0,0,0,0)
+    // outside the target.
     Color4B pixelAt(int x, int y);
 
+    // Figures of the last drawn frame.
     uint64_t quadsDrawn() const { return quads_; }
     uint64_t batchesDrawn() const { return batches_; }
+    uint64_t framesDrawn() const { return frames_; }
 
 private:
-    Renderer() = default;
+    friend class Texture;
+    Renderer();
     void visit(Node* node, const Affine& parent, float r, float g, float b, float a);
+    void pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g,
+                      float b, float a);
+    // Textures made for this renderer, dropped before the renderer goes.
+    void trackTexture(Texture* t);
+    void forgetTexture(Texture* t);
+    SDL_Surface* lastFrame();
+
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Window* window_ = nullptr;
     bool vsync_ = false;
-    uint64_t quads_ = 0, batches_ = 0;
+    uint64_t quads_ = 0, batches_ = 0, frames_ = 0;
     struct Batch;
     std::unique_ptr<Batch> batch_;
-    std::vector<struct SDL_Rect*> clips_;
 };
 
 } // namespace kite

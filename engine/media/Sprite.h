@@ -30,6 +30,7 @@ public:
     bool initWithSpriteFrame(SpriteFrame* frame);
     bool initWithSpriteFrameName(const std::string& frameName);
 
+    // A new picture: the rectangle becomes the whole picture (content size follows).
     void setTexture(const std::string& file);
     void setTexture(Texture* texture);
     Texture* getTexture() const { return texture_.get(); }
@@ -41,13 +42,21 @@ public:
     void showFrame(AnimationFrame* frame) override;
     void setFlippedX(bool f) { flipX_ = f; }
     void setFlippedY(bool f) { flipY_ = f; }
+    bool isFlippedX() const { return flipX_; }
+    bool isFlippedY() const { return flipY_; }
+    // True while the sprite shows the placeholder for a missing picture or frame.
+    bool isPlaceholder() const { return placeholder_; }
 
     void draw(Renderer& renderer, const Affine& world, float r, float g, float b, float a) override;
 
 protected:
+    // Takes the picture (or the placeholder when null) and the rectangle (whole picture when null).
+    void assign(Texture* texture, const Rect* rect);
+
     RefPtr<Texture> texture_;
     Rect rect_;
     bool flipX_ = false, flipY_ = false;
+    bool placeholder_ = false;
 };
 
 } // namespace kite

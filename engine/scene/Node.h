@@ -148,6 +148,7 @@ protected:
 private:
     void insertChild(Node* child, int z);
     void markOrderDirty() { orderDirty_ = true; }
+    void markTransformDirty() { transformDirty_ = true; }
 
     std::string name_;
     int tag_ = -1;
@@ -167,6 +168,9 @@ private:
     std::vector<Node*> children_;
     mutable std::vector<Node*> sorted_;
     mutable bool orderDirty_ = true;
+    // The local transform is rebuilt only after one of its inputs changed.
+    mutable Affine localTransform_;
+    mutable bool transformDirty_ = true;
 };
 
 } // namespace kite

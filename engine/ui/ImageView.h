@@ -20,6 +20,7 @@ public:
     void draw(Renderer& renderer, const Affine& world, float r, float g, float b, float a) override;
 
 private:
+    void show(const std::string& file, const Rect* rect);
     RefPtr<Texture> texture_;
     Rect rect_;
     std::string file_;

@@ -1,7 +1,9 @@
 #pragma once
 // A horizontal (or vertical) scroll view: children live in an inner container of a set size,
 // dragged within limits, clipped to the view's frame. addChild / removeAllChildren act on the
-// inner container. Dragging does not cancel the children's own touches.
+// inner container. Dragging does not cancel the children's own touches. Anchor (0, 0).
+// The inner container keeps the size it is given; when it is smaller than the view along the
+// scrolling axis it does not move. Across that axis it is aligned to the view's top.
 #include "engine/ui/Panel.h"
 #include "engine/ui/Widget.h"
 
@@ -23,7 +25,11 @@ public:
     Vec2 getInnerContainerPosition() const;
     void setInnerContainerPosition(const Vec2& p);
     void jumpToLeft();
+    // Glides to the left end over `seconds` (attenuated: slowing down towards the end).
     void scrollToLeft(float seconds, bool attenuated);
+    void jumpToTop();
+    // True while a finger drags the content.
+    bool isDragging() const { return dragging_; }
     void setScrollBarEnabled(bool on) { scrollBar_ = on; }
     bool isScrollBarEnabled() const { return scrollBar_; }
 
@@ -44,7 +50,13 @@ protected:
 
 private:
     Vec2 clampInner(Vec2 p) const;
+    void stopAutoScroll();
     Panel* inner_ = nullptr;
+    Node* bar_ = nullptr;
+    bool dragging_ = false;
+    Vec2 glideFrom_;
+    float glideTime_ = 0.f, glideDuration_ = 0.f;
+    bool glideEased_ = false;
     ScrollDirection direction_ = ScrollDirection::Horizontal;
     bool scrollBar_ = true;
 };

@@ -50,6 +50,8 @@ protected:
     virtual void onPressStateChanged() {}
     void registerListener();
     void unregisterListener();
+    void fireTouch(TouchEventType type);
+    void fireClick();
 
     ClickCallback click_;
     TouchCallback touch_;

@@ -1,11 +1,32 @@
 #pragma once
 // The application object: the launch sequence, background and foreground.
+#include <optional>
+#include <string>
 #include "engine/app/Application.h"
 
 class GameApp : public kite::Application {
 public:
+    // What a scripted or test run may change about the launch; the defaults are the game's.
+    struct LaunchOptions {
+        // Seed of the random generator instead of the time (same seed, same run).
+        std::optional<long> seed;
+        // "MainLayer", or a screen to open right after the launch sequence: "GameLayer" starts
+        // a match, "ShopLayer" / "InfoLayer" / "HelpLayer" open over the menu.
+        std::string firstScreen = "MainLayer";
+    };
+
+    GameApp() = default;
+    explicit GameApp(LaunchOptions options) : launch(std::move(options)) {}
+
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+    // Screen names --screen accepts.
+    static bool isKnownScreen(const std::string& name);
+
+private:
+    void openFirstScreen();
+    LaunchOptions launch;
 };

@@ -71,8 +71,22 @@ public:
     std::string getClockText() const;
     // The title picture shown on the end panel ("" while the match runs).
     const std::string& getEndTitle() const { return endTitle; }
+    kite::Sprite* getRankSprite(int nameIndex) const {
+        return nameIndex >= 0 && nameIndex <= 40 ? rankSprites[nameIndex] : nullptr;
+    }
+    kite::LabelAtlas* getClockLabel() const { return clockLabel; }
+    kite::LabelAtlas* getEndTimeLabel() const { return endTimeLabel; }
+    kite::LabelAtlas* getWudiCountdown() const { return wudiCountdown; }
+    kite::Sprite* getPlayerNameSprite() const { return playerNameSprite; }
 
 private:
+    void spitFood();
+    void splitBody();
+    void openPausePanel();
+    void setItemButtonReady(kite::ui::Button* button, bool ready);
+    kite::ui::TextAtlas* findLabel(const char* name);
+    kite::Sprite* createNameStrip(int nameIndex);
+
     int score = 0;
     int coin = 1;
     int killNum = 0;
@@ -93,6 +107,12 @@ private:
     JoyStick* joyStick = nullptr;
     kite::Vec2 joyDirection;
     std::string endTitle;
+    // False when the layout could not be loaded: the set-up then fails.
+    bool layoutLoaded = false;
+    // How the match ended; a lost match keeps its snakes stopped behind the panels.
+    bool endSuccess = false;
+    kite::Node* layoutRoot = nullptr;
+    kite::Sprite* playerNameSprite = nullptr;
 
     // Layout nodes (owned by the layout tree).
     kite::Node* panelGame = nullptr;

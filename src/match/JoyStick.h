@@ -29,11 +29,17 @@ public:
     bool getIsActive() const { return isActive; }
     int getTouchId() const { return touchId; }
     kite::Sprite* getThumb() const { return thumbSprite; }
+    float getRadius() const { return radius; }
+    // Whether the stick is on screen. NOTE: a follow-touch stick hides its knob and panel, not
+    // its own node: the dispatcher skips the listeners of hidden nodes, and the stick must still
+    // hear the next finger to appear under it.
+    bool isShown() const { return shown; }
 
 private:
     bool onTouchBegan(const kite::Touch& touch);
     void onTouchMoved(const kite::Touch& touch);
     void onTouchEnded(const kite::Touch& touch);
+    void setShown(bool on);
 
     kite::Vec2 centerPoint;
     kite::Vec2 currentPoint;
@@ -43,4 +49,5 @@ private:
     bool isFollowTouch = false;
     kite::RefPtr<kite::TouchListener> touchListener;
     int touchId = -1;
+    bool shown = true;
 };

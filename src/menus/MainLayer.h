@@ -20,6 +20,11 @@ public:
     void onKeyReleased(kite::KeyCode key);
 
 private:
+    // The start flow: help first on a first entry, else the match; then the host's advert.
+    void startMatch();
+
+    // False when "MainLayer.csb" could not be loaded: the set-up then fails.
+    bool layoutLoaded = false;
     kite::Node* panelSet = nullptr;
     kite::Sprite* nameSprite = nullptr;
     kite::ui::ImageView* musicMarker = nullptr;

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 #include "engine/base/Math.h"
+#include "engine/base/RefPtr.h"
 #include "engine/media/Sprite.h"
+#include "engine/media/Texture.h"
 
 class SnakeBody : public kite::Sprite {
 public:
@@ -28,5 +30,7 @@ private:
     int skinIndex = 0;
     kite::Sprite* face = nullptr;   // owned through the scene graph
     std::vector<std::string> frames;
+    // The pictures of `frames`, held so that a step only switches the picture.
+    std::vector<kite::RefPtr<kite::Texture>> frameTextures;
     int frameCounter = 0;
 };

@@ -76,4 +76,7 @@ private:
     float borderRight = 2880.f;
     float borderBottom = 0.f;
     int nextSnakeId = 0;
+    // Reused by the passes for their copies of the lists, so a frame allocates nothing.
+    std::vector<kite::RefPtr<SnakeSprite>> snakeScratch;
+    FoodList foodScratch;
 };

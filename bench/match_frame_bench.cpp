@@ -1,0 +1,150 @@
+// One full match frame (world step, HUD, ranking, drawing to a 1024 x 576 offscreen target),
+// against the floor of one opaque full-screen fill on the same target.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainScene.h"
+#include "app/SceneManager.h"
+#include "app/SoundManager.h"
+#include "engine/app/Director.h"
+#include "engine/base/Random.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/io/Resources.h"
+#include "engine/media/Renderer.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "match/GameLayer.h"
+#include "profile/DataManager.h"
+#include "world/SnakeSprite.h"
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 576;
+constexpr float kFrame = 1.f / 60.f;
+
+struct World {
+    std::string profileDir;
+    MainScene* scene = nullptr;
+};
+
+World& world() {
+    static World w = [] {
+        World made;
+        kite::Director* director = kite::Director::getInstance();
+        director->reset();
+        kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
+        kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
+        director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist");
+        director->getSpriteFrameCache().addSpriteFramesWithFile("skin.plist");
+        char pattern[] = "/tmp/brevon-bench-XXXXXX";
+        if (mkdtemp(pattern)) made.profileDir = pattern;
+        kite::KeyValueStore::setDefaultDirectory(made.profileDir);
+        director->setRenderer(kite::Renderer::createOffscreen(kWidth, kHeight));
+        director->setDrawEveryFrame(true);
+        kite::random::seed(7);
+        made.scene = MainScene::createScene();
+        made.scene->retain();
+        director->runWithScene(made.scene);
+        return made;
+    }();
+    return w;
+}
+
+GameLayer* startMatch() {
+    World& w = world();
+    SceneManager::getInstance()->addLayer(GameLayer::createLayer());
+    auto* game = dynamic_cast<GameLayer*>(w.scene->getChildByName("GameLayer"));
+    if (game) {
+        // Invincible and circling near the centre, so that the match keeps running.
+        game->setWudi(1.0e6f);
+    }
+    kite::Director::getInstance()->stepFrame(kFrame);
+    return game;
+}
+
+void BM_MatchFrame(benchmark::State& state) {
+    GameLayer* game = startMatch();
+    if (!game || !game->getPlayerSnake()) {
+        state.SkipWithError("no match");
+        return;
+    }
+    SnakeSprite* player = game->getPlayerSnake();
+    kite::Director* director = kite::Director::getInstance();
+    float heading = 0.f;
+    int frames = 0;
+    for (auto _ : state) {
+        heading += 0.0175f;
+        if (heading > 6.2831853f) heading -= 6.2831853f;
+        player->setTargetDirection(heading);
+        director->stepFrame(kFrame);
+        if (++frames == 30000 || game->getIsGameOver()) {
+            state.PauseTiming();
+            game = startMatch();
+            player = game->getPlayerSnake();
+            frames = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FullScreenFillFloor(benchmark::State& state) {
+    world();
+    kite::Renderer* renderer = kite::Director::getInstance()->getRenderer();
+    const kite::Affine identity;
+    for (auto _ : state) {
+        renderer->drawSolid(identity, static_cast<float>(kWidth), static_cast<float>(kHeight), 0.2f, 0.4f, 0.3f, 1.f);
+        renderer->flush();
+    }
+}
+BENCHMARK(BM_FullScreenFillFloor)->Unit(benchmark::kMicrosecond);
+
+// Prints the usual table, then the ratio of the medians.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto frame = medians.find("BM_MatchFrame");
+        auto floor = medians.find("BM_FullScreenFillFloor");
+        if (frame != medians.end() && floor != medians.end() && floor->second > 0) {
+            std::printf("median match frame %.1f us, median full-screen fill %.1f us, ratio %.2f\n",
+                        frame->second, floor->second, frame->second / floor->second);
+        }
+    }
+    std::map<std::string, double> medians;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0) repetitionsGiven = true;
+    }
+    std::string repetitions = "--benchmark_repetitions=7";
+    if (!repetitionsGiven) args.push_back(repetitions.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(world().profileDir, ec);
+    return 0;
+}

@@ -1,0 +1,58 @@
+#include "engine/io/Resources.h"
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include "engine/base/Log.h"
+
+namespace kite {
+
+Resources& Resources::instance() {
+    static Resources resources;
+    return resources;
+}
+
+bool Resources::isBareName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    // No separators of either kind and no embedded NUL: a name never leaves its folder.
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::optional<std::string> Resources::fullPathFor(const std::string& name) const {
+    if (!isBareName(name)) {
+        logf("resources", "refused resource name \"%s\": only bare file names are looked up", name.c_str());
+        return std::nullopt;
+    }
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto probe = [&](const fs::path& p) { return fs::is_regular_file(p, ec); };
+    if (paths_.empty()) {
+        fs::path p = fs::path(root_) / name;
+        if (probe(p)) return p.string();
+        return std::nullopt;
+    }
+    for (const std::string& folder : paths_) {
+        fs::path p = fs::path(root_) / folder / name;
+        if (probe(p)) return p.string();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::readText(const std::string& name) const {
+    std::optional<std::string> path = fullPathFor(name);
+    if (!path) return std::nullopt;
+    std::FILE* f = std::fopen(path->c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string data;
+    char buf[16384];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        logf("resources", "could not read \"%s\"", path->c_str());
+        return std::nullopt;
+    }
+    return data;
+}
+
+} // namespace kite

@@ -1,0 +1,87 @@
+#include "app/GameApp.h"
+#include <SDL.h>
+#include <ctime>
+#include <memory>
+#include "app/MainScene.h"
+#include "app/SceneManager.h"
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/io/Resources.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "host/HostEvents.h"
+#include "match/GameLayer.h"
+#include "menus/HelpLayer.h"
+#include "menus/InfoLayer.h"
+#include "menus/ShopLayer.h"
+
+namespace {
+
+constexpr const char* kLogTag = "app";
+constexpr float kDesignWidth = 1024.f;
+constexpr float kDesignHeight = 576.f;
+
+} // namespace
+
+void GameApp::initGLContextAttrs() {
+    // RGBA 8888, depth 24, stencil 8. Only meaningful once a GL-backed video driver is up; a
+    // headless run has none, and the failed calls are harmless.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    kite::Director* director = kite::Director::getInstance();
+    if (!director->getView()) {
+        director->setView(std::unique_ptr<kite::View>(
+            kite::Application::createView("Brevon", kite::Rect(0.f, 0.f, kDesignWidth, kDesignHeight), 1.0f)));
+    }
+    if (kite::View* view = director->getView())
+        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, kite::ResolutionPolicy::ExactFit);
+    director->setDisplayStats(false);
+    kite::random::seed(launch.seed ? *launch.seed : static_cast<long>(std::time(nullptr)));
+    director->setAnimationInterval(1.0 / 60.0);
+    kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
+    director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist");
+    director->getSpriteFrameCache().addSpriteFramesWithFile("skin.plist");
+
+    MainScene* scene = MainScene::createScene();
+    if (!scene) {
+        kite::logf(kLogTag, "the main scene could not be created");
+        return false;
+    }
+    director->runWithScene(scene);
+    openFirstScreen();
+    return true;
+}
+
+bool GameApp::isKnownScreen(const std::string& name) {
+    return name == "MainLayer" || name == "GameLayer" || name == "ShopLayer" || name == "InfoLayer" ||
+           name == "HelpLayer";
+}
+
+void GameApp::openFirstScreen() {
+    const std::string& name = launch.firstScreen;
+    SceneManager* screens = SceneManager::getInstance();
+    if (name.empty() || name == "MainLayer") return;
+    if (name == "GameLayer") screens->addLayer(GameLayer::createLayer());
+    else if (name == "ShopLayer") screens->addDialog(ShopLayer::createLayer());
+    else if (name == "InfoLayer") screens->addDialog(InfoLayer::createLayer());
+    else if (name == "HelpLayer") screens->addDialog(HelpLayer::createLayer());
+    else kite::logf(kLogTag, "unknown first screen \"%s\"; staying on the main menu", name.c_str());
+}
+
+void GameApp::applicationDidEnterBackground() {
+    kite::Director::getInstance()->stopAnimation();
+    hostPause();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    kite::Director::getInstance()->startAnimation();
+    hostResume();
+}

@@ -1,0 +1,147 @@
+#include "app/InputScript.h"
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+bool parseFrame(const std::string& word, uint64_t& frame) {
+    if (word.empty() || word.size() > 10) return false;
+    uint64_t value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (value > InputScript::kMaxFrame) return false;
+    frame = value;
+    return true;
+}
+
+bool parseCoordinate(const std::string& word, float& value) {
+    const char* begin = word.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const float v = std::strtof(begin, &end);
+    if (end == begin || *end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+bool parseTouchId(const std::string& word, int& id) {
+    if (word.empty() || word.size() > 4) return false;
+    int value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > InputScript::kMaxTouchId) return false;
+    id = value;
+    return true;
+}
+
+// One line's event; false with a message (without the location) when the line is bad.
+bool parseLine(const std::vector<std::string>& w, InputEvent& event, std::string& message) {
+    if (!parseFrame(w[0], event.frame)) {
+        message = "\"" + w[0] + "\" is not a frame number (0.." + std::to_string(InputScript::kMaxFrame) + ")";
+        return false;
+    }
+    if (w.size() < 2) {
+        message = "an event is missing after the frame number";
+        return false;
+    }
+    const std::string& verb = w[1];
+    if (verb == "down" || verb == "move" || verb == "up") {
+        event.kind = verb == "down" ? InputEvent::Kind::Down : verb == "move" ? InputEvent::Kind::Move : InputEvent::Kind::Up;
+        if (w.size() < 4 || w.size() > 5) {
+            message = "\"" + verb + "\" takes X Y [ID]";
+            return false;
+        }
+        if (!parseCoordinate(w[2], event.point.x) || !parseCoordinate(w[3], event.point.y)) {
+            message = "\"" + verb + "\": X and Y must be finite numbers";
+            return false;
+        }
+        if (w.size() == 5 && !parseTouchId(w[4], event.touchId)) {
+            message = "\"" + verb + "\": ID must be a whole number 0.." + std::to_string(InputScript::kMaxTouchId);
+            return false;
+        }
+        return true;
+    }
+    if (verb == "key") {
+        if (w.size() != 3 || w[2] != "back") {
+            message = "\"key\" takes \"back\"";
+            return false;
+        }
+        event.kind = InputEvent::Kind::KeyBack;
+        return true;
+    }
+    if (verb == "host") {
+        if (w.size() != 3 || (w[2] != "pause" && w[2] != "resume")) {
+            message = "\"host\" takes \"pause\" or \"resume\"";
+            return false;
+        }
+        event.kind = w[2] == "pause" ? InputEvent::Kind::HostPause : InputEvent::Kind::HostResume;
+        return true;
+    }
+    if (verb == "answer") {
+        if (w.size() != 4 || w[2] != "exit" || (w[3] != "yes" && w[3] != "no")) {
+            message = "\"answer\" takes \"exit yes\" or \"exit no\"";
+            return false;
+        }
+        event.kind = InputEvent::Kind::AnswerExit;
+        event.yes = w[3] == "yes";
+        return true;
+    }
+    message = "unknown event \"" + verb + "\"";
+    return false;
+}
+
+} // namespace
+
+bool InputScript::parse(const std::string& text, const std::string& sourceName, InputScript& out, std::string& error) {
+    std::vector<InputEvent> events;
+    std::istringstream in(text);
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNumber;
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        const std::vector<std::string> words = splitWords(line);
+        if (words.empty()) continue;
+        InputEvent event;
+        event.line = lineNumber;
+        std::string message;
+        if (!parseLine(words, event, message)) {
+            error = sourceName + ":" + std::to_string(lineNumber) + ": " + message;
+            return false;
+        }
+        events.push_back(event);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    out.events_ = std::move(events);
+    return true;
+}
+
+bool InputScript::load(const std::string& path, InputScript& out, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    return parse(text.str(), path, out, error);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A timed input script for scripted runs: one event per line, "FRAME VERB ARGS", in design
+// points. Verbs: down X Y [ID], move X Y [ID], up X Y [ID], key back, host pause, host resume,
+// answer exit yes|no. "#" starts a comment; blank lines are skipped.
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "engine/base/Math.h"
+
+struct InputEvent {
+    enum class Kind { Down, Move, Up, KeyBack, HostPause, HostResume, AnswerExit };
+    uint64_t frame = 0;
+    Kind kind = Kind::Down;
+    kite::Vec2 point;
+    int touchId = 0;
+    // AnswerExit: true for "yes" (quit).
+    bool yes = false;
+    // Line of the script it came from (messages).
+    int line = 0;
+};
+
+class InputScript {
+public:
+    // Highest frame number a script may name (well past any run; keeps the number sane).
+    static constexpr uint64_t kMaxFrame = 1000000000ULL;
+    static constexpr int kMaxTouchId = 1000;
+
+    // Parses the whole text; on the first bad line returns false with "name:line: message".
+    static bool parse(const std::string& text, const std::string& sourceName, InputScript& out, std::string& error);
+    // Reads and parses a file.
+    static bool load(const std::string& path, InputScript& out, std::string& error);
+
+    // Events ordered by frame; events of one frame keep their order in the file.
+    const std::vector<InputEvent>& events() const { return events_; }
+
+private:
+    std::vector<InputEvent> events_;
+};

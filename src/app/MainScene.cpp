@@ -1,0 +1,47 @@
+#include "app/MainScene.h"
+#include <new>
+#include "app/SceneManager.h"
+#include "menus/MainLayer.h"
+
+MainScene* MainScene::g_mainScene = nullptr;
+
+MainScene* MainScene::createScene() {
+    if (g_mainScene) return g_mainScene;
+    MainScene* scene = new (std::nothrow) MainScene();
+    if (!scene) return nullptr;
+    // Stored before the set-up: the main menu is added through SceneManager, which reaches the
+    // scene through this pointer.
+    g_mainScene = scene;
+    if (!scene->init()) {
+        g_mainScene = nullptr;
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool MainScene::init() {
+    if (!kite::Scene::init()) return false;
+    SceneManager::getInstance()->addLayer(MainLayer::createLayer());
+    scheduleUpdate();
+    return true;
+}
+
+void MainScene::update(float) {}
+
+void MainScene::addLayer(kite::Node* layer) {
+    if (!layer) return;
+    layerNames.push_back(layer->getName());
+    addChild(layer, 0);
+}
+
+void MainScene::removeLayerByName(const std::string& name) {
+    if (kite::Node* child = getChildByName(name)) removeChild(child, true);
+}
+
+void MainScene::removeAllLayer() {
+    // Names of layers already gone are looked up again and simply not found.
+    for (const std::string& name : layerNames) removeLayerByName(name);
+    layerNames.clear();
+}

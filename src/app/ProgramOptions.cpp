@@ -1,0 +1,134 @@
+#include "app/ProgramOptions.h"
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include "app/GameApp.h"
+
+namespace {
+
+bool parseInteger(const std::string& text, long long min, long long max, long long& out) {
+    if (text.empty()) return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(begin, &end, 10);
+    if (*end != '\0' || errno == ERANGE || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& out, std::string& error) {
+    ProgramOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        // Options that take a value read the next word.
+        auto value = [&](std::string& v) {
+            if (i + 1 >= argc) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--draw-all") {
+            o.drawAll = true;
+        } else if (arg == "--frames") {
+            long long n = 0;
+            if (!value(v)) return false;
+            if (!parseInteger(v, 0, std::numeric_limits<int64_t>::max(), n)) {
+                error = "--frames: \"" + v + "\" is not a frame count";
+                return false;
+            }
+            o.frames = n;
+        } else if (arg == "--seed") {
+            long long n = 0;
+            if (!value(v)) return false;
+            if (!parseInteger(v, std::numeric_limits<long>::min(), std::numeric_limits<long>::max(), n)) {
+                error = "--seed: \"" + v + "\" is not a whole number";
+                return false;
+            }
+            o.seed = static_cast<long>(n);
+        } else if (arg == "--profile-dir") {
+            if (!value(o.profileDir)) return false;
+        } else if (arg == "--resources") {
+            if (!value(o.resources)) return false;
+        } else if (arg == "--screen") {
+            if (!value(o.screen)) return false;
+            if (!GameApp::isKnownScreen(o.screen)) {
+                error = "--screen: unknown screen \"" + o.screen +
+                        "\" (MainLayer, GameLayer, ShopLayer, InfoLayer, HelpLayer)";
+                return false;
+            }
+        } else if (arg == "--input") {
+            if (!value(o.inputFile)) return false;
+        } else if (arg == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (arg == "--screenshot-at") {
+            if (!value(v)) return false;
+            const size_t colon = v.find(':');
+            long long n = 0;
+            if (colon == std::string::npos || colon + 1 >= v.size() ||
+                !parseInteger(v.substr(0, colon), 0, std::numeric_limits<int64_t>::max(), n)) {
+                error = "--screenshot-at: \"" + v + "\" is not FRAME:FILE";
+                return false;
+            }
+            o.screenshotsAt.push_back({static_cast<uint64_t>(n), v.substr(colon + 1)});
+        } else if (arg == "--state-out") {
+            if (!value(o.stateOut)) return false;
+        } else {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
+    }
+    out = std::move(o);
+    return true;
+}
+
+std::string ProgramOptions::usage(const std::string& program) {
+    return "Usage: " + program + R"( [options]
+
+Brevon: a ball among nine AI balls on a 2880 x 2880 arena. Without options it opens a window.
+
+Options:
+  --headless             no window, silent audio, a virtual clock of exactly 1/60 s a frame,
+                         run as fast as possible; frames are drawn (offscreen) only when
+                         photographed, or every frame with --draw-all
+  --draw-all             headless: draw every frame
+  --frames N             stop after N frames (default: run until the game quits; give it with
+                         --headless unless the script quits the game)
+  --seed S               seed the random generator with S instead of the time: the same script
+                         and seed give the same run, frame for frame
+  --profile-dir DIR      keep the profile in DIR (default: the user's data folder)
+  --resources DIR        the folder holding audio/ image/ ui/ skin/ (default: "res" beside the
+                         program)
+  --screen NAME          first screen: MainLayer (default), GameLayer (a match starts at once),
+                         ShopLayer, InfoLayer or HelpLayer (opened over the menu)
+  --input FILE           timed input, one event a line, coordinates in design points
+                         (1024 x 576, y up):
+                           FRAME down X Y [ID]     finger ID (default 0) goes down
+                           FRAME move X Y [ID]
+                           FRAME up X Y [ID]
+                           FRAME key back          the back key (Escape) is released
+                           FRAME host pause        the host pauses the game
+                           FRAME host resume       the host resumes it
+                           FRAME answer exit yes|no  the answer to the next quit question
+                                                   (headless; unanswered means stay)
+                         "#" starts a comment. A bad line stops the program before it runs
+                         (exit code 2). Events run at the start of their frame.
+  --screenshot FILE      save the last frame as PNG
+  --screenshot-at N:FILE save frame N as PNG (repeatable)
+  --state-out FILE       at the end write a JSON dump: layer names, every named visible node
+                         with its kind and screen rectangle, the profile, the match and its
+                         snakes when a match runs, and the last log lines
+  --help                 this text
+
+Exit codes: 0 success, 1 an output could not be written, 2 bad command line or input script.
+)";
+}

@@ -1,0 +1,57 @@
+#include "app/SceneManager.h"
+#include <new>
+#include "app/BaseLayer.h"
+#include "app/MainScene.h"
+#include "engine/base/Log.h"
+#include "match/GameLayer.h"
+
+namespace {
+constexpr const char* kLogTag = "scene";
+}
+
+SceneManager* SceneManager::sceneManager = nullptr;
+
+SceneManager* SceneManager::getInstance() {
+    if (!sceneManager) sceneManager = new (std::nothrow) SceneManager();
+    return sceneManager;
+}
+
+// NOTE: a screen whose factory failed (null) leaves the scene as it is, with one log line:
+// clearing the old screen for nothing would leave the player on an empty scene.
+void SceneManager::addLayer(BaseLayer* screen) {
+    MainScene* scene = MainScene::g_mainScene;
+    if (!screen) {
+        kite::logf(kLogTag, "addLayer: the new screen could not be created; the current screen stays");
+        return;
+    }
+    if (!scene) {
+        kite::logf(kLogTag, "addLayer: no scene to put screen \"%s\" in", screen->getName().c_str());
+        return;
+    }
+    scene->removeAllLayer();
+    scene->addLayer(screen);
+}
+
+void SceneManager::addDialog(BaseLayer* dialog) {
+    MainScene* scene = MainScene::g_mainScene;
+    if (!dialog) {
+        kite::logf(kLogTag, "addDialog: the dialog could not be created; nothing opened");
+        return;
+    }
+    if (!scene) {
+        kite::logf(kLogTag, "addDialog: no scene to put dialog \"%s\" in", dialog->getName().c_str());
+        return;
+    }
+    scene->addLayer(dialog);
+}
+
+void SceneManager::removeLayerByName(const char* name) {
+    if (!name || !MainScene::g_mainScene) return;
+    MainScene::g_mainScene->removeLayerByName(name);
+}
+
+void SceneManager::gameOver() {
+    if (!MainScene::g_mainScene) return;
+    if (auto* game = dynamic_cast<GameLayer*>(MainScene::g_mainScene->getChildByName("GameLayer")))
+        game->gameOver(false);
+}

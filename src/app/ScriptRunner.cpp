@@ -1,0 +1,100 @@
+#include "app/ScriptRunner.h"
+#include <algorithm>
+#include "app/StateDump.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/media/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "host/DesktopHost.h"
+#include "host/HostEvents.h"
+
+namespace {
+constexpr const char* kLogTag = "main";
+}
+
+ScriptRunner::ScriptRunner(const ProgramOptions& options, InputScript script)
+    : events(script.events()), shots(options.screenshotsAt), lastShot(options.screenshot), stateOut(options.stateOut) {
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const ProgramOptions::Shot& a, const ProgramOptions::Shot& b) { return a.frame < b.frame; });
+}
+
+void ScriptRunner::onFrame(uint64_t frame) {
+    kite::Director* director = kite::Director::getInstance();
+    // The frame photographed last time has been drawn by now.
+    if (!pendingShot.empty()) {
+        ok = saveShot(pendingShot) && ok;
+        pendingShot.clear();
+    }
+    while (nextShot < shots.size() && shots[nextShot].frame < frame) {
+        kite::logf(kLogTag, "screenshot of frame %llu missed", static_cast<unsigned long long>(shots[nextShot].frame));
+        ok = false;
+        ++nextShot;
+    }
+    if (nextShot < shots.size() && shots[nextShot].frame == frame) {
+        pendingShot = shots[nextShot].file;
+        // Several files for one frame: save the first, copy the rest when it is drawn.
+        while (++nextShot < shots.size() && shots[nextShot].frame == frame) {
+            kite::logf(kLogTag, "frame %llu photographed twice; only %s is written",
+                       static_cast<unsigned long long>(frame), pendingShot.c_str());
+        }
+        kite::Renderer* renderer = director->getRenderer();
+        drawnBeforeRequest = renderer ? renderer->framesDrawn() : 0;
+        director->requestDraw();
+    }
+    while (nextEvent < events.size() && events[nextEvent].frame == frame) inject(events[nextEvent++]);
+    // Events of frames before the first hook call (none in practice) are dropped in order.
+    while (nextEvent < events.size() && events[nextEvent].frame < frame) ++nextEvent;
+}
+
+void ScriptRunner::inject(const InputEvent& event) {
+    kite::EventDispatcher& input = kite::Director::getInstance()->getEventDispatcher();
+    switch (event.kind) {
+    case InputEvent::Kind::Down: input.touchBegan(event.touchId, event.point); break;
+    case InputEvent::Kind::Move: input.touchMoved(event.touchId, event.point); break;
+    case InputEvent::Kind::Up: input.touchEnded(event.touchId, event.point); break;
+    case InputEvent::Kind::KeyBack: input.keyReleased(kite::KeyCode::Back); break;
+    case InputEvent::Kind::HostPause: hostPause(); break;
+    case InputEvent::Kind::HostResume: hostResume(); break;
+    case InputEvent::Kind::AnswerExit: DesktopHost::instance().queueExitAnswer(event.yes); break;
+    }
+}
+
+bool ScriptRunner::saveShot(const std::string& file) {
+    kite::Director* director = kite::Director::getInstance();
+    kite::Renderer* renderer = director->getRenderer();
+    if (!renderer) {
+        kite::logf(kLogTag, "screenshot %s: nothing draws in this run", file.c_str());
+        return false;
+    }
+    // A frame in the background is not drawn by the loop: draw what it shows now.
+    if (renderer->framesDrawn() == drawnBeforeRequest) renderer->renderFrame(director->getRunningScene());
+    if (!renderer->saveScreenshot(file)) return false;
+    kite::logf(kLogTag, "screenshot %s", file.c_str());
+    return true;
+}
+
+bool ScriptRunner::finish() {
+    kite::Director* director = kite::Director::getInstance();
+    if (!pendingShot.empty()) {
+        ok = saveShot(pendingShot) && ok;
+        pendingShot.clear();
+    }
+    for (; nextShot < shots.size(); ++nextShot) {
+        kite::logf(kLogTag, "screenshot of frame %llu not taken: the run ended at frame %llu",
+                   static_cast<unsigned long long>(shots[nextShot].frame),
+                   static_cast<unsigned long long>(director->getTotalFrames()));
+        ok = false;
+    }
+    if (!lastShot.empty()) {
+        // The state after the last frame, which is what that frame drew (or would have).
+        kite::Renderer* renderer = director->getRenderer();
+        if (renderer) {
+            drawnBeforeRequest = renderer->framesDrawn();
+            renderer->renderFrame(director->getRunningScene());
+        }
+        ok = saveShot(lastShot) && ok;
+    }
+    if (!stateOut.empty()) ok = StateDump::write(stateOut) && ok;
+    return ok;
+}

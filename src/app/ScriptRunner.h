@@ -1,0 +1,35 @@
+#pragma once
+// Drives a scripted run from the frame hook: injects the input script's events at the start of
+// their frame, photographs the requested frames, and writes the last screenshot and the state
+// dump when the run ends.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "app/InputScript.h"
+#include "app/ProgramOptions.h"
+
+class ScriptRunner {
+public:
+    ScriptRunner(const ProgramOptions& options, InputScript script);
+
+    // The Director's frame hook.
+    void onFrame(uint64_t frame);
+    // After the last frame; false when an output could not be written.
+    bool finish();
+
+private:
+    void inject(const InputEvent& event);
+    // Saves a frame drawn for a photograph (drawing it now if the loop did not).
+    bool saveShot(const std::string& file);
+
+    std::vector<InputEvent> events;
+    size_t nextEvent = 0;
+    std::vector<ProgramOptions::Shot> shots;   // by frame
+    size_t nextShot = 0;
+    std::string pendingShot;
+    uint64_t drawnBeforeRequest = 0;
+    std::string lastShot;
+    std::string stateOut;
+    bool ok = true;
+};

@@ -1,0 +1,129 @@
+#include "app/StateDump.h"
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include "app/MainScene.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+#include "match/GameLayer.h"
+#include "profile/DataManager.h"
+#include "world/SnakeSprite.h"
+#include "world/SpriteManager.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The node's content box in world space: the bounds of its four transformed corners.
+json screenRect(const kite::Node& node) {
+    const kite::Affine world = node.nodeToWorldTransform();
+    const kite::Size size = node.getContentSize();
+    const kite::Vec2 corners[] = {world.apply({0.f, 0.f}), world.apply({size.width, 0.f}),
+                                  world.apply({0.f, size.height}), world.apply({size.width, size.height})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const kite::Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return json::array({minX, minY, maxX - minX, maxY - minY});
+}
+
+// Named nodes in pre-order; hidden subtrees are skipped whole.
+void collectNodes(const kite::Node& node, json& out) {
+    if (!node.isVisible()) return;
+    if (!node.getName().empty())
+        out.push_back({{"name", node.getName()}, {"kind", node.kindName()}, {"rect", screenRect(node)}});
+    for (const kite::Node* child : node.getChildren()) collectNodes(*child, out);
+}
+
+json profileJson() {
+    DataManager* p = DataManager::getInstance();
+    if (!p) return nullptr;
+    json skins = json::array();
+    for (int n = 1; n <= 16; ++n) skins.push_back(p->getSkinStatusByIndex(n));
+    return {
+        {"isMusic", p->getIsMusic()},
+        {"isAudio", p->getIsAudio()},
+        {"playTimes", p->getPlayTimes()},
+        {"coinNum", p->getCoinNum()},
+        {"bestScore", p->getBestScore()},
+        {"totalKillNum", p->getTotalKillNum()},
+        {"survivalTime", p->getSurvivalTime()},
+        {"bestKillNum", p->getBestKillNum()},
+        {"bestRank", p->getBestRank()},
+        {"nameIndex", p->getNameIndex()},
+        {"nowUseSkinIndex", p->getNowUseSkinIndex()},
+        {"nowOpenAchiSkinIndex", p->getNowOpenAchiSkinIndex()},
+        {"daojuNum", json::array({p->getDaojuNum(1), p->getDaojuNum(2)})},
+        {"skins", skins},
+    };
+}
+
+json matchJson(const GameLayer& game) {
+    json snakes = json::array();
+    for (const auto& snake : SpriteManager::getInstance()->getSnakeSprites()) {
+        if (!snake) continue;
+        const kite::Vec2 head = snake->getSnakeHeadPoint();
+        snakes.push_back({
+            {"id", snake->getSnakeId()},
+            {"nameIndex", snake->getNameIndex()},
+            {"score", snake->getScore()},
+            {"length", snake->getLength()},
+            {"position", json::array({head.x, head.y})},
+            {"alive", snake->getIsAlive()},
+            {"ai", snake->getIsAI()},
+        });
+    }
+    return {
+        {"clock", game.getClockText()},
+        {"score", game.getScore()},
+        {"kills", game.getkillNum()},
+        {"place", game.getRankNum()},
+        {"paused", game.getIsPause()},
+        {"over", game.getIsGameOver()},
+        {"endTitle", game.getEndTitle()},
+        {"snakes", snakes},
+    };
+}
+
+} // namespace
+
+std::string StateDump::toJson() {
+    kite::Director* director = kite::Director::getInstance();
+    json doc;
+    doc["frames"] = director->getTotalFrames();
+    doc["layers"] = MainScene::g_mainScene ? json(MainScene::g_mainScene->getLayerNames()) : json::array();
+
+    kite::Scene* scene = director->getRunningScene();
+    json children = json::array();
+    if (scene)
+        for (const kite::Node* child : scene->getChildren()) children.push_back(child->getName());
+    // The recorded names keep entries of layers already gone; these are the layers present.
+    doc["sceneChildren"] = children;
+
+    json nodes = json::array();
+    if (scene) collectNodes(*scene, nodes);
+    doc["nodes"] = nodes;
+    doc["profile"] = profileJson();
+
+    auto* game = scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;
+    doc["match"] = game && game->isRunning() ? matchJson(*game) : json(nullptr);
+    doc["log"] = kite::recentLogLines(kLogLines);
+    // Names and log lines are our own text, but a stray byte must not abort the dump.
+    return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+bool StateDump::write(const std::string& path) {
+    const std::string text = toJson();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file) file << text;
+    file.close();
+    if (!file) {
+        kite::logf("main", "state dump: cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}

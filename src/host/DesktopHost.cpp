@@ -1,0 +1,98 @@
+#include "host/DesktopHost.h"
+#include <SDL.h>
+#include <algorithm>
+#include <memory>
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/media/Sprite.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+constexpr const char* kLogTag = "host";
+constexpr int kTipsZOrder = 10000;
+}
+
+DesktopHost& DesktopHost::instance() {
+    // Lives as long as the process: the game may ask the host until the very end.
+    static DesktopHost* host = new DesktopHost();
+    return *host;
+}
+
+std::optional<int> DesktopHost::firstEntry() {
+    kite::KeyValueStore& store = kite::KeyValueStore::instance();
+    if (store.getBool(kHelpShownKey, false)) return 0;
+    store.setBool(kHelpShownKey, true);
+    kite::logf(kLogTag, "first entry: the help is shown before the first match");
+    return 1;
+}
+
+bool DesktopHost::showAd() {
+    kite::logf(kLogTag, "showAd: no advertisements on the desktop");
+    return true;
+}
+
+bool DesktopHost::setIsShowExitDialog() {
+    kite::logf(kLogTag, "exit dialog requested");
+    kite::Director::getInstance()->getMainThreadQueue().post([this] { askExit(); });
+    return true;
+}
+
+void DesktopHost::askExit() {
+    bool quit = false;
+    kite::Application* app = kite::Application::getInstance();
+    if (!app || app->isHeadless()) {
+        if (!exitAnswers.empty()) {
+            quit = exitAnswers.front();
+            exitAnswers.pop_front();
+        }
+    } else {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Stay"},
+        };
+        SDL_MessageBoxData box{};
+        box.flags = SDL_MESSAGEBOX_INFORMATION;
+        box.title = "Brevon";
+        box.message = "Quit the game?";
+        box.numbuttons = 2;
+        box.buttons = buttons;
+        int pressed = 0;
+        if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+            kite::logf(kLogTag, "exit dialog could not be shown (%s); staying", SDL_GetError());
+            pressed = 0;
+        }
+        quit = pressed == 1;
+    }
+    kite::logf(kLogTag, "exit dialog answered: %s", quit ? "quit" : "stay");
+    if (quit) kite::Director::getInstance()->end();
+}
+
+bool DesktopHost::showTipsDialog() {
+    kite::logf(kLogTag, "tips: the ball left the arena");
+    kite::Director* director = kite::Director::getInstance();
+    kite::Scene* scene = director->getRunningScene();
+    if (!scene) return true;
+    // One notice at a time: a second exit restarts the one shown.
+    scene->removeChildByName(kTipsName);
+    kite::Sprite* tips = kite::Sprite::create("tips_out_of_arena.png");
+    if (!tips) return true;
+    const kite::Size size = director->getVisibleSize();
+    tips->setAnchorPoint(kite::Vec2(0.5f, 0.5f));
+    tips->setPosition(size.width / 2, size.height * 0.7f);
+    scene->addChild(tips, kTipsZOrder, kTipsName);
+    auto elapsed = std::make_shared<float>(0.f);
+    tips->schedule(
+        [tips, elapsed](float dt) {
+            *elapsed += dt;
+            const float fade = (*elapsed - kTipsShownSeconds) / kTipsFadeSeconds;
+            if (fade >= 1.f) {
+                tips->removeFromParent();
+                return;
+            }
+            if (fade > 0.f) tips->setOpacity(static_cast<uint8_t>(255.f * (1.f - fade)));
+        },
+        0.f, "fade");
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The host on a desktop: the help is shown on the first start of a profile, no advertisements,
+// a quit question (a message box in a window, scripted answers when headless) and a short
+// notice when the ball leaves the arena.
+#include <deque>
+#include <optional>
+#include "host/Host.h"
+
+class DesktopHost : public Host {
+public:
+    // The profile key that remembers that the help was shown once.
+    static constexpr const char* kHelpShownKey = "host.helpShown";
+    static constexpr const char* kTipsName = "tips_out_of_arena";
+    static constexpr float kTipsShownSeconds = 1.5f;
+    static constexpr float kTipsFadeSeconds = 0.5f;
+
+    static DesktopHost& instance();
+
+    std::optional<int> firstEntry() override;
+    bool showAd() override;
+    bool setIsShowExitDialog() override;
+    bool showTipsDialog() override;
+
+    // Headless runs: the answer the next exit question gets (true: quit). Unanswered: stay.
+    void queueExitAnswer(bool quit) { exitAnswers.push_back(quit); }
+    size_t pendingExitAnswers() const { return exitAnswers.size(); }
+    void clearExitAnswers() { exitAnswers.clear(); }
+
+private:
+    DesktopHost() = default;
+    // Asked on the main thread at the start of a frame, never inside an input handler.
+    void askExit();
+
+    std::deque<bool> exitAnswers;
+};

@@ -1,0 +1,119 @@
+#include "match/JoyStick.h"
+
+#include "engine/app/Director.h"
+#include "engine/input/EventDispatcher.h"
+
+namespace {
+constexpr int kThumbOrder = 1;
+constexpr int kBackgroundOrder = 0;
+constexpr float kThumbEasing = 0.5f;
+const char* const kUpdateKey = "JoyStick.updatePos";
+}
+
+JoyStick* JoyStick::create() {
+    return kite::createAutoreleased<JoyStick>([](JoyStick& stick) { return stick.init(); });
+}
+
+JoyStick* JoyStick::JoyStickWithCenter(kite::Vec2 center, float radius, kite::Sprite* thumb,
+                                       kite::Sprite* background, bool followTouch) {
+    JoyStick* stick = create();
+    if (stick && !stick->initWithCenter(center, radius, thumb, background, followTouch)) return nullptr;
+    return stick;
+}
+
+bool JoyStick::initWithCenter(kite::Vec2 center, float radiusIn, kite::Sprite* thumb,
+                              kite::Sprite* background, bool followTouch) {
+    if (!thumb || !background) return false;
+    isFollowTouch = followTouch;
+    isActive = false;
+    radius = radiusIn;
+    centerPoint = followTouch ? kite::Vec2() : center;
+    currentPoint = centerPoint;
+
+    thumbSprite = thumb;
+    thumb->setPosition(centerPoint);
+    background->setPosition(centerPoint);
+    background->setTag(kBackgroundTag);
+    addChild(thumb, kThumbOrder);
+    addChild(background, kBackgroundOrder);
+    if (isFollowTouch) setShown(false);
+
+    touchListener = kite::TouchListener::create();
+    touchListener->setSwallowTouches(false);
+    touchListener->onBegan = [this](const kite::Touch& t) { return onTouchBegan(t); };
+    touchListener->onMoved = [this](const kite::Touch& t) { onTouchMoved(t); };
+    touchListener->onEnded = [this](const kite::Touch& t) { onTouchEnded(t); };
+    // A cancelled touch (focus lost mid-drag) must not leave the stick pushed and steering.
+    touchListener->onCancelled = [this](const kite::Touch& t) { onTouchEnded(t); };
+    kite::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(
+        touchListener.get(), this);
+
+    Active();
+    touchId = -1;
+    return true;
+}
+
+void JoyStick::Active() {
+    if (isActive) return;
+    isActive = true;
+    schedule([this](float dt) { updatePos(dt); }, 0.f, kUpdateKey);
+}
+
+void JoyStick::Inactive() {
+    if (!isActive) return;
+    isActive = false;
+    unschedule(kUpdateKey);
+}
+
+void JoyStick::updatePos(float) {
+    if (!thumbSprite) return;
+    kite::Vec2 p = thumbSprite->getPosition();
+    thumbSprite->setPosition(p + (currentPoint - p) * kThumbEasing);
+}
+
+kite::Vec2 JoyStick::getDirection() const {
+    kite::Vec2 d = currentPoint - centerPoint;
+    float len = d.length();
+    if (len == 0.f) return {};
+    return d * (1.f / len);
+}
+
+float JoyStick::getVelocity() const { return centerPoint.distance(currentPoint); }
+
+void JoyStick::setShown(bool on) {
+    shown = on;
+    if (thumbSprite) thumbSprite->setVisible(on);
+    if (kite::Node* bg = getChildByTag(kBackgroundTag)) bg->setVisible(on);
+}
+
+bool JoyStick::onTouchBegan(const kite::Touch& touch) {
+    if (!isActive) return false;
+    kite::Vec2 p = convertToNodeSpace(touch.location);
+    touchId = touch.id;
+    if (!isFollowTouch && p.distance(centerPoint) > radius) return false;
+    currentPoint = p;
+    if (isFollowTouch) {
+        setShown(true);
+        centerPoint = p;
+        thumbSprite->setPosition(p);
+        if (kite::Node* bg = getChildByTag(kBackgroundTag)) bg->setPosition(p);
+    }
+    return true;
+}
+
+void JoyStick::onTouchMoved(const kite::Touch& touch) {
+    kite::Vec2 p = convertToNodeSpace(touch.location);
+    kite::Vec2 d = p - centerPoint;
+    float len = d.length();
+    if (len > radius) {
+        currentPoint = centerPoint + d * (radius / len);
+    } else {
+        currentPoint = p;
+    }
+}
+
+void JoyStick::onTouchEnded(const kite::Touch&) {
+    currentPoint = centerPoint;
+    if (isFollowTouch) setShown(false);
+    touchId = -1;
+}

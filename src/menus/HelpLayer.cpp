@@ -1,0 +1,56 @@
+#include "menus/HelpLayer.h"
+
+#include "app/SceneManager.h"
+#include "app/SoundManager.h"
+#include "app/UIUtils.h"
+#include "engine/actions/Actions.h"
+#include "engine/ui/LayoutLoader.h"
+#include "match/GameLayer.h"
+#include "menus/MainLayer.h"
+
+namespace {
+
+constexpr float kOpenSeconds = 0.2f;
+constexpr float kCloseSeconds = 0.2f;
+
+} // namespace
+
+HelpLayer* HelpLayer::createLayer() {
+    HelpLayer* layer = kite::createAutoreleased<HelpLayer>([](HelpLayer& l) { return l.init(); });
+    if (layer) layer->setName("HelpLayer");
+    return layer;
+}
+
+bool HelpLayer::init() {
+    if (!BaseLayer::init()) return false;
+    // Without its layout the panel could not even be closed.
+    if (!panelHelp) return false;
+    UIUtils::showDialog(panelHelp, "img_bg", kOpenSeconds);
+    return true;
+}
+
+void HelpLayer::initUI() {
+    kite::Node* layout = kite::ui::LayoutLoader::load("HelpLayer.csb");
+    if (!layout) return;
+    addChild(layout);
+    panelHelp = layout->getChildByName("panel_help");
+    UIUtils::initButtonClick(layout, "btn_close", [this](kite::Ref* sender) { dealButtonClick(sender); });
+}
+
+void HelpLayer::dealButtonClick(kite::Ref* sender) {
+    auto* button = dynamic_cast<kite::Node*>(sender);
+    if (!button || button->getName() != "btn_close") return;
+    SoundManager::getInstance()->playBtnClickAudio();
+    if (!MainLayer::ifHelp) {
+        UIUtils::hideDialog(panelHelp, "img_bg", kCloseSeconds);
+        // Run on the panel itself: if something else removes it first, the removal goes with it.
+        runAction(kite::Sequence::createWith(
+            kite::DelayTime::create(kCloseSeconds),
+            kite::CallFunc::create([] { SceneManager::getInstance()->removeLayerByName("HelpLayer"); })));
+        return;
+    }
+    // Opened by the start button: closing it is the way into the match, which replaces the
+    // menu and this panel.
+    MainLayer::ifHelp = false;
+    SceneManager::getInstance()->addLayer(GameLayer::createLayer());
+}

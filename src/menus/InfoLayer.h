@@ -1,0 +1,27 @@
+#pragma once
+// The statistics panel: the profile's play count, coins, records and longest survival.
+#include "app/BaseLayer.h"
+
+class InfoLayer : public BaseLayer {
+public:
+    static InfoLayer* createLayer();
+
+    bool init() override;
+    void initData() override;
+    void initUI() override;
+    void dealButtonClick(kite::Ref* sender);
+
+    int getTimeMin() const { return timeMin; }
+    int getTimeSec() const { return timeSec; }
+
+private:
+    kite::Node* panelInfo = nullptr;
+    int playTimes = 0;
+    int coinNum = 0;
+    int bestScore = 0;
+    int totalKillNum = 0;
+    int bestKillNum = 0;
+    int bestRank = 0;
+    int timeMin = 0;
+    int timeSec = 0;
+};

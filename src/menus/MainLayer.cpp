@@ -1,0 +1,192 @@
+#include "menus/MainLayer.h"
+#include "app/SceneManager.h"
+#include "app/SoundManager.h"
+#include "app/UIUtils.h"
+#include "engine/actions/Actions.h"
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/ui/LayoutLoader.h"
+#include "host/Host.h"
+#include "match/GameLayer.h"
+#include "menus/HelpLayer.h"
+#include "menus/InfoLayer.h"
+#include "menus/ShopLayer.h"
+#include "profile/DataManager.h"
+
+namespace {
+
+constexpr const char* kLogTag = "menu";
+// The "off" button of each switch is this far right of its "on" button.
+constexpr float kSwitchOffset = 103.f;
+constexpr float kNameWidth = 230.f;
+constexpr float kNameHeight = 25.f;
+constexpr float kPulseScale = 1.1f;
+constexpr float kPulseSeconds = 0.5f;
+constexpr float kSetOpenSeconds = 0.3f;
+constexpr float kSetCloseSeconds = 0.2f;
+constexpr float kSetRecentreDelay = 0.3f;
+
+constexpr const char* kButtons[] = {
+    "btn_set",        "btn_help",         "btn_statistics", "btn_start",
+    "btn_main_close", "btn_shop",         "btn_change",     "btn_music_open",
+    "btn_music_close", "btn_effect_open", "btn_effect_close", "btn_set_close",
+};
+
+void moveX(kite::Node* node, float dx) {
+    if (node) node->setPositionX(node->getPositionX() + dx);
+}
+
+} // namespace
+
+bool MainLayer::ifHelp = false;
+
+MainLayer* MainLayer::createLayer() {
+    MainLayer* layer = kite::createAutoreleased<MainLayer>([](MainLayer& l) { return l.init(); });
+    if (layer) layer->setName("MainLayer");
+    return layer;
+}
+
+bool MainLayer::init() {
+    if (!BaseLayer::init()) return false;
+    // Without its layout the menu would be an empty screen with no way on.
+    if (!layoutLoaded) return false;
+    if (SoundManager* sound = SoundManager::getInstance()) sound->playGameBgMusic(1);
+    initSetPanel();
+    setPlayerName(false);
+
+    kite::KeyListener* keys = kite::KeyListener::create();
+    if (!keys) return false;
+    keys->onKeyReleased = [this](kite::KeyCode key) { onKeyReleased(key); };
+    kite::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void MainLayer::initData() {
+    if (DataManager* profile = DataManager::getInstance()) {
+        isMusic = profile->getIsMusic();
+        isAudio = profile->getIsAudio();
+    }
+}
+
+void MainLayer::initUI() {
+    kite::Node* layout = kite::ui::LayoutLoader::load("MainLayer.csb");
+    if (!layout) return;
+    layoutLoaded = true;
+    addChild(layout);
+
+    panelSet = UIUtils::seekNodeByName(layout, "panel_set");
+    nameSprite = dynamic_cast<kite::Sprite*>(UIUtils::seekNodeByName(layout, "img_name"));
+    musicMarker = dynamic_cast<kite::ui::ImageView*>(UIUtils::seekNodeByName(layout, "img_music_selected"));
+    effectMarker = dynamic_cast<kite::ui::ImageView*>(UIUtils::seekNodeByName(layout, "img_effect_selected"));
+    if (!panelSet) kite::logf(kLogTag, "MainLayer.csb has no \"panel_set\"");
+    if (!nameSprite) kite::logf(kLogTag, "MainLayer.csb has no sprite \"img_name\"");
+    if (!musicMarker) kite::logf(kLogTag, "MainLayer.csb has no picture \"img_music_selected\"");
+    if (!effectMarker) kite::logf(kLogTag, "MainLayer.csb has no picture \"img_effect_selected\"");
+
+    const UIUtils::ClickHandler onClick = [this](kite::Ref* sender) { dealButtonClick(sender); };
+    for (const char* name : kButtons) UIUtils::initButtonClick(layout, name, onClick);
+
+    if (kite::Node* shop = UIUtils::seekNodeByName(layout, "btn_shop")) {
+        shop->runAction(kite::RepeatForever::create(
+            kite::Sequence::createWith(kite::ScaleBy::create(kPulseSeconds, kPulseScale),
+                                       kite::ScaleBy::create(kPulseSeconds, 1.f / kPulseScale))));
+    }
+}
+
+void MainLayer::initSetPanel() {
+    if (!isMusic) moveX(musicMarker, kSwitchOffset);
+    if (!isAudio) moveX(effectMarker, kSwitchOffset);
+}
+
+void MainLayer::setPlayerName(bool change) {
+    DataManager* profile = DataManager::getInstance();
+    if (!profile) return;
+    const int k = change ? profile->getRandomNameIndex() : profile->getNameIndex();
+    if (!nameSprite) return;
+    nameSprite->setTexture("skin_player_name.png");
+    nameSprite->setTextureRect(kite::Rect(0.f, static_cast<float>(k - 1) * kNameHeight, kNameWidth, kNameHeight));
+}
+
+void MainLayer::dealButtonClick(kite::Ref* sender) {
+    auto* button = dynamic_cast<kite::Node*>(sender);
+    if (!button) return;
+    // NOTE: starting a match removes this menu from inside its own button's handler; the pool
+    // keeps the menu (and that button) alive until the frame ends.
+    retain();
+    autorelease();
+
+    SoundManager* sound = SoundManager::getInstance();
+    DataManager* profile = DataManager::getInstance();
+    if (sound) sound->playBtnClickAudio();
+    const std::string& name = button->getName();
+    SceneManager* screens = SceneManager::getInstance();
+
+    if (name == "btn_set") {
+        UIUtils::showDialog(panelSet, "img_set", kSetOpenSeconds);
+    } else if (name == "btn_help") {
+        screens->addDialog(HelpLayer::createLayer());
+    } else if (name == "btn_statistics") {
+        screens->addDialog(InfoLayer::createLayer());
+    } else if (name == "btn_shop") {
+        screens->addDialog(ShopLayer::createLayer());
+    } else if (name == "btn_start") {
+        startMatch();
+    } else if (name == "btn_main_close") {
+        kite::Director::getInstance()->end();
+    } else if (name == "btn_change") {
+        setPlayerName(true);
+    } else if (name == "btn_music_open") {
+        if (isMusic) return;
+        isMusic = true;
+        if (profile) profile->setIsMusic(true);
+        if (sound) sound->resumeGameBgMusic(1);
+        moveX(musicMarker, -kSwitchOffset);
+    } else if (name == "btn_music_close") {
+        if (!isMusic) return;
+        if (sound) sound->pauseGameBgMusic();
+        isMusic = false;
+        if (profile) profile->setIsMusic(false);
+        moveX(musicMarker, kSwitchOffset);
+    } else if (name == "btn_effect_open") {
+        if (isAudio) return;
+        isAudio = true;
+        if (profile) profile->setIsAudio(true);
+        moveX(effectMarker, -kSwitchOffset);
+    } else if (name == "btn_effect_close") {
+        if (!isAudio) return;
+        isAudio = false;
+        if (profile) profile->setIsAudio(false);
+        moveX(effectMarker, kSwitchOffset);
+    } else if (name == "btn_set_close") {
+        UIUtils::hideDialogByMove(panelSet, "img_set", kite::Vec2(0.f, -visibleSize.height), kSetCloseSeconds);
+        kite::Node* panel = panelSet;
+        const float middle = visibleSize.height / 2;
+        // Back in the middle for the next opening, once the slide is over.
+        runAction(kite::Sequence::createWith(kite::DelayTime::create(kSetRecentreDelay), kite::CallFunc::create([panel, middle] {
+            if (kite::Node* body = panel ? panel->getChildByName("img_set") : nullptr) body->setPositionY(middle);
+        })));
+    }
+}
+
+void MainLayer::startMatch() {
+    Host& host = Host::get();
+    if (const std::optional<int> first = host.firstEntry()) {
+        SceneManager* screens = SceneManager::getInstance();
+        if (*first == 0) {
+            screens->addLayer(GameLayer::createLayer());
+        } else if (HelpLayer* help = HelpLayer::createLayer()) {
+            // Only a help panel that exists may carry the match start.
+            ifHelp = true;
+            screens->addDialog(help);
+        } else {
+            screens->addDialog(nullptr);
+        }
+    }
+    host.showAd();
+}
+
+void MainLayer::onKeyReleased(kite::KeyCode key) {
+    if (key == kite::KeyCode::Back) Host::get().setIsShowExitDialog();
+}

@@ -1,0 +1,453 @@
+#include "world/SpriteManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <new>
+
+#include "app/SceneManager.h"
+#include "app/SoundManager.h"
+#include "app/UIUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "profile/DataManager.h"
+#include "world/SnakeMap.h"
+
+SpriteManager* SpriteManager::spriteManager = nullptr;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kSeedFood = 400;
+constexpr int kAiSnakes = 9;
+constexpr int kPlayerZ = 100;
+constexpr int kAiZ = 3;
+const kite::Vec2 kPlayerSpawn{1696.f, 1472.f};
+const kite::Vec2 kMapAtSpawn{-1184.f, -1184.f};
+const char* const kLogTag = "SpriteManager";
+
+// What doAi starts from before it has seen anything.
+constexpr float kNoSnakeGap = 1000.f;
+constexpr float kNoBigFoodDistance = 500.f;
+constexpr float kNoFoodDistance = 300.f;
+constexpr float kBigFoodReach = 400.f;
+constexpr float kFoodReach = 80.f;
+constexpr int kWanderFrames = 79;
+
+int drawSkin() {
+    const int skin = static_cast<int>(16.f * kite::random::uniform01()) + 1;
+    return std::min(skin, 16);
+}
+
+int drawScore() { return static_cast<int>(1000.f * kite::random::uniform01()); }
+
+// A grid coordinate of a head that may be anywhere (even far off the arena): truncated toward
+// zero, and any value that cannot have a neighbour on the grid folded to one far outside it.
+int headCell(float v) {
+    const float q = v / SnakeMap::kCellSize;
+    if (!(q > -100.f && q < 100.f)) return -1000;
+    return static_cast<int>(q);
+}
+
+bool onGrid(int c) { return c >= 0 && c < SpriteManager::kCells; }
+
+// Hands a member scratch vector to a pass and takes it back afterwards, so that the passes
+// reuse one allocation; a nested pass (which never happens today) would simply get its own.
+template <class T>
+class ScratchLease {
+public:
+    explicit ScratchLease(std::vector<T>& home) : home_(home) { list_.swap(home_); }
+    ~ScratchLease() {
+        list_.clear();
+        if (home_.capacity() < list_.capacity()) list_.swap(home_);
+    }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    std::vector<T>& get() { return list_; }
+
+private:
+    std::vector<T>& home_;
+    std::vector<T> list_;
+};
+
+} // namespace
+
+SpriteManager* SpriteManager::getInstance() {
+    if (!spriteManager) spriteManager = new (std::nothrow) SpriteManager();
+    return spriteManager;
+}
+
+void SpriteManager::clearAllData() {
+    for (auto& column : foodSpriteGrid)
+        for (FoodList& cell : column) cell.clear();
+    for (auto& column : bigFoodSpriteGrid)
+        for (FoodList& cell : column) cell.clear();
+    snakeSprites.clear();
+    playerSnake = nullptr;
+    snakeMap = nullptr;
+    nextSnakeId = 0;
+}
+
+void SpriteManager::initMap(SnakeMap* map) {
+    setSnakeMap(map);
+    initFoodSprite();
+    initPlayerSnake();
+    initAISnake();
+}
+
+kite::SpriteBatchNode* SpriteManager::getFoodBatchNode() const {
+    return snakeMap ? snakeMap->getFoodBatchNode() : nullptr;
+}
+
+void SpriteManager::initFoodSprite() {
+    for (int i = 0; i < kSeedFood; ++i) addFoodSprite(1, {0.f, 0.f});
+}
+
+SnakeSprite* SpriteManager::initPlayerSnake() {
+    if (!snakeMap) return nullptr;
+    DataManager* profile = DataManager::getInstance();
+    SnakeSprite* snake = SnakeSprite::createSnakeSprite(kPlayerSpawn, profile->getNowUseSkinIndex());
+    if (!snake) return nullptr;
+    playerSnake = snake;
+    snake->setSnakeMap(snakeMap);
+    snake->setSnakeId(nextSnakeId++);
+    snake->setIsAI(false);
+    snake->setScore(50);
+    snake->setNameIndex(profile->getNameIndex());
+    snakeMap->addChild(snake, kPlayerZ);
+    snakeMap->setPlayer(snake);
+    // Puts the player's ball at the centre of the 1024 x 576 screen.
+    snakeMap->setPosition(kMapAtSpawn);
+    snakeSprites.emplace_back(snake);
+    return snake;
+}
+
+void SpriteManager::initAISnake() {
+    for (int i = 0; i < kAiSnakes; ++i) addSnakeSprites();
+}
+
+SnakeSprite* SpriteManager::addSnakeSprites() {
+    if (!snakeMap) return nullptr;
+    const float x = kite::random::uniform01() * 6.f * 430.f + 50.f;
+    const float y = kite::random::uniform01() * 6.f * 430.f + 50.f;
+    const int skin = drawSkin();
+    SnakeSprite* snake = SnakeSprite::createSnakeSprite({x, y}, skin);
+    if (!snake) return nullptr;
+    snake->setIsAI(true);
+    snake->setNameIndex(DataManager::getInstance()->getRandomAINameIndex());
+    snake->setSnakeId(nextSnakeId++);
+    snake->setScore(drawScore());
+    snakeMap->addChild(snake, kAiZ);
+    snakeSprites.emplace_back(snake);
+    return snake;
+}
+
+FoodSprite* SpriteManager::addFoodSprite(int mode, kite::Vec2 point) {
+    if (!snakeMap) return nullptr;
+    FoodSprite* food = snakeMap->addFoodSprite(mode, point);
+    if (!food) return nullptr;
+    const kite::Vec2 id = food->getMapId();
+    const int cx = static_cast<int>(id.x);
+    const int cy = static_cast<int>(id.y);
+    if (!onGrid(cx) || !onGrid(cy)) return nullptr;
+    FoodList& cell = food->getFoodType() == 1 ? foodSpriteGrid[cx][cy] : bigFoodSpriteGrid[cx][cy];
+    cell.emplace_back(food);
+    return food;
+}
+
+void SpriteManager::removeSnakeSprite(SnakeSprite* snake) {
+    if (!snake) return;
+    // The snake may be freed by its own removal; keep it until this call is done with it.
+    kite::RefPtr<SnakeSprite> keep(snake);
+    if (snake->getIsAI()) {
+        auto it = std::find(snakeSprites.begin(), snakeSprites.end(), snake);
+        // NOTE: a snake that is no longer listed has been replaced already; a second removal
+        // must not spawn a tenth AI snake or drop a second big food.
+        if (it == snakeSprites.end()) return;
+        snakeSprites.erase(it);
+        resetAISnake(snake);
+        for (const kite::RefPtr<SnakeBody>& body : snake->getSnakeBodies()) addFoodSprite(2, body->getPosition());
+        SoundManager::getInstance()->playEffectMusic("ef_kill.mp3");
+        snake->death();
+        return;
+    }
+    pauseAllSnake(true);
+    snake->setIsAlive(false);
+    SceneManager::getInstance()->gameOver();
+}
+
+void SpriteManager::resetAISnake(SnakeSprite* dead) {
+    if (!snakeMap || !dead) return;
+    const float x = kite::random::uniform01() * 6.f * 480.f;
+    const float y = kite::random::uniform01() * 6.f * 480.f;
+    const int skin = drawSkin();
+    SnakeSprite* snake = SnakeSprite::createSnakeSprite({x, y}, skin);
+    if (!snake) return;
+    snake->setIsAI(true);
+    snakeMap->addChild(snake, kAiZ);
+    // Same id and name: the board keeps showing the same nine names all match long.
+    snake->setSnakeId(dead->getSnakeId());
+    snake->setScore(drawScore());
+    snake->setNameIndex(dead->getNameIndex());
+    snakeSprites.emplace_back(snake);
+}
+
+SnakeSprite* SpriteManager::spitPlayerBall(kite::Vec2 head, kite::Vec2 direction, int) {
+    if (!snakeMap) return nullptr;
+    DataManager* profile = DataManager::getInstance();
+    SnakeSprite* snake = SnakeSprite::createSnakeSprite(head + direction * 50.f, profile->getNowUseSkinIndex());
+    if (!snake) return nullptr;
+    snake->setIsAI(false);
+    // A zero direction has no heading: the created one stays.
+    if (direction.x != 0.f || direction.y != 0.f) snake->setTargetDirection(headingOf(direction));
+    snake->setNameIndex(profile->getNameIndex());
+    snakeMap->addChild(snake, kPlayerZ);
+    snakeSprites.emplace_back(snake);
+    return snake;
+}
+
+void SpriteManager::pauseAllSnake(bool paused) {
+    for (size_t i = 0; i < snakeSprites.size();) {
+        if (!snakeSprites[i]) {
+            snakeSprites.erase(snakeSprites.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        snakeSprites[i]->setIsCanMove(!paused);
+        ++i;
+    }
+}
+
+std::vector<int> SpriteManager::getAllSnakeNameIndexBySort() const {
+    struct Entry { int score; int nameIndex; };
+    std::vector<Entry> entries;
+    entries.reserve(snakeSprites.size());
+    for (const kite::RefPtr<SnakeSprite>& s : snakeSprites)
+        if (s) entries.push_back({s->getScore(), s->getNameIndex()});
+    // Stable: equal scores keep their list order (the player first).
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    std::vector<int> names;
+    names.reserve(entries.size());
+    for (const Entry& e : entries) names.push_back(e.nameIndex);
+    return names;
+}
+
+float SpriteManager::headingOf(kite::Vec2 d) {
+    const float a = UIUtils::getVectorRadians(d.x, d.y, 1.f, 0.f);
+    if (d.y < 0.f) return static_cast<float>(2.0 * kPi - static_cast<double>(a));
+    return a;
+}
+
+void SpriteManager::doAi(SnakeSprite* snake) {
+    if (!snake || !snake->getIsAlive()) return;
+    const kite::Vec2 head = snake->getSnakeHeadPoint();
+    const float r = snake->getSnakeScale() * 32.f;
+    const float eatRadius = r + 30.f;
+    float nearestSnakeGap = kNoSnakeGap;
+    kite::Vec2 nearestSnakePoint;
+    float nearestSnakeRadius = r;
+    float nearestBigFoodDistance = kNoBigFoodDistance;
+    kite::Vec2 nearestBigFoodPoint;
+    float nearestFoodDistance = kNoFoodDistance;
+    kite::Vec2 nearestFoodPoint;
+
+    if (!snake->getIsWuDi()) {
+        // The list as it stood: deaths erase and replacements append while we walk it.
+        ScratchLease<kite::RefPtr<SnakeSprite>> lease(snakeScratch);
+        std::vector<kite::RefPtr<SnakeSprite>>& others = lease.get();
+        others.assign(snakeSprites.begin(), snakeSprites.end());
+        for (const kite::RefPtr<SnakeSprite>& otherRef : others) {
+            SnakeSprite* other = otherRef.get();
+            if (!other || !other->getIsAlive() || other->getSnakeId() == snake->getSnakeId()) continue;
+
+            // Coarse test: the head's circle against every place the other ball has been.
+            const kite::Rect box = other->getSnakeRect();
+            const float nx = std::clamp(head.x, box.minX(), box.maxX());
+            const float ny = std::clamp(head.y, box.minY(), box.maxY());
+            const float ex = head.x - nx;
+            const float ey = head.y - ny;
+            if (ex * ex + ey * ey > r * r) continue;
+
+            const float otherRadius = other->getSnakeScale() * 32.f;
+            for (const kite::RefPtr<SnakeBody>& body : other->getSnakeBodies()) {
+                const kite::Vec2 p = body->getPosition();
+                const float d = head.distance(p);
+                const float touch = otherRadius + r;
+                if (d <= touch) {
+                    kite::logf(kLogTag, "PengZhuan");
+                    if (snake->getScore() < other->getScore()) {
+                        removeSnakeSprite(snake);
+                        other->setKillNum(other->getKillNum() + 1);
+                        return;
+                    }
+                    // Equal scores: the snake whose step found the contact survives.
+                    removeSnakeSprite(other);
+                    snake->setKillNum(snake->getKillNum() + 1);
+                    break;
+                }
+                // NOTE: compared with the raw distance, stored as the gap.
+                if (nearestSnakeGap > d) {
+                    nearestSnakeGap = d - touch;
+                    nearestSnakePoint = p;
+                    nearestSnakeRadius = otherRadius;
+                }
+            }
+        }
+    }
+
+    // Column by column from the left, each from the bottom up; ordinary food before big food.
+    const int cx = headCell(head.x);
+    const int cy = headCell(head.y);
+    for (int i = -1; i <= 1; ++i) {
+        for (int j = -1; j <= 1; ++j) {
+            const int x = cx + i;
+            const int y = cy + j;
+            if (!onGrid(x) || !onGrid(y)) continue;
+            const kite::Vec2 cell(static_cast<float>(x), static_cast<float>(y));
+            if (!foodSpriteGrid[x][y].empty())
+                checkCollisionFoodSprite(snake, head, cell, eatRadius, nearestFoodDistance, nearestFoodPoint);
+            if (!bigFoodSpriteGrid[x][y].empty())
+                checkCollisionBigFoodSprite(snake, head, cell, eatRadius, nearestBigFoodDistance, nearestBigFoodPoint);
+        }
+    }
+
+    if (snake->getIsAI())
+        changeAiDirection(snake, nearestSnakePoint, nearestBigFoodPoint, nearestSnakeGap, nearestBigFoodDistance,
+                          nearestSnakeRadius, nearestFoodPoint, nearestFoodDistance);
+}
+
+namespace {
+
+// Erases one food from a cell list, keeping the order of the rest.
+void eraseFood(SpriteManager::FoodList& list, FoodSprite* food) {
+    auto it = std::find(list.begin(), list.end(), food);
+    if (it != list.end()) list.erase(it);
+}
+
+} // namespace
+
+void SpriteManager::checkCollisionFoodSprite(SnakeSprite* snake, kite::Vec2 head, kite::Vec2 cell, float eatRadius,
+                                             float& nearestFoodDistance, kite::Vec2& nearestFoodPoint) {
+    const int x = static_cast<int>(cell.x);
+    const int y = static_cast<int>(cell.y);
+    if (!snake || !onGrid(x) || !onGrid(y)) return;
+    FoodList& list = foodSpriteGrid[x][y];
+    ScratchLease<kite::RefPtr<FoodSprite>> lease(foodScratch);
+    FoodList& foods = lease.get();
+    foods.assign(list.begin(), list.end());
+    for (const kite::RefPtr<FoodSprite>& food : foods) {
+        const kite::Vec2 at = food->getPosition();
+        const float d = head.distance(at);
+        if (d < eatRadius) {
+            snake->eatFood(food->getFoodType(), food->getFoodScore());
+            eraseFood(list, food.get());
+            // Keeps the arena stocked: a new ordinary food in some other cell.
+            if (food->getFoodType() == 1) addFoodSprite(3, cell);
+            food->removeFood(head);
+        } else if (d < nearestFoodDistance) {
+            nearestFoodDistance = d;
+            nearestFoodPoint = at;
+        }
+    }
+}
+
+void SpriteManager::checkCollisionBigFoodSprite(SnakeSprite* snake, kite::Vec2 head, kite::Vec2 cell, float eatRadius,
+                                                float& nearestBigFoodDistance, kite::Vec2& nearestBigFoodPoint) {
+    const int x = static_cast<int>(cell.x);
+    const int y = static_cast<int>(cell.y);
+    if (!snake || !onGrid(x) || !onGrid(y)) return;
+    FoodList& list = bigFoodSpriteGrid[x][y];
+    ScratchLease<kite::RefPtr<FoodSprite>> lease(foodScratch);
+    FoodList& foods = lease.get();
+    foods.assign(list.begin(), list.end());
+    for (const kite::RefPtr<FoodSprite>& food : foods) {
+        const kite::Vec2 at = food->getPosition();
+        const float d = head.distance(at);
+        if (d < eatRadius) {
+            snake->eatFood(food->getFoodType(), food->getFoodScore());
+            eraseFood(list, food.get());
+            food->removeFood(head);
+        } else if (nearestBigFoodDistance > d) {
+            nearestBigFoodDistance = d;
+            nearestBigFoodPoint = at;
+        }
+    }
+}
+
+void SpriteManager::changeAiDirection(SnakeSprite* snake, kite::Vec2 nearestSnakePoint, kite::Vec2 nearestFoodPoint,
+                                      float nearestSnakeGap, float nearestBigFoodDistance, float nearestSnakeRadius,
+                                      kite::Vec2 nearestOrdinaryFoodPoint, float nearestOrdinaryFoodDistance) {
+    if (!snake || !snake->getIsAlive()) return;
+    const kite::Vec2 head = snake->getSnakeHeadPoint();
+    const float r = snake->getSnakeScale() * 32.f;
+    const float left = head.x - borderLeft;
+    const float top = borderTop - head.y;
+    const float right = borderRight - head.x;
+    const float bottom = head.y - borderBottom;
+    const float m = std::min(std::min(std::min(left, right), top), bottom);
+    const float edgeMargin = 4.f * r;
+    const float dangerGap = r + nearestSnakeRadius + 10.f;
+
+    // The nearer hazard first.
+    if (nearestSnakeGap <= m) {
+        if (nearestSnakeGap <= dangerGap) {
+            changeDirectionToPoint(snake, nearestSnakePoint, false);
+            return;
+        }
+        if (m <= edgeMargin) {
+            changeDirectionForBorder(snake, m, left, top, right, bottom);
+            return;
+        }
+    } else {
+        if (m <= edgeMargin) {
+            changeDirectionForBorder(snake, m, left, top, right, bottom);
+            return;
+        }
+        if (nearestSnakeGap <= dangerGap) {
+            changeDirectionToPoint(snake, nearestSnakePoint, false);
+            return;
+        }
+    }
+
+    if (nearestBigFoodDistance < kBigFoodReach) {
+        changeDirectionToPoint(snake, nearestFoodPoint, true);
+        return;
+    }
+    if (nearestOrdinaryFoodDistance < kFoodReach) {
+        changeDirectionToPoint(snake, nearestOrdinaryFoodPoint, true);
+        return;
+    }
+
+    // Wander: hold the heading, pick a new one every 80 wandering frames.
+    int n = snake->getRandomCount() + 1;
+    if (n > kWanderFrames) {
+        n = 0;
+        const float twiceQ = 2.f * kite::random::uniform01();
+        snake->setTargetDirection(static_cast<float>(static_cast<double>(twiceQ) * kPi));
+    }
+    snake->setRandomCount(n);
+}
+
+void SpriteManager::changeDirectionForBorder(SnakeSprite* snake, float m, float, float top, float right, float bottom) {
+    if (!snake) return;
+    // Exact matches in this order decide a corner: top, right, bottom, else left.
+    if (m == top) {
+        snake->setTargetDirection(4.712389f);
+    } else if (m == right) {
+        snake->setTargetDirection(3.1415927f);
+    } else if (m == bottom) {
+        snake->setTargetDirection(1.5707964f);
+    } else {
+        snake->setTargetDirection(0.f);
+    }
+}
+
+void SpriteManager::changeDirectionToPoint(SnakeSprite* snake, kite::Vec2 point, bool towards) {
+    if (!snake) return;
+    const kite::Vec2 head = snake->getSnakeHeadPoint();
+    const kite::Vec2 v = towards ? point - head : head - point;
+    if (v.x == 0.f && v.y == 0.f) {
+        snake->setTargetDirection(snake->getSnakeDirection());
+        return;
+    }
+    snake->setTargetDirection(headingOf(v));
+}

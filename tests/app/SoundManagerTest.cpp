@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+#include "app/SoundManager.h"
+#include "engine/app/Director.h"
+#include "engine/audio/RecordingAudioPlayer.h"
+#include "engine/io/KeyValueStore.h"
+#include "profile/DataManager.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brevon-sound-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        kite::KeyValueStore::setDefaultDirectory(dir);
+        DataManager::destroyInstanceForTesting();
+        SoundManager::destroyInstanceForTesting();
+        kite::Director::getInstance()->reset();
+        auto recorder = std::make_unique<kite::RecordingAudioPlayer>();
+        audio = recorder.get();
+        kite::Director::getInstance()->setAudio(std::move(recorder));
+    }
+    void TearDown() override {
+        SoundManager::destroyInstanceForTesting();
+        DataManager::destroyInstanceForTesting();
+        kite::Director::getInstance()->reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // Settings as stored before the game starts, then the sound manager created.
+    SoundManager& start(bool music, bool effects) {
+        kite::KeyValueStore::instance().setBool("isMusic", music);
+        kite::KeyValueStore::instance().setBool("isAudio", effects);
+        SoundManager& sound = *SoundManager::getInstance();
+        audio->clear();
+        return sound;
+    }
+
+    std::string dir;
+    kite::RecordingAudioPlayer* audio = nullptr;
+};
+
+TEST_F(SoundTest, CreationSetsBothVolumesToHalf) {
+    SoundManager::getInstance();
+    EXPECT_EQ(audio->calls(), (Calls{"music volume 0.50", "effects volume 0.50"}));
+    EXPECT_FALSE(SoundManager::getInstance()->getBgMusicStarted());
+    EXPECT_EQ(SoundManager::getInstance()->getBgMusicId(), 0);
+}
+
+TEST_F(SoundTest, MusicStartsOnceAndIsNeverRestarted) {
+    SoundManager& sound = start(true, true);
+    sound.playGameBgMusic(1);
+    sound.playGameBgMusic(1);
+    EXPECT_EQ(audio->calls(), (Calls{"music play bg_cover.mp3 loop"}));
+    // Another id stops the music and starts nothing; id 1 again starts it anew.
+    sound.playGameBgMusic(2);
+    sound.playGameBgMusic(1);
+    EXPECT_EQ(audio->calls(), (Calls{"music play bg_cover.mp3 loop", "music stop", "music play bg_cover.mp3 loop"}));
+    EXPECT_EQ(sound.getBgMusicId(), 1);
+}
+
+TEST_F(SoundTest, MusicOffAtLaunchDropsRequestsUntilResumed) {
+    SoundManager& sound = start(false, true);
+    for (int i = 0; i < 3; ++i) sound.playGameBgMusic(1);
+    EXPECT_TRUE(audio->calls().empty());
+    EXPECT_FALSE(sound.getBgMusicStarted());
+    // The settings switch stores "on" first, then resumes: the music starts from the beginning.
+    DataManager::getInstance()->setIsMusic(true);
+    sound.resumeGameBgMusic(1);
+    EXPECT_EQ(audio->calls(), (Calls{"music play bg_cover.mp3 loop"}));
+    EXPECT_TRUE(sound.getBgMusicStarted());
+}
+
+TEST_F(SoundTest, PauseAndResumeIgnoreTheMusicSetting) {
+    SoundManager& sound = start(true, true);
+    sound.playGameBgMusic(1);
+    sound.pauseGameBgMusic();
+    DataManager::getInstance()->setIsMusic(false);
+    sound.resumeGameBgMusic(1);
+    sound.pauseGameBgMusic();
+    EXPECT_EQ(audio->calls(),
+              (Calls{"music play bg_cover.mp3 loop", "music pause", "music resume", "music pause"}));
+}
+
+TEST_F(SoundTest, EffectsAreGatedByTheEffectsSetting) {
+    struct Case { bool effects; Calls expected; };
+    const Case cases[] = {
+        {true, {"effect ef_button0.mp3", "effect ef_kill.mp3", "effects stop"}},
+        {false, {}},
+    };
+    for (const Case& c : cases) {
+        SoundManager& sound = start(true, c.effects);
+        DataManager::destroyInstanceForTesting();  // re-read the setting just stored
+        sound.playBtnClickAudio();
+        sound.playEffectMusic("ef_kill.mp3");
+        sound.stopAllEffectMusic();
+        EXPECT_EQ(audio->calls(), c.expected) << "effects " << c.effects;
+    }
+}
+
+} // namespace

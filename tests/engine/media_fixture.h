@@ -1,0 +1,110 @@
+#pragma once
+// Media tests: a clean Director with a running scene, an offscreen renderer of 1024 x 576 (one
+// pixel per design point), and a temporary resource folder "img" for pictures made by the test.
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/io/Resources.h"
+#include "engine/media/Renderer.h"
+#include "engine/scene/Scene.h"
+
+namespace kite::test {
+
+struct Rgba {
+    uint8_t r, g, b, a = 255;
+};
+
+class MediaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brevon-media-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        std::filesystem::create_directories(dir + "/img");
+        Resources::instance().setRoot(dir);
+        Resources::instance().setSearchPaths({"img"});
+        director().reset();
+        director().setRenderer(Renderer::createOffscreen(1024, 576));
+        ASSERT_NE(director().getRenderer(), nullptr);
+        scene = Scene::create();
+        director().runWithScene(scene.get());
+        previousSink = setLogSink([this](const std::string& tag, const std::string& msg) {
+            logged.push_back("[" + tag + "] " + msg);
+        });
+    }
+
+    void TearDown() override {
+        setLogSink(previousSink);
+        scene.reset();
+        director().reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    static Director& director() { return *Director::getInstance(); }
+    static Renderer& renderer() { return *director().getRenderer(); }
+
+    void draw() { renderer().renderFrame(scene.get()); }
+
+    // The pixel under a design point (y up).
+    Color4B at(float x, float y) {
+        return renderer().pixelAt(static_cast<int>(x), static_cast<int>(576.f - y - 0.5f));
+    }
+
+    // A picture of one colour in the resource folder.
+    void writePicture(const std::string& name, int w, int h, Rgba c) {
+        writePicture(name, w, h, [c](int, int) { return c; });
+    }
+
+    template <class Fn>
+    void writePicture(const std::string& name, int w, int h, Fn colourAt) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < w; ++x) {
+                const Rgba c = colourAt(x, y);
+                row[x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
+            }
+        }
+        ASSERT_EQ(IMG_SavePNG(s, (dir + "/img/" + name).c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+    }
+
+    void writeText(const std::string& name, const std::string& text) {
+        std::ofstream(dir + "/img/" + name, std::ios::binary) << text;
+    }
+
+    size_t logCount(const std::string& part) const {
+        size_t n = 0;
+        for (const std::string& line : logged) n += line.find(part) != std::string::npos;
+        return n;
+    }
+
+    std::string dir;
+    RefPtr<Scene> scene;
+    std::vector<std::string> logged;
+    LogSink previousSink;
+};
+
+inline bool near(const Color4B& c, Rgba want, int tolerance = 3) {
+    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+           std::abs(c.b - want.b) <= tolerance;
+}
+
+inline std::string show(const Color4B& c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+           std::to_string(c.a) + ")";
+}
+
+constexpr Rgba kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+
+} // namespace kite::test

@@ -1,0 +1,176 @@
+#pragma once
+// A fresh match for each test: the generated resources, an empty profile in a temp folder, a
+// clean Director with recorded audio, the one MainScene running with a new GameLayer in it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/MainScene.h"
+#include "app/SceneManager.h"
+#include "app/SoundManager.h"
+#include "engine/app/Director.h"
+#include "engine/audio/RecordingAudioPlayer.h"
+#include "engine/base/Random.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/io/Resources.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "host/Host.h"
+#include "match/GameLayer.h"
+#include "match/JoyStick.h"
+#include "profile/DataManager.h"
+#include "world/SnakeSprite.h"
+#include "world/SpriteManager.h"
+
+namespace matchtest {
+
+constexpr float kFrame = 1.f / 60.f;
+
+// Answers like a host with no advertisements, counting what the game asks.
+class CountingHost : public Host {
+public:
+    std::optional<int> firstEntry() override { return 0; }
+    bool showAd() override { ++ads; return true; }
+    bool setIsShowExitDialog() override { return true; }
+    bool showTipsDialog() override { ++tips; return true; }
+    int ads = 0;
+    int tips = 0;
+};
+
+// The process keeps one MainScene; tests re-run it after each Director reset.
+inline MainScene* sharedScene() {
+    static MainScene* scene = [] {
+        MainScene* s = MainScene::createScene();
+        s->retain();   // outlives every Director reset, like the process's own scene
+        return s;
+    }();
+    return scene;
+}
+
+class MatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kite::Director* director = kite::Director::getInstance();
+        director->reset();
+        auto audioOwner = std::make_unique<kite::RecordingAudioPlayer>();
+        audio = audioOwner.get();
+        director->setAudio(std::move(audioOwner));
+
+        kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
+        kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
+        director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist");
+        director->getSpriteFrameCache().addSpriteFramesWithFile("skin.plist");
+
+        char pattern[] = "/tmp/brevon-match-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        profileDir = pattern;
+        kite::KeyValueStore::setDefaultDirectory(profileDir);
+        DataManager::destroyInstanceForTesting();
+        SoundManager::destroyInstanceForTesting();
+        GameLayer::isUpdateNum = false;
+        previousHost = Host::install(&host);
+        kite::random::seed(seed());
+
+        prepareProfile(*DataManager::getInstance());
+        director->runWithScene(sharedScene());
+        startMatch();
+    }
+
+    void TearDown() override {
+        Host::install(previousHost);
+        kite::Director::getInstance()->reset();
+        DataManager::destroyInstanceForTesting();
+        std::error_code ec;
+        std::filesystem::remove_all(profileDir, ec);
+    }
+
+    // A test may change the stored profile before its match is built.
+    virtual void prepareProfile(DataManager&) {}
+    virtual long seed() const { return 7; }
+
+    void startMatch() {
+        SceneManager::getInstance()->addLayer(GameLayer::createLayer());
+        game = dynamic_cast<GameLayer*>(sharedScene()->getChildByName("GameLayer"));
+        ASSERT_NE(game, nullptr);
+        player = game->getPlayerSnake();
+        ASSERT_NE(player, nullptr);
+    }
+
+    void step(float dt = kFrame, int frames = 1) {
+        for (int i = 0; i < frames; ++i) kite::Director::getInstance()->stepFrame(dt);
+    }
+
+    kite::EventDispatcher& events() { return kite::Director::getInstance()->getEventDispatcher(); }
+
+    template <class T = kite::Node>
+    T* find(const std::string& name) {
+        return dynamic_cast<T*>(findIn(game, name));
+    }
+
+    static kite::Node* findIn(kite::Node* root, const std::string& name) {
+        if (!root) return nullptr;
+        if (root->getName() == name) return root;
+        for (kite::Node* child : root->getChildren()) {
+            if (kite::Node* hit = findIn(child, name)) return hit;
+        }
+        return nullptr;
+    }
+
+    // Releases a HUD button as a finger would: press on its centre, lift.
+    void tapButton(const std::string& name, int id = 9) {
+        auto* button = find<kite::ui::Button>(name);
+        ASSERT_NE(button, nullptr) << name;
+        const kite::Size size = button->getContentSize();
+        const kite::Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
+        events().touchBegan(id, centre);
+        events().touchEnded(id, centre);
+    }
+
+    // Sends one phase to the screen's button handler, as the button itself would.
+    void buttonPhase(const std::string& name, kite::ui::TouchEventType type) {
+        auto* button = find<kite::ui::Button>(name);
+        ASSERT_NE(button, nullptr) << name;
+        game->dealButtonTouch(button, type);
+    }
+    void releaseButton(const std::string& name) {
+        buttonPhase(name, kite::ui::TouchEventType::Began);
+        buttonPhase(name, kite::ui::TouchEventType::Ended);
+    }
+    void clickButton(const std::string& name) {
+        auto* button = find<kite::ui::Button>(name);
+        ASSERT_NE(button, nullptr) << name;
+        game->dealButtonClick(button);
+    }
+
+    bool allSnakesStopped() const {
+        for (const auto& s : SpriteManager::getInstance()->getSnakeSprites()) {
+            if (s && s->getIsCanMove()) return false;
+        }
+        return true;
+    }
+    bool allSnakesFree() const {
+        for (const auto& s : SpriteManager::getInstance()->getSnakeSprites()) {
+            if (s && !s->getIsCanMove()) return false;
+        }
+        return true;
+    }
+
+    bool effectPlayed(const std::string& file) const {
+        for (const std::string& call : audio->calls()) {
+            if (call.find("effect") == 0 && call.find(file) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    std::string profileDir;
+    CountingHost host;
+    Host* previousHost = nullptr;
+    kite::RecordingAudioPlayer* audio = nullptr;
+    GameLayer* game = nullptr;
+    SnakeSprite* player = nullptr;
+};
+
+} // namespace matchtest

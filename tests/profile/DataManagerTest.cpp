@@ -1,0 +1,183 @@
+#include <set>
+#include <vector>
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "profile/ProfileFixture.h"
+
+TEST_F(ProfileTest, FreshStoreGivesTheDefaults) {
+    DataManager& p = profile();
+    EXPECT_TRUE(p.getIsMusic());
+    EXPECT_TRUE(p.getIsAudio());
+    EXPECT_EQ(p.getPlayTimes(), 0);
+    EXPECT_EQ(p.getCoinNum(), 200);
+    EXPECT_EQ(p.getBestScore(), 0);
+    EXPECT_EQ(p.getTotalKillNum(), 0);
+    EXPECT_EQ(p.getSurvivalTime(), 0);
+    EXPECT_EQ(p.getBestKillNum(), 0);
+    EXPECT_EQ(p.getBestRank(), 20);
+    EXPECT_EQ(p.getNameIndex(), 1);
+    EXPECT_EQ(p.getNowUseSkinIndex(), 1);
+    for (int skin = 1; skin <= 16; ++skin) EXPECT_EQ(p.getSkinStatusByIndex(skin), skin <= 10) << skin;
+    EXPECT_EQ(p.getDaojuNum(1), 1);
+    EXPECT_EQ(p.getDaojuNum(2), 1);
+    EXPECT_EQ(p.getNowOpenAchiSkinIndex(), 0);
+    // Reading writes nothing.
+    EXPECT_TRUE(store().values().empty());
+}
+
+TEST_F(ProfileTest, StoredValuesAreReadOnceAndEveryKeyIsWrittenThrough) {
+    store().setBool("isMusic", false);
+    store().setInt("coinNum", 75);
+    store().setInt("nameIndex", 12);
+    store().setBool("skin_13", true);
+    store().setInt("daoju_num_2", 4);
+    DataManager& p = profile();
+    EXPECT_FALSE(p.getIsMusic());
+    EXPECT_EQ(p.getCoinNum(), 75);
+    EXPECT_EQ(p.getNameIndex(), 12);
+    EXPECT_TRUE(p.getSkinStatusByIndex(13));
+    EXPECT_EQ(p.getDaojuNum(2), 4);
+    // Read once: a later change of the store underneath is not seen.
+    store().setInt("coinNum", 5);
+    EXPECT_EQ(p.getCoinNum(), 75);
+
+    p.setIsAudio(false);
+    p.addPlayTimes();
+    p.setTotalKillNum(3);
+    p.setTotalKillNum(4);
+    p.setDaojuNum(1, -1);
+    p.openSkinStatusByIndex(12);
+    p.setNowUseSkinIndex(12);
+    p.setNowOpenAchiSkinIndex(2);
+    EXPECT_EQ(p.getNowOpenAchiSkinIndex(), 2);  // at once, no restart
+
+    DataManager& q = restart();
+    EXPECT_FALSE(q.getIsAudio());
+    EXPECT_EQ(q.getPlayTimes(), 1);
+    EXPECT_EQ(q.getTotalKillNum(), 7);
+    EXPECT_EQ(q.getDaojuNum(1), 0);
+    EXPECT_EQ(store().getInt("daoju_num_1", -9), 0);
+    EXPECT_TRUE(q.getSkinStatusByIndex(12));
+    EXPECT_TRUE(store().getBool("skin_12", false));
+    EXPECT_EQ(q.getNowUseSkinIndex(), 12);
+    EXPECT_EQ(q.getNowOpenAchiSkinIndex(), 2);
+}
+
+TEST_F(ProfileTest, CoinBalanceAddsAndNeverGoesBelowZero) {
+    struct Step { int delta; int balance; };
+    const Step steps[] = {{-300, 0}, {25, 25}, {-25, 0}, {-1, 0}, {1000, 1000}, {0, 1000}};
+    for (const Step& s : steps) {
+        profile().setCoinNum(s.delta);
+        EXPECT_EQ(profile().getCoinNum(), s.balance) << "after adding " << s.delta;
+        EXPECT_EQ(store().getInt("coinNum", -1), s.balance);
+    }
+    profile().setCoinNum(INT32_MAX);  // no overflow into a negative balance
+    EXPECT_EQ(profile().getCoinNum(), INT32_MAX);
+}
+
+TEST_F(ProfileTest, RecordsKeepTheBestAndWriteOnlyOnChange) {
+    struct Case {
+        const char* key;
+        void (DataManager::*set)(int);
+        int (DataManager::*get)() const;
+        int fresh;
+        std::vector<int> inputs;
+        std::vector<int> kept;
+    };
+    const Case cases[] = {
+        {"bestScore", &DataManager::setBestScore, &DataManager::getBestScore, 0, {0, 50, 50, 20, 51}, {0, 50, 50, 50, 51}},
+        {"survivalTime", &DataManager::setSurvivalTime, &DataManager::getSurvivalTime, 0, {0, 600, 599}, {0, 600, 600}},
+        {"bestKillNum", &DataManager::setBestKillNum, &DataManager::getBestKillNum, 0, {3, 2, 4}, {3, 3, 4}},
+        {"bestRank", &DataManager::setBestRank, &DataManager::getBestRank, 20, {20, 3, 5, 1}, {20, 3, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        DataManager& p = profile();
+        EXPECT_EQ((p.*c.get)(), c.fresh) << c.key;
+        for (size_t i = 0; i < c.inputs.size(); ++i) {
+            const bool written = store().has(c.key);
+            (p.*c.set)(c.inputs[i]);
+            EXPECT_EQ((p.*c.get)(), c.kept[i]) << c.key << " after " << c.inputs[i];
+            // An unchanged record leaves the store alone (a fresh key stays unwritten).
+            if (c.inputs[i] == c.fresh && !written) {
+                EXPECT_FALSE(store().has(c.key)) << c.key;
+            }
+            if (store().has(c.key)) {
+                EXPECT_EQ(store().getInt(c.key, -1), c.kept[i]) << c.key;
+            }
+        }
+    }
+}
+
+TEST_F(ProfileTest, NameStepsCyclicallyThroughAllFortyAndIsStored) {
+    std::vector<int> seen;
+    for (int i = 0; i < 40; ++i) {
+        seen.push_back(profile().getRandomNameIndex());
+        EXPECT_EQ(store().getInt("nameIndex", -1), seen.back());
+    }
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], i == 39 ? 1 : i + 2);
+    EXPECT_EQ(restart().getNameIndex(), 1);
+
+    store().setInt("nameIndex", 40);
+    EXPECT_EQ(restart().getRandomNameIndex(), 1);
+    // A hand-edited index out of range restarts the cycle instead of leaving it.
+    store().setInt("nameIndex", 77);
+    EXPECT_EQ(restart().getRandomNameIndex(), 1);
+}
+
+TEST_F(ProfileTest, AiNamePoolGivesEachOtherNameOnceThenNeverHangs) {
+    kite::random::seed(3);
+    store().setInt("nameIndex", 17);
+    DataManager& p = restart();
+    for (int round = 0; round < 2; ++round) {
+        p.clearAINameIndex();
+        std::set<int> names;
+        for (int i = 0; i < 39; ++i) {
+            const int name = p.getRandomAINameIndex();
+            EXPECT_GE(name, 1);
+            EXPECT_LE(name, 40);
+            EXPECT_NE(name, 17);
+            names.insert(name);
+        }
+        EXPECT_EQ(names.size(), 39u) << "round " << round;
+        // Exhausted: the player's neighbour, returned at once and again.
+        EXPECT_EQ(p.getRandomAINameIndex(), 18);
+        EXPECT_EQ(p.getRandomAINameIndex(), 18);
+    }
+    // The player's name changed after the pool was reset: it is still never handed out.
+    p.clearAINameIndex();
+    p.getRandomNameIndex();  // 18
+    std::set<int> names;
+    for (int i = 0; i < 39; ++i) names.insert(p.getRandomAINameIndex());
+    // 17 stays taken from the reset, 18 is the player's: 38 free names, then the neighbour 19.
+    EXPECT_EQ(names.count(17), 0u);
+    EXPECT_EQ(names.count(18), 0u);
+    EXPECT_EQ(names.size(), 38u);
+}
+
+TEST_F(ProfileTest, IndexesOutOfRangeAreRefusedWithALogLine) {
+    std::vector<std::string> lines;
+    kite::LogSink previous = kite::setLogSink([&](const std::string& tag, const std::string& msg) {
+        if (tag == "profile") lines.push_back(msg);
+    });
+    DataManager& p = profile();
+    const int skins[] = {0, 17, -1};
+    for (int skin : skins) {
+        EXPECT_FALSE(p.getSkinStatusByIndex(skin));
+        p.openSkinStatusByIndex(skin);
+        p.setNowUseSkinIndex(skin);
+    }
+    const int items[] = {0, 3};
+    for (int item : items) {
+        EXPECT_EQ(p.getDaojuNum(item), 0);
+        p.setDaojuNum(item, 5);
+    }
+    p.setNowOpenAchiSkinIndex(7);
+    p.setNowOpenAchiSkinIndex(-1);
+    kite::setLogSink(previous);
+
+    EXPECT_EQ(lines.size(), 3u * 3u + 2u * 2u + 2u);
+    EXPECT_EQ(p.getNowUseSkinIndex(), 1);
+    EXPECT_EQ(p.getNowOpenAchiSkinIndex(), 0);
+    EXPECT_EQ(p.getDaojuNum(1), 1);
+    EXPECT_TRUE(store().values().empty());
+}

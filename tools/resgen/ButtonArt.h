@@ -1,0 +1,23 @@
+#pragma once
+// Button pictures shared by the HUD, the menus and the panels.
+#include <optional>
+#include <string>
+#include "resgen/Canvas.h"
+#include "resgen/Icons.h"
+#include "resgen/Output.h"
+
+namespace resgen {
+
+// A pill button w x h with an optional icon left of its word.
+void paintTextButton(cairo_t* cr, const Fonts& fonts, double w, double h, const Tone& tone, const std::string& word,
+                     std::optional<Icon> icon);
+void textButton(Output& out, const Fonts& fonts, const std::string& name, int w, int h, const Tone& tone,
+                const std::string& word, std::optional<Icon> icon = std::nullopt);
+// A round button with an icon and, if given, a small caption inside the circle's lower part.
+void roundButton(Output& out, const Fonts& fonts, const std::string& name, int w, int h, const Tone& tone, Icon icon,
+                 const std::string& caption, double iconScale = 0.42);
+// A round button with the caption on a ribbon under the circle (menu buttons).
+void menuButton(Output& out, const Fonts& fonts, const std::string& name, const Tone& tone, Icon icon,
+                const std::string& caption);
+
+} // namespace resgen

@@ -1,0 +1,237 @@
+// The statistics panel, the help picture, the arena-edge tip and the quit dialog.
+#include <cmath>
+#include <string>
+#include <vector>
+#include "resgen/ButtonArt.h"
+#include "resgen/Jobs.h"
+#include "resgen/SkinCatalog.h"
+
+namespace resgen {
+
+namespace {
+
+// Statistics 600 x 460: seven rows from 100 px below the top, 44 px apart; values are drawn by
+// the labels at the right, the survival row has "min" after x 446 and "s" after x 536.
+void infoPanel(Context& ctx) {
+    Canvas cv(600, 460);
+    cairo_t* cr = cv.cr();
+    draw::panelBody(cr, 10, 30, 580, 420, 28);
+    draw::headerPlate(cr, ctx.fonts, 300, 34, 300, 56, "STATISTICS", palette::yellow);
+    const struct { Icon icon; const char* text; } rows[7] = {
+        {Icon::Play, "Matches played"}, {Icon::Coin, "Coins"}, {Icon::Trophy, "Best score"},
+        {Icon::Bolt, "Total kills"}, {Icon::Replay, "Longest survival"}, {Icon::Split, "Best kills in a match"},
+        {Icon::Chart, "Best rank"}};
+    for (int i = 0; i < 7; ++i) {
+        double y = 100 + 44 * i;
+        draw::roundedRect(cr, 30, y - 19, 540, 38, 16);
+        draw::setColor(cr, i % 2 ? palette::panelInner.withAlpha(0.55) : palette::panelInner.withAlpha(0.9));
+        cairo_fill(cr);
+        IconStyle is;
+        is.outlineWidth = 2;
+        drawIcon(cr, rows[i].icon, 56, y, 24, is);
+        TextStyle ts;
+        ts.size = 19;
+        ts.align = Align::Left;
+        ts.outline = 2;
+        draw::text(cr, ctx.fonts, rows[i].text, 80, y, ts);
+    }
+    TextStyle unit;
+    unit.size = 16;
+    unit.align = Align::Left;
+    unit.fill = Color::hex(0xBFD0FF);
+    unit.outline = 2;
+    double ty = 100 + 44 * 4;
+    draw::text(cr, ctx.fonts, "min", 446, ty, unit);
+    draw::text(cr, ctx.fonts, "s", 536, ty, unit);
+    ctx.out.png(cv, "image", "info_panel.png");
+}
+
+void bullet(cairo_t* cr, const Fonts& fonts, double x, double y, const std::string& text, double size = 17) {
+    draw::circle(cr, x, y, 4.5);
+    draw::setColor(cr, palette::gold);
+    cairo_fill(cr);
+    TextStyle ts;
+    ts.size = size;
+    ts.bold = false;
+    ts.align = Align::Left;
+    ts.maxWidth = 380;
+    draw::text(cr, fonts, text, x + 14, y, ts);
+}
+
+void helpRowIcon(cairo_t* cr, double cx, double cy, const Tone& tone, Icon icon) {
+    draw::roundButtonBody(cr, cx, cy, 22, tone);
+    IconStyle is;
+    is.outline = tone.edge.darker(0.45);
+    is.outlineWidth = 2;
+    drawIcon(cr, icon, cx, cy - 1, 22, is);
+}
+
+// Help 920 x 540: controls on the left, rules on the right.
+void helpPanel(Context& ctx) {
+    Canvas cv(920, 540);
+    cairo_t* cr = cv.cr();
+    draw::panelBody(cr, 10, 30, 900, 500, 30);
+    draw::headerPlate(cr, ctx.fonts, 460, 34, 320, 56, "HOW TO PLAY", palette::yellow);
+    for (double x : {30.0, 470.0}) {
+        draw::roundedRect(cr, x, 80, 420, 430, 22);
+        draw::setColor(cr, palette::panelInner.withAlpha(0.85));
+        cairo_fill(cr);
+    }
+    TextStyle section;
+    section.size = 22;
+    section.outline = 2.5;
+    section.fill = palette::gold;
+    draw::text(cr, ctx.fonts, "CONTROLS", 240, 106, section);
+    draw::text(cr, ctx.fonts, "RULES", 680, 106, section);
+
+    // Joystick picture: ring, knob, finger.
+    draw::circle(cr, 90, 176, 40);
+    draw::setColor(cr, Color{1, 1, 1, 0.12});
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 3);
+    draw::setColor(cr, Color{1, 1, 1, 0.6});
+    cairo_stroke(cr);
+    draw::circle(cr, 108, 164, 16);
+    draw::setColor(cr, Color::hex(0xC9F4FF));
+    cairo_fill(cr);
+    TextStyle t;
+    t.size = 17;
+    t.bold = true;
+    t.align = Align::Left;
+    t.maxWidth = 290;
+    draw::text(cr, ctx.fonts, "Touch anywhere and drag", 145, 160, t);
+    draw::text(cr, ctx.fonts, "to steer your ball.", 145, 186, t);
+
+    struct Row { Tone tone; Icon icon; const char* name; const char* what; };
+    const Row rowsC[5] = {
+        {palette::orange, Icon::Spit, "SPIT", "drop food ahead (costs size)"},
+        {palette::blue, Icon::Split, "SPLIT", "launch a second ball"},
+        {palette::purple, Icon::Bolt, "SPEED", "5 s boost (costs score)"},
+        {palette::teal, Icon::Shield, "SHIELD", "60 s invincible (item)"},
+        {palette::green, Icon::Grow, "GROW", "food counts x5 (item)"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        double y = 258 + 50 * i;
+        helpRowIcon(cr, 76, y, rowsC[i].tone, rowsC[i].icon);
+        TextStyle n;
+        n.size = 16;
+        n.align = Align::Left;
+        n.fill = palette::gold;
+        draw::text(cr, ctx.fonts, rowsC[i].name, 108, y, n);
+        TextStyle d;
+        d.size = 15;
+        d.bold = false;
+        d.align = Align::Left;
+        d.maxWidth = 250;
+        draw::text(cr, ctx.fonts, rowsC[i].what, 182, y, d);
+    }
+
+    // Rules, with a little scene: a big ball eating a smaller one.
+    cairo_save(cr);
+    cairo_translate(cr, 540, 175);
+    cairo_scale(cr, 0.32, 0.32);
+    cairo_translate(cr, -128, -128);
+    paintSkinFrame(cr, 8, 1);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 640, 182);
+    cairo_scale(cr, 0.19, 0.19);
+    cairo_translate(cr, -128, -128);
+    paintSkinFrame(cr, 1, 1);
+    cairo_restore(cr);
+    TextStyle gt;
+    gt.size = 34;
+    gt.outline = 3;
+    gt.fill = palette::gold;
+    draw::text(cr, ctx.fonts, ">", 592, 180, gt);
+    for (int i = 0; i < 6; ++i) {
+        double x = 690 + (i % 3) * 22, y = 166 + (i / 3) * 24;
+        draw::circle(cr, x, y, 6);
+        const Color fc[3] = {palette::pink, palette::lime, palette::cyan};
+        draw::setColor(cr, fc[i % 3]);
+        cairo_fill(cr);
+    }
+    TextStyle small;
+    small.size = 14;
+    small.bold = false;
+    small.align = Align::Left;
+    draw::text(cr, ctx.fonts, "Eat food to grow.", 762, 166, small);
+    draw::text(cr, ctx.fonts, "Bigger score wins!", 762, 190, small);
+
+    const char* rules[6] = {
+        "Eat food: your score and size grow.",
+        "Touch a ball with a lower score to eat it;",
+        "a ball with a higher score eats you.",
+        "Stay inside the red border of the arena!",
+        "Survive 10 minutes to win the match.",
+        "High scores unlock special skins.",
+    };
+    for (int i = 0; i < 6; ++i) bullet(cr, ctx.fonts, 500, 262 + 42 * i, rules[i], 16);
+    ctx.out.png(cv, "image", "help_panel.png");
+}
+
+void tipsPicture(Context& ctx) {
+    Canvas cv(460, 130);
+    cairo_t* cr = cv.cr();
+    draw::softShadow(cr, 8, 12, 444, 108, 26, 6, 0.4);
+    draw::roundedRect(cr, 6, 6, 448, 112, 26);
+    draw::setColor(cr, palette::ink);
+    cairo_fill(cr);
+    draw::roundedRect(cr, 10, 10, 440, 104, 22);
+    draw::linear(cr, 0, 10, 0, 114, {{0, Color::hex(0xFF9A5A)}, {1, Color::hex(0xE8432E)}});
+    cairo_fill(cr);
+    // Warning sign.
+    cairo_move_to(cr, 66, 30);
+    cairo_line_to(cr, 104, 96);
+    cairo_line_to(cr, 28, 96);
+    cairo_close_path(cr);
+    draw::setColor(cr, palette::gold);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 4);
+    draw::setColor(cr, palette::ink);
+    cairo_stroke(cr);
+    TextStyle ex;
+    ex.size = 40;
+    ex.fill = palette::ink;
+    draw::text(cr, ctx.fonts, "!", 66, 72, ex);
+    TextStyle ts;
+    ts.size = 26;
+    ts.align = Align::Left;
+    ts.outline = 3;
+    ts.maxWidth = 320;
+    draw::text(cr, ctx.fonts, "Out of the arena!", 122, 46, ts);
+    ts.size = 18;
+    ts.outline = 2;
+    draw::text(cr, ctx.fonts, "Your ball touched the red border.", 122, 82, ts);
+    ctx.out.png(cv, "image", "tips_out_of_arena.png");
+}
+
+void quitDialog(Context& ctx) {
+    Canvas cv(460, 280);
+    cairo_t* cr = cv.cr();
+    draw::panelBody(cr, 10, 30, 440, 240, 28);
+    draw::headerPlate(cr, ctx.fonts, 230, 34, 220, 56, "QUIT", palette::red);
+    TextStyle ts;
+    ts.size = 26;
+    ts.outline = 2.5;
+    draw::text(cr, ctx.fonts, "Leave Brevon?", 230, 112, ts);
+    ts.size = 17;
+    ts.bold = false;
+    ts.outline = 0;
+    ts.fill = Color::hex(0xD0DAFF);
+    draw::text(cr, ctx.fonts, "Your coins and skins are saved.", 230, 148, ts);
+    ctx.out.png(cv, "image", "dialog_quit.png");
+    textButton(ctx.out, ctx.fonts, "btn_quit_yes.png", 160, 64, palette::red, "YES", Icon::Check);
+    textButton(ctx.out, ctx.fonts, "btn_quit_no.png", 160, 64, palette::green, "NO", Icon::Close);
+}
+
+} // namespace
+
+void makePanelPictures(Context& ctx) {
+    ctx.tasks.add([&ctx] { infoPanel(ctx); });
+    ctx.tasks.add([&ctx] { helpPanel(ctx); });
+    ctx.tasks.add([&ctx] { tipsPicture(ctx); });
+    ctx.tasks.add([&ctx] { quitDialog(ctx); });
+}
+
+} // namespace resgen

@@ -1,0 +1,35 @@
+#pragma once
+// Sprite sheets: frames packed into one PNG and described by a property list (.plist) that the
+// engine's sprite-frame cache reads ("frames" with "{{x,y},{w,h}}" rectangles, "metadata").
+#include <memory>
+#include <string>
+#include <vector>
+#include "resgen/Canvas.h"
+#include "resgen/Output.h"
+
+namespace resgen {
+
+class SheetWriter {
+public:
+    // Frames are laid out left to right in rows no wider than maxWidth, 2 px apart.
+    explicit SheetWriter(int maxWidth) : maxWidth_(maxWidth) {}
+    // Takes a drawn frame; the canvas must stay unchanged until write().
+    void add(const std::string& frameName, std::unique_ptr<Canvas> frame);
+    // Writes <baseName>.png and <baseName>.plist into folder.
+    void write(Output& out, const std::string& folder, const std::string& baseName) const;
+    // The property list text for the packed frames (exposed for checks).
+    std::string plistText(const std::string& textureFile) const;
+
+private:
+    struct Placed {
+        std::string name;
+        std::unique_ptr<Canvas> canvas;
+        int x = 0, y = 0;
+    };
+    void relayout();
+    int maxWidth_;
+    std::vector<Placed> frames_;
+    int width_ = 0, height_ = 0;
+};
+
+} // namespace resgen

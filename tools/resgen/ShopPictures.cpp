@@ -1,0 +1,99 @@
+// The skin shop: panel, tabs, the cell card (normal and selected), lock, state buttons, coin.
+#include <cmath>
+#include "resgen/ButtonArt.h"
+#include "resgen/Jobs.h"
+
+namespace resgen {
+
+namespace {
+
+void shopPanel(Context& ctx) {
+    Canvas cv(1000, 540);
+    cairo_t* cr = cv.cr();
+    draw::panelBody(cr, 10, 30, 980, 500, 30);
+    draw::headerPlate(cr, ctx.fonts, 500, 34, 260, 56, "SKINS", palette::yellow);
+    // The strip's well.
+    draw::roundedRect(cr, 22, 100, 956, 378, 20);
+    draw::setColor(cr, palette::panelInner.withAlpha(0.9));
+    cairo_fill(cr);
+    ctx.out.png(cv, "image", "shop_panel.png");
+}
+
+// Tabs: the normal picture is the inactive tab, the disabled one the tab now shown (the shop
+// disables the tab of the current view).
+void tabs(Context& ctx) {
+    textButton(ctx.out, ctx.fonts, "tab_all.png", 210, 60, palette::grey, "ALL SKINS");
+    textButton(ctx.out, ctx.fonts, "tab_all_on.png", 210, 60, palette::yellow, "ALL SKINS");
+    textButton(ctx.out, ctx.fonts, "tab_mine.png", 210, 60, palette::grey, "MY SKINS");
+    textButton(ctx.out, ctx.fonts, "tab_mine_on.png", 210, 60, palette::yellow, "MY SKINS");
+}
+
+// A light card 200 x 330, so the requirement text (tinted black or red) reads on it.
+void card(Context& ctx, const char* file, bool selected) {
+    Canvas cv(200, 330);
+    cairo_t* cr = cv.cr();
+    const double m = selected ? 4 : 7;
+    if (selected) {
+        draw::roundedRect(cr, 1, 1, 198, 328, 26);
+        draw::setColor(cr, palette::gold.withAlpha(0.45));
+        cairo_fill(cr);
+    }
+    draw::roundedRect(cr, m, m, 200 - 2 * m, 330 - 2 * m, 22);
+    draw::setColor(cr, selected ? palette::goldDeep : palette::ink);
+    cairo_fill(cr);
+    double b = selected ? 5 : 4;
+    draw::roundedRect(cr, m + b, m + b, 200 - 2 * (m + b), 330 - 2 * (m + b), 18);
+    draw::linear(cr, 0, 0, 0, 330, {{0, Color::hex(0xF2F5FF)}, {0.6, Color::hex(0xE1E8FF)}, {1, Color::hex(0xC9D4F7)}});
+    cairo_fill(cr);
+    // A soft spotlight behind the ball.
+    draw::radial(cr, 100, 112, 10, 100, 112, 95,
+                 {{0, selected ? Color::hex(0xFFF3B0, 0.95) : Color::hex(0xFFFFFF, 0.9)}, {1, Color::hex(0xFFFFFF, 0)}});
+    draw::circle(cr, 100, 112, 95);
+    cairo_fill(cr);
+    // Name shelf.
+    draw::roundedRect(cr, 22, 188, 156, 40, 14);
+    draw::setColor(cr, Color::hex(0x2E3A78, 0.14));
+    cairo_fill(cr);
+    ctx.out.png(cv, "image", file);
+}
+
+void lockPicture(Context& ctx) {
+    Canvas cv(90, 90);
+    cairo_t* cr = cv.cr();
+    draw::circle(cr, 45, 45, 42);
+    draw::setColor(cr, Color{0.05, 0.07, 0.18, 0.55});
+    cairo_fill(cr);
+    IconStyle is;
+    is.fill = palette::gold;
+    is.outlineWidth = 3;
+    drawIcon(cr, Icon::Lock, 45, 47, 54, is);
+    ctx.out.png(cv, "image", "lock.png");
+}
+
+void stateButtons(Context& ctx) {
+    textButton(ctx.out, ctx.fonts, "mall_skin_btn1.png", 150, 52, palette::green, "USE");
+    textButton(ctx.out, ctx.fonts, "mall_skin_btn2.png", 150, 52, palette::blue, "IN USE", Icon::Check);
+    textButton(ctx.out, ctx.fonts, "mall_skin_btn3.png", 150, 52, palette::purple, "REWARD", Icon::Trophy);
+}
+
+void coin(Context& ctx) {
+    Canvas cv(36, 36);
+    IconStyle is;
+    is.outlineWidth = 2;
+    drawIcon(cv.cr(), Icon::Coin, 18, 18, 32, is);
+    ctx.out.png(cv, "image", "icon_coin.png");
+}
+
+} // namespace
+
+void makeShopPictures(Context& ctx) {
+    ctx.tasks.add([&ctx] { shopPanel(ctx); });
+    ctx.tasks.add([&ctx] { tabs(ctx); });
+    ctx.tasks.add([&ctx] { card(ctx, "shop_cell.png", false); });
+    ctx.tasks.add([&ctx] { card(ctx, "shop_cell_sel.png", true); });
+    ctx.tasks.add([&ctx] { lockPicture(ctx); });
+    ctx.tasks.add([&ctx] { stateButtons(ctx); });
+    ctx.tasks.add([&ctx] { coin(ctx); });
+}
+
+} // namespace resgen
