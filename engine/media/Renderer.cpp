@@ -23,6 +23,9 @@ struct Renderer::Batch {
     Affine designToTarget;
     float targetW = 0, targetH = 0;
     std::unordered_set<Texture*> textures;
+    // NOTE: SDL's software renderer turns two-triangle rectangles into plain blits and then
+    // loses rotated or mirrored texture mapping; such quads go as a fan of four triangles.
+    bool softwareGeometry = false;
     // Window targets: a copy of the last frame, read before present once anyone asked for it.
     SDL_Surface* kept = nullptr;
     bool keepFrames = false;
@@ -60,6 +63,7 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
     std::unique_ptr<Renderer> renderer(new Renderer());
     renderer->renderer_ = sdl;
     renderer->surface_ = surface;
+    renderer->batch_->softwareGeometry = true;
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     return renderer;
 }
@@ -81,7 +85,10 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     renderer->renderer_ = sdl;
     renderer->window_ = window;
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(sdl, &info) == 0) renderer->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(sdl, &info) == 0) {
+        renderer->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        renderer->batch_->softwareGeometry = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     return renderer;
 }
@@ -164,7 +171,7 @@ void Renderer::visit(Node* node, const Affine& parent, float r, float g, float b
 }
 
 void Renderer::pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g, float b,
-                            float a) {
+                            float a, bool plain) {
     Batch& bt = *batch_;
     // The visible area: the target, or the innermost clip.
     float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
@@ -197,7 +204,15 @@ void Renderer::pushVertices(SDL_Texture* tex, const Vec2* corners, const float* 
         v.tex_coord = uv ? SDL_FPoint{uv[2 * k], uv[2 * k + 1]} : SDL_FPoint{0.f, 0.f};
         bt.vertices.push_back(v);
     }
-    for (int idx : {0, 1, 2, 0, 2, 3}) bt.indices.push_back(base + idx);
+    if (plain || !bt.softwareGeometry) {
+        for (int idx : {0, 1, 2, 0, 2, 3}) bt.indices.push_back(base + idx);
+    } else {
+        SDL_Vertex centre = bt.vertices[base];
+        centre.position = SDL_FPoint{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+        if (uv) centre.tex_coord = SDL_FPoint{(uv[0] + uv[4]) * 0.5f, (uv[1] + uv[5]) * 0.5f};
+        bt.vertices.push_back(centre);
+        for (int idx : {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0}) bt.indices.push_back(base + idx);
+    }
     ++quads_;
 }
 
@@ -221,14 +236,17 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
     const float uv[8] = {u0, vBottom, u1, vBottom, u1, vTop, u0, vTop};
     SDL_Texture* tex = texture->sdlTextureFor(*this);
     if (!tex) return;
-    pushVertices(tex, corners, uv, r, g, b, a);
+    // Upright and not mirrored: the target's y runs down, so d < 0 is the upright case.
+    const bool plain = full.b == 0.f && full.c == 0.f && full.a > 0.f && full.d < 0.f && src.size.width > 0.f &&
+                       src.size.height > 0.f;
+    pushVertices(tex, corners, uv, r, g, b, a, plain);
 }
 
 void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g, float b, float a) {
     if (a <= 0.f) return;
     const Affine full = batch_->designToTarget * world;
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
-    pushVertices(nullptr, corners, nullptr, r, g, b, a);
+    pushVertices(nullptr, corners, nullptr, r, g, b, a, true);
 }
 
 void Renderer::pushClip(const Affine& world, float w, float h) {

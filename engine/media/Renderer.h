@@ -70,7 +70,7 @@ private:
     Renderer();
     void visit(Node* node, const Affine& parent, float r, float g, float b, float a);
     void pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g,
-                      float b, float a);
+                      float b, float a, bool plain);
     // Textures made for this renderer, dropped before the renderer goes.
     void trackTexture(Texture* t);
     void forgetTexture(Texture* t);

@@ -136,7 +136,7 @@ private:
         if (!v.is_number_integer()) return false;
         if (v.is_number_unsigned()) {
             const uint64_t u = v.get<uint64_t>();
-            if (u > static_cast<uint64_t>(hi)) return false;
+            if (u > static_cast<uint64_t>(hi) || (lo > 0 && u < static_cast<uint64_t>(lo))) return false;
             out = static_cast<int>(u);
             return true;
         }
@@ -226,7 +226,7 @@ private:
             sprite = Sprite::create(image);
         else
             sprite = Sprite::create();
-        if (!sprite) return failNode(path, "", "out of memory");
+        if (!sprite) return failNode(path, "", "cannot be created");
         bool flipX = false, flipY = false;
         if (!readBool(j, "flipX", path, flipX) || !readBool(j, "flipY", path, flipY)) return stop();
         sprite->setFlippedX(flipX);
@@ -236,7 +236,7 @@ private:
 
     Node* makePanel(const json& j, const std::string& path) {
         Panel* panel = Panel::create();
-        if (!panel) return failNode(path, "", "out of memory");
+        if (!panel) return failNode(path, "", "cannot be created");
         std::string image;
         bool hasImage = false, hasBg = false, clip = false;
         Color4B bg;
@@ -256,7 +256,7 @@ private:
             !readString(j, "disabled", path, disabled, present))
             return stop();
         Button* button = Button::create(normal, pressed, disabled);
-        if (!button) return failNode(path, "", "out of memory");
+        if (!button) return failNode(path, "", "cannot be created");
         return button;
     }
 
@@ -269,7 +269,7 @@ private:
             return stop();
         if (hasRect && !hasImage) return failNode(path, "rect", "needs \"image\"");
         ImageView* view = ImageView::create();
-        if (!view) return failNode(path, "", "out of memory");
+        if (!view) return failNode(path, "", "cannot be created");
         view->ignoreContentAdaptWithSize(adapt);
         if (hasRect)
             view->loadTextureRect(image, rect);
@@ -292,13 +292,13 @@ private:
             !integer((*size)[1], 1, 4096, gh))
             return failNode(path, "glyphSize", "expected [w, h], whole numbers 1..4096");
         TextAtlas* atlas = TextAtlas::create(text, glyphs, gw, gh, startChar);
-        if (!atlas) return failNode(path, "", "out of memory");
+        if (!atlas) return failNode(path, "", "cannot be created");
         return atlas;
     }
 
     Node* makeScrollView(const json&, const std::string& path) {
         ScrollView* view = ScrollView::create();
-        if (!view) return failNode(path, "", "out of memory");
+        if (!view) return failNode(path, "", "cannot be created");
         return view;
     }
 

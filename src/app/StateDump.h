@@ -6,7 +6,7 @@
 
 class StateDump {
 public:
-    static constexpr size_t kLogLines = 60;
+    static constexpr size_t kLogLines = 200;
 
     static std::string toJson();
     // False (and a log line) when the file cannot be written.

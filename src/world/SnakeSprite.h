@@ -56,6 +56,8 @@ public:
     void setTargetDirection(float radians) { targetDirection = radians; }
     float getTargetDirection() const { return targetDirection; }
     float getSnakeDirection() const { return direction; }
+    // Points the snake at once (no turn), as when it is placed.
+    void setSnakeDirection(float radians) { direction = radians; }
     // 2.0 starts a boost (if the score is above 0); anything else is normal speed.
     void setSpeedRate(float rate);
     float getSpeedRate() const { return speedRate; }

@@ -61,10 +61,13 @@ TEST_F(SoundTest, MusicStartsOnceAndIsNeverRestarted) {
     sound.playGameBgMusic(1);
     sound.playGameBgMusic(1);
     EXPECT_EQ(audio->calls(), (Calls{"music play bg_cover.mp3 loop"}));
-    // Another id stops the music and starts nothing; id 1 again starts it anew.
+    // Another id stops the music and starts nothing; id 1 again (a switch, so the channel is
+    // stopped once more) starts it anew.
     sound.playGameBgMusic(2);
+    EXPECT_EQ(audio->calls(), (Calls{"music play bg_cover.mp3 loop", "music stop"}));
     sound.playGameBgMusic(1);
-    EXPECT_EQ(audio->calls(), (Calls{"music play bg_cover.mp3 loop", "music stop", "music play bg_cover.mp3 loop"}));
+    EXPECT_EQ(audio->calls(),
+              (Calls{"music play bg_cover.mp3 loop", "music stop", "music stop", "music play bg_cover.mp3 loop"}));
     EXPECT_EQ(sound.getBgMusicId(), 1);
 }
 

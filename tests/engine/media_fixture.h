@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,28 @@ protected:
 
     void writeText(const std::string& name, const std::string& text) {
         std::ofstream(dir + "/img/" + name, std::ios::binary) << text;
+    }
+
+    // The pictures the demo layout (tests/engine/data/demo_layout.json) names, but
+    // "demo_missing.png".
+    void writeDemoPictures() {
+        writePicture("demo_ball.png", 96, 96, [](int x, int y) {
+            const float dx = static_cast<float>(x) - 47.5f, dy = static_cast<float>(y) - 47.5f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > 47.f) return Rgba{0, 0, 0, 0};
+            return d > 40.f ? Rgba{250, 250, 250} : Rgba{240, 180, 40};
+        });
+        // Ten glyphs '0'..'9': bars of rising height, hue by glyph.
+        writePicture("demo_digits.png", 200, 28, [](int x, int y) {
+            const int glyph = x / 20, col = x % 20;
+            if (col < 3 || col > 16 || 27 - y > 6 + glyph * 2) return Rgba{0, 0, 0, 0};
+            return Rgba{static_cast<uint8_t>(80 + glyph * 17), 220, static_cast<uint8_t>(255 - glyph * 20)};
+        });
+        writePicture("demo_btn.png", 200, 60, [](int x, int y) {
+            const bool edge = x < 4 || y < 4 || x >= 196 || y >= 56;
+            return edge ? Rgba{255, 255, 255} : Rgba{40, 160, 60};
+        });
+        writePicture("demo_btn_down.png", 200, 60, Rgba{20, 90, 30});
     }
 
     size_t logCount(const std::string& part) const {

@@ -70,6 +70,8 @@ TEST_F(MatchTest, BoardRefreshesOnlyAfterMoreThanOneSecondAndMovesItsRows) {
 }
 
 TEST_F(MatchTest, PlayerAboveAnAiSnakeOfTheSameScore) {
+    // Stopped snakes eat nothing, so the scores stay equal; the board still refreshes.
+    SpriteManager::getInstance()->pauseAllSnake(true);
     for (const auto& s : SpriteManager::getInstance()->getSnakeSprites()) s->setScore(10);
     step();
     EXPECT_EQ(game->getRankNum(), 1);

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct ProgramRun {
     int exitCode = -1;
     nlohmann::json state;
     fs::path screenshot;
@@ -32,8 +32,8 @@ protected:
         if (!HasFailure()) fs::remove_all(dir, ec);
     }
 
-    Run play(const std::string& script, long seed, int frames) {
-        Run run;
+    ProgramRun play(const std::string& script, long seed, int frames) {
+        ProgramRun run;
         const fs::path state = dir / "state.json";
         run.screenshot = dir / "end.png";
         const std::string command = std::string("'") + BREVON_BINARY_DIR + "/brevon' --headless --seed " +
@@ -57,7 +57,7 @@ protected:
 } // namespace
 
 TEST_F(ScriptedMatch, SteeringIntoTheEdgeLosesTheMatch) {
-    const Run run = play("edge_failure.txt", 3, 900);
+    const ProgramRun run = play("edge_failure.txt", 1, 900);
     ASSERT_EQ(run.exitCode, 0) << "output in " << dir;
     ASSERT_TRUE(run.state.is_object()) << "no state dump in " << dir;
     const auto& match = run.state["match"];
@@ -65,12 +65,21 @@ TEST_F(ScriptedMatch, SteeringIntoTheEdgeLosesTheMatch) {
     EXPECT_TRUE(match["over"].get<bool>());
     EXPECT_EQ(match["endTitle"], "over_title.png");
     EXPECT_NE(match["clock"], "00:00");
+    // The player's own ball, dead at the left edge (not caught by another ball on the way).
+    bool found = false;
+    for (const auto& snake : match["snakes"]) {
+        if (snake["ai"].get<bool>()) continue;
+        found = true;
+        EXPECT_FALSE(snake["alive"].get<bool>());
+        EXPECT_LT(snake["position"][0].get<float>(), 50.f);
+    }
+    EXPECT_TRUE(found);
     EXPECT_EQ(run.state["profile"]["playTimes"], 1);
     EXPECT_GT(fs::file_size(run.screenshot), 0u);
 }
 
 TEST_F(ScriptedMatch, SurvivingTheClockWinsTheMatch) {
-    const Run run = play("survive_clock.txt", 11, 36120);
+    const ProgramRun run = play("survive_clock.txt", 5, 36120);
     ASSERT_EQ(run.exitCode, 0) << "output in " << dir;
     ASSERT_TRUE(run.state.is_object()) << "no state dump in " << dir;
     const auto& match = run.state["match"];

@@ -1,5 +1,4 @@
 #include "engine/ui/TextAtlas.h"
-#include "match/GameLayer.h"
 #include "menus/HelpLayer.h"
 #include "menus/InfoLayer.h"
 #include "menus/MenuFixture.h"
@@ -92,10 +91,13 @@ TEST_F(InfoHelpLayerTest, HelpFromTheMenuShrinksAwayAndKeepsTheMenu) {
 
     tap(closeButton(help));
     EXPECT_EQ(clickSounds(), 1u);
-    stepSeconds(0.1f);
+    // Back-in easing swells the picture first, then shrinks it.
+    step(6);
+    EXPECT_GT(picture->getScale(), 1.f);
+    step(5);
     EXPECT_EQ(layer("HelpLayer"), help);
-    EXPECT_LT(picture->getScale(), 1.f);
-    stepSeconds(0.15f);
+    EXPECT_LT(picture->getScale(), 0.6f);
+    stepSeconds(0.1f);
     EXPECT_EQ(layer("HelpLayer"), nullptr);
     EXPECT_NE(layer("MainLayer"), nullptr);
     EXPECT_EQ(layer("GameLayer"), nullptr);

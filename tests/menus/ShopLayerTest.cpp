@@ -1,5 +1,3 @@
-#include "engine/scene/Scheduler.h"
-#include "engine/ui/TextAtlas.h"
 #include "menus/MenuFixture.h"
 #include "menus/ShopItemNode.h"
 #include "menus/ShopLayer.h"
@@ -199,7 +197,8 @@ TEST_F(ShopLayerTest, SelectingMovesTheHighlightAndTheAnimation) {
     ShopLayer* shop = openShop();
     ASSERT_NE(shop, nullptr);
     ShopItemNode* first = shop->getItem(1);
-    ShopItemNode* third = shop->getItem(3);
+    // Skin 2 has an animation of several frames.
+    ShopItemNode* second = shop->getItem(2);
     EXPECT_FALSE(first->getSelectButton()->isEnabled());
     EXPECT_FALSE(first->getSelectButton()->isBright());
 
@@ -208,20 +207,20 @@ TEST_F(ShopLayerTest, SelectingMovesTheHighlightAndTheAnimation) {
     EXPECT_TRUE(first->getIsSelected());
     EXPECT_EQ(shop->getSelectIndex(), 1);
 
-    shop->dealButtonTouch(third->getSelectButton(), TouchEventType::Began);
-    EXPECT_EQ(shop->getSelectIndex(), 3);
-    EXPECT_TRUE(third->getIsSelected());
+    shop->dealButtonTouch(second->getSelectButton(), TouchEventType::Began);
+    EXPECT_EQ(shop->getSelectIndex(), 2);
+    EXPECT_TRUE(second->getIsSelected());
     EXPECT_FALSE(first->getIsSelected());
     EXPECT_TRUE(first->getSelectButton()->isEnabled());
-    EXPECT_FALSE(third->getSelectButton()->isEnabled());
-    EXPECT_EQ(third->getSkinNameSprite()->getColor(), kite::Color3B(255, 255, 255));
+    EXPECT_FALSE(second->getSelectButton()->isEnabled());
+    EXPECT_EQ(second->getSkinNameSprite()->getColor(), kite::Color3B(255, 255, 255));
     EXPECT_EQ(first->getSkinNameSprite()->getColor(), kNameColor);
     // The background button is not shrunk like the state button.
-    EXPECT_FLOAT_EQ(third->getSelectButton()->getScale(), 1.f);
+    EXPECT_FLOAT_EQ(second->getSelectButton()->getScale(), 1.f);
 
     // Only the selected preview animates (when its skin has several frames).
-    BallSkinSprite* preview = third->getSkinPreview();
-    ASSERT_GT(preview->getFrameNames().size(), 1u) << "skin 3 should have an animation";
+    BallSkinSprite* preview = second->getSkinPreview();
+    ASSERT_GT(preview->getFrameNames().size(), 1u) << "skin 2 should have an animation";
     const int idleCounter = first->getSkinPreview()->getFrameCounter();
     stepSeconds(0.35f);
     EXPECT_GT(preview->getFrameCounter(), 0);
@@ -245,6 +244,8 @@ TEST_F(ShopLayerTest, SelectingALockedCellDropsAndReddensItsRequirement) {
 
     // A repeated selection of the same cell must not push the strip further.
     shop->dealButtonTouch(locked->getSelectButton(), TouchEventType::Began);
+    EXPECT_FLOAT_EQ(strip->getPositionY(), layoutY - 10.f);
+    locked->setSelectStatus(true);
     EXPECT_FLOAT_EQ(strip->getPositionY(), layoutY - 10.f);
 
     shop->dealButtonTouch(shop->getItem(2)->getSelectButton(), TouchEventType::Began);

@@ -172,13 +172,13 @@ TEST(Layouts, HoldEveryNodeTheScreensLookUpWithKindPlaceAndVisibility) {
         // A second node of the same name could shadow the first in a name search.
         EXPECT_EQ(hits.size(), 1u) << who << " appears more than once";
         const JNode& jn = *hits[0];
-        if (e.kind) EXPECT_EQ(jn.node->value("type", ""), e.kind) << who;
+        if (e.kind) { EXPECT_EQ(jn.node->value("type", ""), e.kind) << who; }
         std::vector<std::string> ancestorNames;
         for (const json* a : jn.ancestors) ancestorNames.push_back(nameOf(*a));
         checkPlacement(who, e.parent, ancestorNames.empty() ? "" : ancestorNames.back(), ancestorNames,
                        jn.ancestors.size() == 1);
-        if (e.visible == Hidden) EXPECT_FALSE(jn.node->value("visible", true)) << who << " must start hidden";
-        if (e.visible == Shown) EXPECT_TRUE(jsonVisibleInTree(jn)) << who << " must start visible";
+        if (e.visible == Hidden) { EXPECT_FALSE(jn.node->value("visible", true)) << who << " must start hidden"; }
+        if (e.visible == Shown) { EXPECT_TRUE(jsonVisibleInTree(jn)) << who << " must start visible"; }
     }
 }
 
@@ -342,9 +342,13 @@ TEST(Layouts, GeometryTheScreensRelyOn) {
     int playZ = 0, minHudZ = 1 << 30;
     for (const auto& c : (*panelGame)["children"]) {
         int z = c.value("z", 0);
-        if (nameOf(c) == "panel_joystick") EXPECT_EQ(z, -1);
-        else if (nameOf(c) == "panel_play") playZ = z;
-        else minHudZ = std::min(minHudZ, z);
+        if (nameOf(c) == "panel_joystick") {
+            EXPECT_EQ(z, -1);
+        } else if (nameOf(c) == "panel_play") {
+            playZ = z;
+        } else {
+            minHudZ = std::min(minHudZ, z);
+        }
     }
     EXPECT_LT(playZ, -1);
     EXPECT_GE(minHudZ, 0);
@@ -354,7 +358,7 @@ TEST(Layouts, GeometryTheScreensRelyOn) {
     EXPECT_DOUBLE_EQ(cell["sprite_achi"].y1 - cell["sprite_achi"].y0, 20);
     json shop = loadLayoutJson("ShopLayer.csb");
     forEachNode(shop["root"], nullptr, [](const json& n, const json*) {
-        if (nameOf(n) == "scrollView_shopItem") EXPECT_EQ(n.value("direction", ""), "horizontal");
+        if (nameOf(n) == "scrollView_shopItem") { EXPECT_EQ(n.value("direction", ""), "horizontal"); }
     });
 }
 
@@ -392,12 +396,12 @@ TEST(Layouts, LoadThroughTheEngineLoaderWithTheExpectedKinds) {
         kite::Node* root = roots[e.layout].get();
         kite::Node* n = findByName(root, e.name);
         ASSERT_NE(n, nullptr) << who;
-        if (e.kind) EXPECT_STREQ(n->kindName(), e.kind) << who;
+        if (e.kind) { EXPECT_STREQ(n->kindName(), e.kind) << who; }
         std::string p = e.parent;
-        if (p == "@root") EXPECT_EQ(n->getParent(), root) << who;
-        else if (!p.empty() && p[0] == '~') EXPECT_TRUE(underNode(n, p.substr(1))) << who;
-        else if (!p.empty()) EXPECT_EQ(n->getParent()->getName(), p) << who;
-        if (e.visible == Hidden) EXPECT_FALSE(n->isVisible()) << who;
+        if (p == "@root") { EXPECT_EQ(n->getParent(), root) << who; }
+        else if (!p.empty() && p[0] == '~') { EXPECT_TRUE(underNode(n, p.substr(1))) << who; }
+        else if (!p.empty()) { EXPECT_EQ(n->getParent()->getName(), p) << who; }
+        if (e.visible == Hidden) { EXPECT_FALSE(n->isVisible()) << who; }
     }
     kite::Director::getInstance()->reset();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "resgen/Jobs.h"
+#include "resgen/ScreenPreviews.h"
 
 namespace resgen {
 
@@ -66,15 +67,20 @@ void writeContactSheet(const Fonts& fonts, const std::string& resRoot, const std
     const int cols = 10, thumb = 180, label = 34, gap = 10;
     const int cellW = thumb + gap, cellH = thumb + label + gap;
     const int rows = static_cast<int>((files.size() + cols - 1) / cols);
-    const int header = 60;
-    Canvas sheet(cols * cellW + gap, header + rows * cellH + gap);
+    const int sheetW = cols * cellW + gap;
+    const double previewsH = screenPreviewsHeight(sheetW - 2 * gap, 3, screenPreviewCount());
+    const int header = 60 + static_cast<int>(previewsH) + 40;
+    Canvas sheet(sheetW, header + rows * cellH + gap);
     cairo_t* cr = sheet.cr();
     cairo_set_source_rgb(cr, 0.13, 0.14, 0.2);
     cairo_paint(cr);
     TextStyle title;
     title.size = 30;
     title.align = Align::Left;
-    draw::text(cr, fonts, "Brevon resources: " + std::to_string(files.size()) + " pictures", gap, 30, title);
+    draw::text(cr, fonts, "Brevon screens (layouts with their pictures)", gap, 30, title);
+    double used = 0;
+    drawScreenPreviews(fonts, resRoot, cr, gap, 60, sheetW - 2 * gap, 3, used);
+    draw::text(cr, fonts, "Every picture: " + std::to_string(files.size()), gap, header - 25, title);
 
     for (size_t i = 0; i < files.size(); ++i) {
         int col = static_cast<int>(i % cols), row = static_cast<int>(i / cols);

@@ -227,8 +227,8 @@ void endPanel(Context& ctx) {
     cairo_t* cr = cv.cr();
     draw::panelBody(cr, 10, 10, 540, 380, 28);
     captionRow(cr, ctx.fonts, 120, Icon::Trophy, "SCORE");
-    captionRow(cr, ctx.fonts, 185, Icon::Bolt, "KILLS");
-    captionRow(cr, ctx.fonts, 250, Icon::Replay, "TIME");
+    captionRow(cr, ctx.fonts, 185, Icon::Skull, "KILLS");
+    captionRow(cr, ctx.fonts, 250, Icon::Clock, "TIME");
     ctx.out.png(cv, "image", "end_panel.png");
 }
 

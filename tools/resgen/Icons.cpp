@@ -181,9 +181,13 @@ std::vector<Part> partsFor(Icon icon) {
             cairo_line_to(c, 0.3, -0.95); cairo_close_path(c);
         })};
     case Icon::Split:
-        return {fill([](cairo_t* c) { circle(c, -0.38, 0.3, 0.5); }),
-                fill([](cairo_t* c) { circle(c, 0.5, -0.45, 0.36); }),
-                line(0.14, [](cairo_t* c) { cairo_move_to(c, -0.02, -0.1); cairo_line_to(c, 0.2, -0.3); })};
+        // A ball leaving its twin, with motion lines behind it.
+        return {fill([](cairo_t* c) { circle(c, -0.4, 0.35, 0.5); }),
+                fill([](cairo_t* c) { circle(c, 0.5, -0.45, 0.38); }),
+                line(0.12, [](cairo_t* c) {
+                    cairo_move_to(c, 0.02, -0.62); cairo_line_to(c, -0.18, -0.42);
+                    cairo_move_to(c, 0.3, -0.02); cairo_line_to(c, 0.1, 0.18);
+                })};
     case Icon::Spit:
         return {fill([](cairo_t* c) { circle(c, -0.45, 0.35, 0.45); }),
                 fill([](cairo_t* c) { circle(c, 0.25, -0.3, 0.2); }),
@@ -202,6 +206,24 @@ std::vector<Part> partsFor(Icon icon) {
     case Icon::Person:
         return {fill([](cairo_t* c) { circle(c, 0, -0.42, 0.38); }),
                 fill([](cairo_t* c) { cairo_arc(c, 0, 0.85, 0.78, M_PI, 2 * M_PI); cairo_close_path(c); })};
+    case Icon::Clock:
+        return {fill([](cairo_t* c) { circle(c, 0, 0, 0.9); }),
+                tinted(palette::ink, [](cairo_t* c) {
+                    cairo_move_to(c, 0, -0.6); cairo_line_to(c, 0, 0); cairo_line_to(c, 0.42, 0.22);
+                }, 0.16)};
+    case Icon::Skull:
+        return {fill([](cairo_t* c) {
+                    cairo_arc(c, 0, -0.15, 0.78, M_PI * 0.82, M_PI * 2.18);
+                    cairo_line_to(c, 0.42, 0.85); cairo_line_to(c, -0.42, 0.85); cairo_close_path(c);
+                }),
+                tinted(palette::ink, [](cairo_t* c) {
+                    circle(c, -0.3, -0.12, 0.2); circle(c, 0.3, -0.12, 0.2);
+                    cairo_move_to(c, 0, 0.18); cairo_line_to(c, 0.12, 0.4); cairo_line_to(c, -0.12, 0.4); cairo_close_path(c);
+                }),
+                tinted(palette::ink, [](cairo_t* c) {
+                    cairo_move_to(c, -0.15, 0.62); cairo_line_to(c, -0.15, 0.85);
+                    cairo_move_to(c, 0.15, 0.62); cairo_line_to(c, 0.15, 0.85);
+                }, 0.1)};
     case Icon::Hand:
         return {fill([](cairo_t* c) {
                     draw::roundedRect(c, -0.2, -0.95, 0.36, 1.2, 0.18);

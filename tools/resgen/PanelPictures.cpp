@@ -19,7 +19,7 @@ void infoPanel(Context& ctx) {
     draw::headerPlate(cr, ctx.fonts, 300, 34, 300, 56, "STATISTICS", palette::yellow);
     const struct { Icon icon; const char* text; } rows[7] = {
         {Icon::Play, "Matches played"}, {Icon::Coin, "Coins"}, {Icon::Trophy, "Best score"},
-        {Icon::Bolt, "Total kills"}, {Icon::Replay, "Longest survival"}, {Icon::Split, "Best kills in a match"},
+        {Icon::Skull, "Total kills"}, {Icon::Clock, "Longest survival"}, {Icon::Skull, "Best kills in a match"},
         {Icon::Chart, "Best rank"}};
     for (int i = 0; i < 7; ++i) {
         double y = 100 + 44 * i;
@@ -155,8 +155,9 @@ void helpPanel(Context& ctx) {
     small.size = 14;
     small.bold = false;
     small.align = Align::Left;
-    draw::text(cr, ctx.fonts, "Eat food to grow.", 762, 166, small);
-    draw::text(cr, ctx.fonts, "Bigger score wins!", 762, 190, small);
+    small.maxWidth = 120;
+    draw::text(cr, ctx.fonts, "Eat food to grow.", 758, 166, small);
+    draw::text(cr, ctx.fonts, "Bigger score wins!", 758, 190, small);
 
     const char* rules[6] = {
         "Eat food: your score and size grow.",

@@ -83,8 +83,8 @@ void shieldRing(Context& ctx) {
     draw::setColor(cr, Color::hex(0xCFFAFF, 0.35));
     cairo_stroke(cr);
     cairo_restore(cr);
-    draw::circle(cr, c, c, 138);
-    cairo_set_line_width(cr, 4);
+    draw::circle(cr, c, c, 137);
+    cairo_set_line_width(cr, 7);
     draw::setColor(cr, Color::hex(0xE0FDFF, 0.8));
     cairo_stroke(cr);
     // Glints on the rim.
@@ -102,18 +102,19 @@ std::unique_ptr<Canvas> sparkleFrame(int k) {
     const double c = 150, t = k / 7.0;
     for (int i = 0; i < 6; ++i) {
         double a = (t + i) * 2 * M_PI / 6;
-        double x = c + 134 * std::cos(a), y = c + 134 * std::sin(a);
+        double x = c + 116 * std::cos(a), y = c + 116 * std::sin(a);
         double tw = 0.6 + 0.4 * std::cos((t * 2 + i / 3.0) * 2 * M_PI);
-        draw::radial(cr, x, y, 0, x, y, 22 * tw, {{0, Color::hex(0xFFFFFF, 0.9)}, {1, Color::hex(0x7FEFFF, 0)}});
-        draw::circle(cr, x, y, 22 * tw);
+        // Big enough to read on the smallest ball (drawn at about a third of this size).
+        draw::radial(cr, x, y, 0, x, y, 34 * tw, {{0, Color::hex(0xFFFFFF, 0.9)}, {1, Color::hex(0x7FEFFF, 0)}});
+        draw::circle(cr, x, y, 34 * tw);
         cairo_fill(cr);
-        draw::star(cr, x, y, 18 * tw, 3.5, 4, 0);
+        draw::star(cr, x, y, 28 * tw, 5, 4, 0);
         draw::setColor(cr, palette::white);
         cairo_fill(cr);
         // A short trail behind each sparkle.
         for (int j = 1; j <= 3; ++j) {
-            double b = a - j * 0.09;
-            draw::circle(cr, c + 134 * std::cos(b), c + 134 * std::sin(b), 4.5 - j);
+            double b = a - j * 0.1;
+            draw::circle(cr, c + 116 * std::cos(b), c + 116 * std::sin(b), 7 - 1.5 * j);
             draw::setColor(cr, Color::hex(0xBFF8FF, 0.7 - j * 0.15));
             cairo_fill(cr);
         }

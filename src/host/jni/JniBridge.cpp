@@ -1,0 +1,69 @@
+#include "host/jni/JniBridge.h"
+#include <new>
+#include <utility>
+#include "app/NativeEntry.h"
+#include "engine/base/Log.h"
+
+JniBridge* JniBridge::bridge = nullptr;
+
+namespace {
+
+constexpr const char* kLogTag = "host";
+
+// The loader of the host's class, falling back to the system class loader (a class of the boot
+// loader answers null). A local reference, or null with no exception pending.
+jobject classLoaderOf(JNIEnv* env, jclass hostClass) {
+    jobject loader = nullptr;
+    if (hostClass) {
+        jclass classClass = env->GetObjectClass(hostClass);
+        jmethodID getLoader = env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+        if (getLoader) loader = env->CallObjectMethod(hostClass, getLoader);
+        env->DeleteLocalRef(classClass);
+        if (env->ExceptionCheck()) {
+            env->ExceptionClear();
+            loader = nullptr;
+        }
+    }
+    if (loader) return loader;
+    jclass loaderClass = env->FindClass("java/lang/ClassLoader");
+    if (loaderClass) {
+        jmethodID system = env->GetStaticMethodID(loaderClass, "getSystemClassLoader", "()Ljava/lang/ClassLoader;");
+        if (system) loader = env->CallStaticObjectMethod(loaderClass, system);
+        env->DeleteLocalRef(loaderClass);
+    }
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        loader = nullptr;
+    }
+    return loader;
+}
+
+} // namespace
+
+JniBridge* JniBridge::init(JNIEnv* env, jclass hostClass, GameApp::LaunchOptions options) {
+    if (bridge) {
+        kite::logf(kLogTag, "the game is already initialised in this process");
+        return nullptr;
+    }
+    if (!env) return nullptr;
+    JavaVM* vm = nullptr;
+    if (env->GetJavaVM(&vm) != JNI_OK || !vm) {
+        kite::logf(kLogTag, "no Java VM behind the given environment");
+        return nullptr;
+    }
+    std::unique_ptr<JniBridge> made(new (std::nothrow) JniBridge());
+    if (!made) return nullptr;
+    jobject loader = classLoaderOf(env, hostClass);
+    made->host = std::make_unique<JniHost>(vm, env, loader);
+    if (loader) env->DeleteLocalRef(loader);
+
+    Host* previous = Host::install(made->host.get());
+    made->app.reset(nativeInit(std::move(options)));
+    if (!made->app) {
+        Host::install(previous);
+        return nullptr;
+    }
+    made->gameThread = std::this_thread::get_id();
+    bridge = made.release();
+    return bridge;
+}

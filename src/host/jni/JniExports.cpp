@@ -1,0 +1,22 @@
+// What the Java host calls in the library: the load hook and the two natives of its TestJni
+// class. The natives arrive on the host's thread and only queue their work for the start of the
+// engine's next frame on its main thread, where the game state lives.
+#include <jni.h>
+#include "host/HostEvents.h"
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+    return JNI_VERSION_1_6;
+}
+
+// static native void pause(): the host goes away; every snake stops.
+JNIEXPORT void JNICALL Java_com_vlek_tarpo_TestJni_pause(JNIEnv*, jclass) { hostPause(); }
+
+// static native void popScene(): the host is back; the snakes go on and the match re-reads the
+// item stock.
+JNIEXPORT void JNICALL Java_com_vlek_tarpo_TestJni_popScene(JNIEnv*, jclass) { hostResume(); }
+
+} // extern "C"

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include "app/GameApp.h"
+#include "app/MainScene.h"
+#include "app/NativeEntry.h"
+#include "app/SoundManager.h"
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/io/Resources.h"
+#include "engine/media/SpriteFrameCache.h"
+#include "engine/scene/Scene.h"
+#include "match/GameLayer.h"
+#include "menus/MainLayer.h"
+#include "world/SnakeSprite.h"
+#include "profile/DataManager.h"
+
+namespace {
+
+class GameAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brevon-launch-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        kite::KeyValueStore::setDefaultDirectory(dir);
+        DataManager::destroyInstanceForTesting();
+        SoundManager::destroyInstanceForTesting();
+        kite::Director* director = kite::Director::getInstance();
+        director->reset();
+        // A view of our own: the launch keeps it instead of opening a window.
+        director->setView(std::make_unique<kite::View>("test", kite::Size(800.f, 600.f)));
+        kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
+        kite::Resources::instance().setSearchPaths({"somewhere-else"});
+        MainScene::g_mainScene = nullptr;
+    }
+    void TearDown() override {
+        kite::Director::getInstance()->reset();
+        MainScene::g_mainScene = nullptr;
+        DataManager::destroyInstanceForTesting();
+        SoundManager::destroyInstanceForTesting();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string dir;
+};
+
+TEST_F(GameAppTest, LaunchSequenceConfiguresTheEngineAndRunsTheMenu) {
+    GameApp::LaunchOptions options;
+    options.seed = 42;
+    std::unique_ptr<GameApp> app(nativeInit(options));
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(nativeInit(), nullptr);  // one application per process
+    kite::Director* director = kite::Director::getInstance();
+    director->setDisplayStats(true);
+    director->setAnimationInterval(1.0);
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+
+    EXPECT_EQ(director->getView()->getName(), "test");
+    EXPECT_EQ(director->getView()->getDesignResolutionSize(), kite::Size(1024.f, 576.f));
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
+    EXPECT_EQ(kite::Resources::instance().getSearchPaths(), (std::vector<std::string>{"audio", "image", "ui", "skin"}));
+    EXPECT_NE(director->getSpriteFrameCache().getSpriteFrameByName("skin_invi_deco0.png"), nullptr);
+    EXPECT_GT(director->getSpriteFrameCache().size(), 10u);
+    ASSERT_EQ(director->getRunningScene(), MainScene::g_mainScene);
+    EXPECT_EQ(MainScene::g_mainScene->getLayerNames(), std::vector<std::string>{"MainLayer"});
+
+    // Seeded with the given value: the same sequence as a fresh seed of 42 (the menu draws none).
+    const float first = kite::random::uniform01();
+    kite::random::seed(42);
+    EXPECT_EQ(kite::random::uniform01(), first);
+}
+
+TEST_F(GameAppTest, BackgroundStopsTheLoopAndPausesTheMatchForegroundUndoesIt) {
+    GameApp::LaunchOptions options;
+    options.seed = 1;
+    options.firstScreen = "GameLayer";
+    GameApp app(options);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    kite::Director* director = kite::Director::getInstance();
+    auto* game = dynamic_cast<GameLayer*>(MainScene::g_mainScene->getChildByName("GameLayer"));
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(MainScene::g_mainScene->getChildrenCount(), 1u);
+
+    director->stepFrame(1.f / 60);
+    const float left = game->getLeftTime();
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(director->isAnimating());
+    for (int i = 0; i < 30; ++i) director->stepFrame(1.f / 60);
+    EXPECT_FLOAT_EQ(game->getLeftTime(), left);  // nothing moves in the background
+    EXPECT_FALSE(game->getPlayerSnake()->getIsCanMove());
+
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(director->isAnimating());
+    director->stepFrame(1.f / 60);
+    EXPECT_TRUE(game->getPlayerSnake()->getIsCanMove());
+    EXPECT_LT(game->getLeftTime(), left);
+}
+
+TEST(GameAppScreens, KnownFirstScreens) {
+    for (const char* name : {"MainLayer", "GameLayer", "ShopLayer", "InfoLayer", "HelpLayer"})
+        EXPECT_TRUE(GameApp::isKnownScreen(name)) << name;
+    for (const char* name : {"", "mainlayer", "SceneManager"}) EXPECT_FALSE(GameApp::isKnownScreen(name)) << name;
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <string>
+#include "app/InputScript.h"
+#include "app/ProgramOptions.h"
+
+namespace {
+
+using Kind = InputEvent::Kind;
+
+TEST(InputScript, ParsesEveryEventKindWithCommentsAndBlankLines) {
+    const std::string text =
+        "# a match start\n"
+        "\n"
+        "10 down 512 288\n"
+        "11 move 530.5 -2 3   # finger 3\n"
+        "12 up 530.5 -2 3\n"
+        "   20 key back\n"
+        "30 host pause\n"
+        "31 host resume\n"
+        "5 answer exit yes\n"
+        "6 answer exit no\r\n";
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse(text, "s.txt", script, error)) << error;
+    const auto& e = script.events();
+    ASSERT_EQ(e.size(), 8u);
+    // Ordered by frame; the answers (frames 5, 6) come first.
+    EXPECT_EQ(e[0].kind, Kind::AnswerExit);
+    EXPECT_TRUE(e[0].yes);
+    EXPECT_EQ(e[0].line, 9);
+    EXPECT_FALSE(e[1].yes);
+    EXPECT_EQ(e[2].kind, Kind::Down);
+    EXPECT_EQ(e[2].frame, 10u);
+    EXPECT_EQ(e[2].point, kite::Vec2(512.f, 288.f));
+    EXPECT_EQ(e[2].touchId, 0);
+    EXPECT_EQ(e[3].kind, Kind::Move);
+    EXPECT_EQ(e[3].point, kite::Vec2(530.5f, -2.f));
+    EXPECT_EQ(e[3].touchId, 3);
+    EXPECT_EQ(e[4].kind, Kind::Up);
+    EXPECT_EQ(e[5].kind, Kind::KeyBack);
+    EXPECT_EQ(e[6].kind, Kind::HostPause);
+    EXPECT_EQ(e[7].kind, Kind::HostResume);
+}
+
+TEST(InputScript, EventsOfOneFrameKeepTheirOrder) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse("4 up 1 1\n2 down 1 1\n4 down 5 5\n2 move 2 2\n", "s", script, error));
+    const auto& e = script.events();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[0].kind, Kind::Down);
+    EXPECT_EQ(e[1].kind, Kind::Move);
+    EXPECT_EQ(e[2].kind, Kind::Up);
+    EXPECT_EQ(e[3].kind, Kind::Down);
+}
+
+TEST(InputScript, BadLinesAreReportedWithTheirLineNumber) {
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        {"1 down 5 5\nx down 1 1\n", "s.txt:2: \"x\" is not a frame number"},
+        {"-1 down 1 1\n", "s.txt:1: \"-1\" is not a frame number"},
+        {"99999999999 key back\n", "s.txt:1: \"99999999999\" is not a frame number"},
+        {"3\n", "s.txt:1: an event is missing"},
+        {"3 jump\n", "s.txt:1: unknown event \"jump\""},
+        {"3 down 1\n", "s.txt:1: \"down\" takes X Y [ID]"},
+        {"3 down 1 2 3 4\n", "s.txt:1: \"down\" takes X Y [ID]"},
+        {"3 move 1 nan\n", "s.txt:1: \"move\": X and Y must be finite"},
+        {"3 move 1 inf\n", "s.txt:1: \"move\": X and Y must be finite"},
+        {"3 move 1 2x\n", "s.txt:1: \"move\": X and Y must be finite"},
+        {"3 up 1 2 -1\n", "s.txt:1: \"up\": ID must be a whole number"},
+        {"3 up 1 2 99999\n", "s.txt:1: \"up\": ID must be a whole number"},
+        {"3 key enter\n", "s.txt:1: \"key\" takes \"back\""},
+        {"3 key back now\n", "s.txt:1: \"key\" takes \"back\""},
+        {"3 host stop\n", "s.txt:1: \"host\" takes"},
+        {"3 answer exit maybe\n", "s.txt:1: \"answer\" takes"},
+        {"3 answer quit yes\n", "s.txt:1: \"answer\" takes"},
+    };
+    for (const Case& c : cases) {
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(c.text, "s.txt", script, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
+        EXPECT_TRUE(script.events().empty());
+    }
+    InputScript script;
+    std::string error;
+    EXPECT_FALSE(InputScript::load("/nonexistent/script.txt", script, error));
+    EXPECT_EQ(error, "/nonexistent/script.txt: cannot be read");
+}
+
+TEST(ProgramOptions, ParsesEveryOptionAndRefusesBadOnes) {
+    const char* argv[] = {"brevon", "--headless", "--frames", "30", "--seed", "-5", "--profile-dir", "/tmp/p",
+                          "--resources", "/r", "--screen", "GameLayer", "--input", "in.txt", "--screenshot", "a.png",
+                          "--screenshot-at", "10:b.png", "--screenshot-at", "3:c:d.png", "--state-out", "s.json",
+                          "--draw-all"};
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(ProgramOptions::parse(static_cast<int>(std::size(argv)), argv, o, error)) << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.drawAll);
+    EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.seed, -5);
+    EXPECT_EQ(o.profileDir, "/tmp/p");
+    EXPECT_EQ(o.resources, "/r");
+    EXPECT_EQ(o.screen, "GameLayer");
+    EXPECT_EQ(o.inputFile, "in.txt");
+    EXPECT_EQ(o.screenshot, "a.png");
+    ASSERT_EQ(o.screenshotsAt.size(), 2u);
+    EXPECT_EQ(o.screenshotsAt[0].frame, 10u);
+    EXPECT_EQ(o.screenshotsAt[1].file, "c:d.png");
+    EXPECT_EQ(o.stateOut, "s.json");
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"brevon", "--frames"},           {"brevon", "--frames", "-1"},     {"brevon", "--frames", "12x"},
+        {"brevon", "--seed", "abc"},      {"brevon", "--screen", "Nope"},   {"brevon", "--screenshot-at", "5"},
+        {"brevon", "--screenshot-at", "x:a.png"}, {"brevon", "--screenshot-at", "5:"}, {"brevon", "--fast"},
+    };
+    for (const auto& args : bad) {
+        ProgramOptions p;
+        EXPECT_FALSE(ProgramOptions::parse(static_cast<int>(args.size()), args.data(), p, error)) << args.back();
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_NE(ProgramOptions::usage("brevon").find("--screenshot-at N:FILE"), std::string::npos);
+}
+
+} // namespace

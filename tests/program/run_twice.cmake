@@ -1,0 +1,20 @@
+file(REMOVE_RECURSE ${WORK_DIR})
+foreach(run a b)
+  file(MAKE_DIRECTORY ${WORK_DIR}/${run})
+  execute_process(
+    COMMAND ${BREVON} --headless --frames 1500 --seed 11 --screen GameLayer --profile-dir ${WORK_DIR}/${run}/profile
+            --input ${SCRIPT} --state-out ${WORK_DIR}/${run}/state.json
+    RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "run ${run} exited with ${rc}\n${err}")
+  endif()
+  file(READ ${WORK_DIR}/${run}/state.json state_${run})
+  string(JSON match_${run} GET "${state_${run}}" match)
+  string(JSON nodes_${run} GET "${state_${run}}" nodes)
+endforeach()
+if(match_a STREQUAL "null" OR match_a STREQUAL "")
+  message(FATAL_ERROR "no match in the dump")
+endif()
+if(NOT match_a STREQUAL match_b OR NOT nodes_a STREQUAL nodes_b)
+  message(FATAL_ERROR "two runs with the same seed and script differ:\n${match_a}\n---\n${match_b}")
+endif()

@@ -1,0 +1,45 @@
+// The sprite sheets hold the frames the game asks for, inside their pictures.
+#include <gtest/gtest.h>
+
+#include "SheetFrames.h"
+
+using namespace restest;
+
+TEST(Sheets, LaunchSheetsParseAndTheirFramesLieInsideTheirPictures) {
+    for (const auto& plist : launchSheets()) {
+        SCOPED_TRACE(plist);
+        auto sheet = loadSheet(plist);
+        ASSERT_TRUE(sheet) << plist << " is missing or not a property list";
+        ASSERT_FALSE(sheet->frames.empty());
+        std::string base = plist.substr(0, plist.size() - 6);
+        EXPECT_EQ(sheet->texture, base + ".png");
+        // The picture sits beside the plist, in the same folder.
+        auto plistPath = findResource(plist);
+        auto texPath = plistPath->parent_path() / sheet->texture;
+        auto size = pngSize(texPath);
+        ASSERT_TRUE(size) << texPath;
+        for (const auto& [name, r] : sheet->frames) {
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= size->w && r.y + r.h <= size->h)
+                << name << " outside " << sheet->texture;
+        }
+    }
+}
+
+TEST(Sheets, ShieldSparkleLoopHasItsSevenFrames) {
+    auto sheet = loadSheet("skin_invi_deco.plist");
+    ASSERT_TRUE(sheet);
+    for (int k = 0; k < 7; ++k) {
+        std::string name = "skin_invi_deco" + std::to_string(k) + ".png";
+        ASSERT_TRUE(sheet->frames.count(name)) << "missing frame " << name;
+        // Same size as the shield ring, so the sparkles circle it.
+        EXPECT_EQ(sheet->frames[name].w, 300);
+        EXPECT_EQ(sheet->frames[name].h, 300);
+    }
+}
+
+TEST(Sheets, SkinSheetHoldsAPreviewOfEverySkin) {
+    auto sheet = loadSheet("skin.plist");
+    ASSERT_TRUE(sheet);
+    for (int s = 1; s <= 16; ++s)
+        EXPECT_TRUE(sheet->frames.count("skin_preview_" + std::to_string(s) + ".png")) << "skin " << s;
+}
