@@ -19,8 +19,10 @@
 #include "engine/io/Resources.h"
 #include "engine/media/Renderer.h"
 #include "engine/media/SpriteFrameCache.h"
+#include "engine/scene/Scene.h"
 #include "match/GameLayer.h"
 #include "profile/DataManager.h"
+#include "world/SnakeMap.h"
 #include "world/SnakeSprite.h"
 
 namespace {
@@ -95,6 +97,46 @@ void BM_MatchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
 
+// The parts of a frame: the step without drawing, the drawing of a still frame, and the drawing
+// of the HUD alone (arena hidden).
+void BM_MatchStepOnly(benchmark::State& state) {
+    GameLayer* game = startMatch();
+    if (!game) return state.SkipWithError("no match");
+    kite::Director* director = kite::Director::getInstance();
+    director->setDrawEveryFrame(false);
+    SnakeSprite* player = game->getPlayerSnake();
+    float heading = 0.f;
+    for (auto _ : state) {
+        heading += 0.0175f;
+        if (heading > 6.2831853f) heading -= 6.2831853f;
+        player->setTargetDirection(heading);
+        director->stepFrame(kFrame);
+        if (game->getIsGameOver()) {
+            state.PauseTiming();
+            game = startMatch();
+            player = game->getPlayerSnake();
+            state.ResumeTiming();
+        }
+    }
+    director->setDrawEveryFrame(true);
+}
+BENCHMARK(BM_MatchStepOnly)->Unit(benchmark::kMicrosecond);
+
+void drawStill(benchmark::State& state, bool hudOnly) {
+    GameLayer* game = startMatch();
+    if (!game) return state.SkipWithError("no match");
+    kite::Node* play = game->getSnakeMap() ? game->getSnakeMap()->getParent() : nullptr;
+    if (hudOnly && play) play->setVisible(false);
+    kite::Director* director = kite::Director::getInstance();
+    kite::Renderer* renderer = director->getRenderer();
+    for (auto _ : state) renderer->renderFrame(director->getRunningScene());
+    if (play) play->setVisible(true);
+}
+void BM_MatchDrawOnly(benchmark::State& state) { drawStill(state, false); }
+void BM_MatchDrawHudOnly(benchmark::State& state) { drawStill(state, true); }
+BENCHMARK(BM_MatchDrawOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchDrawHudOnly)->Unit(benchmark::kMicrosecond);
+
 void BM_FullScreenFillFloor(benchmark::State& state) {
     world();
     kite::Renderer* renderer = kite::Director::getInstance()->getRenderer();
@@ -124,6 +166,12 @@ public:
         if (frame != medians.end() && floor != medians.end() && floor->second > 0) {
             std::printf("median match frame %.1f us, median full-screen fill %.1f us, ratio %.2f\n",
                         frame->second, floor->second, frame->second / floor->second);
+            for (const char* part : {"BM_MatchStepOnly", "BM_MatchDrawOnly", "BM_MatchDrawHudOnly"}) {
+                auto it = medians.find(part);
+                if (it != medians.end()) {
+                    std::printf("  %s %.1f us (%.2f x the fill)\n", part, it->second, it->second / floor->second);
+                }
+            }
         }
     }
     std::map<std::string, double> medians;

@@ -23,9 +23,11 @@ struct Renderer::Batch {
     Affine designToTarget;
     float targetW = 0, targetH = 0;
     std::unordered_set<Texture*> textures;
-    // NOTE: SDL's software renderer turns two-triangle rectangles into plain blits and then
-    // loses rotated or mirrored texture mapping; such quads go as a fan of four triangles.
-    bool softwareGeometry = false;
+    // SDL's software renderer: quads are blitted (see drawQuad).
+    bool software = false;
+    // The picture of the current run of quads (batchesDrawn counts runs).
+    SDL_Texture* runTexture = nullptr;
+    bool runStarted = false;
     // Window targets: a copy of the last frame, read before present once anyone asked for it.
     SDL_Surface* kept = nullptr;
     bool keepFrames = false;
@@ -63,7 +65,7 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
     std::unique_ptr<Renderer> renderer(new Renderer());
     renderer->renderer_ = sdl;
     renderer->surface_ = surface;
-    renderer->batch_->softwareGeometry = true;
+    renderer->batch_->software = true;
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     return renderer;
 }
@@ -87,7 +89,7 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(sdl, &info) == 0) {
         renderer->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        renderer->batch_->softwareGeometry = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        renderer->batch_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     return renderer;
@@ -123,6 +125,8 @@ int Renderer::targetHeight() const {
 void Renderer::renderFrame(Node* root) {
     Batch& b = *batch_;
     quads_ = batches_ = 0;
+    b.runStarted = false;
+    b.runTexture = nullptr;
     b.targetW = static_cast<float>(targetWidth());
     b.targetH = static_cast<float>(targetHeight());
     const Size design = Director::getInstance()->getVisibleSize();
@@ -170,10 +174,8 @@ void Renderer::visit(Node* node, const Affine& parent, float r, float g, float b
     while (batch_->clips.size() > clipDepth) popClip();
 }
 
-void Renderer::pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g, float b,
-                            float a, bool plain) {
-    Batch& bt = *batch_;
-    // The visible area: the target, or the innermost clip.
+bool Renderer::onTarget(const Vec2* corners) const {
+    const Batch& bt = *batch_;
     float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
     for (int k = 1; k < 4; ++k) {
         minX = std::min(minX, corners[k].x);
@@ -181,18 +183,31 @@ void Renderer::pushVertices(SDL_Texture* tex, const Vec2* corners, const float* 
         minY = std::min(minY, corners[k].y);
         maxY = std::max(maxY, corners[k].y);
     }
+    // The visible area: the target, or the innermost clip.
     float left = 0, top = 0, right = bt.targetW, bottom = bt.targetH;
     if (!bt.clips.empty()) {
         const SDL_Rect& clip = bt.clips.back();
-        if (emptyRect(clip)) return;
+        if (emptyRect(clip)) return false;
         left = static_cast<float>(clip.x);
         top = static_cast<float>(clip.y);
         right = static_cast<float>(clip.x + clip.w);
         bottom = static_cast<float>(clip.y + clip.h);
     }
-    if (maxX <= left || minX >= right || maxY <= top || minY >= bottom) return;
-    if (!std::isfinite(minX + maxX + minY + maxY)) return;
+    if (maxX <= left || minX >= right || maxY <= top || minY >= bottom) return false;
+    return std::isfinite(minX + maxX + minY + maxY);
+}
 
+void Renderer::countRun(SDL_Texture* tex) {
+    Batch& bt = *batch_;
+    if (bt.runStarted && tex == bt.runTexture) return;
+    bt.runStarted = true;
+    bt.runTexture = tex;
+    ++batches_;
+}
+
+void Renderer::pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g, float b,
+                            float a, bool fan) {
+    Batch& bt = *batch_;
     if (tex != bt.texture && !bt.vertices.empty()) flush();
     bt.texture = tex;
     const SDL_Color color{toByte(r), toByte(g), toByte(b), toByte(a)};
@@ -204,7 +219,7 @@ void Renderer::pushVertices(SDL_Texture* tex, const Vec2* corners, const float* 
         v.tex_coord = uv ? SDL_FPoint{uv[2 * k], uv[2 * k + 1]} : SDL_FPoint{0.f, 0.f};
         bt.vertices.push_back(v);
     }
-    if (plain || !bt.softwareGeometry) {
+    if (!fan) {
         for (int idx : {0, 1, 2, 0, 2, 3}) bt.indices.push_back(base + idx);
     } else {
         SDL_Vertex centre = bt.vertices[base];
@@ -213,7 +228,41 @@ void Renderer::pushVertices(SDL_Texture* tex, const Vec2* corners, const float* 
         bt.vertices.push_back(centre);
         for (int idx : {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0}) bt.indices.push_back(base + idx);
     }
-    ++quads_;
+}
+
+bool Renderer::blitQuad(SDL_Texture* tex, const Rect& src, const Affine& full, float w, float h, float r, float g,
+                        float b, float a) {
+    // The node's x and y axes in target pixels; a skewed box cannot be a rotated blit.
+    const float sx = std::hypot(full.a, full.b), sy = std::hypot(full.c, full.d);
+    if (sx <= 0.f || sy <= 0.f || std::fabs(full.a * full.c + full.b * full.d) > 1e-3f * sx * sy) return false;
+    flush();
+    SDL_SetTextureColorMod(tex, toByte(r), toByte(g), toByte(b));
+    SDL_SetTextureAlphaMod(tex, toByte(a));
+    int flip = SDL_FLIP_NONE;
+    float sxs = src.origin.x, sys = src.origin.y, sw = src.size.width, sh = src.size.height;
+    if (sw < 0) {
+        sxs += sw;
+        sw = -sw;
+        flip ^= SDL_FLIP_HORIZONTAL;
+    }
+    if (sh < 0) {
+        sys += sh;
+        sh = -sh;
+        flip ^= SDL_FLIP_VERTICAL;
+    }
+    const SDL_Rect srcRect{static_cast<int>(std::lround(sxs)), static_cast<int>(std::lround(sys)),
+                           static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
+    const Vec2 centre = full.apply({w * 0.5f, h * 0.5f});
+    const SDL_FRect dst{centre.x - w * sx * 0.5f, centre.y - h * sy * 0.5f, w * sx, h * sy};
+    // Upright on a y-down target means det < 0; det > 0 is a mirror image.
+    if (full.a * full.d - full.b * full.c > 0.f) flip ^= SDL_FLIP_VERTICAL;
+    if (full.b == 0.f && full.c == 0.f && full.a > 0.f && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer_, tex, &srcRect, &dst);
+    } else {
+        const double angle = std::atan2(full.b, full.a) * 180.0 / 3.14159265358979323846;
+        SDL_RenderCopyExF(renderer_, tex, &srcRect, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+    return true;
 }
 
 void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& world, float w, float h, float r,
@@ -229,24 +278,40 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
     const Affine full = batch_->designToTarget * world;
     // Corners counter-clockwise from the node's bottom-left.
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
+    if (!onTarget(corners)) return;
+    SDL_Texture* tex = texture->sdlTextureFor(*this);
+    if (!tex) return;
+    ++quads_;
+    countRun(tex);
+    // NOTE: SDL's software triangle filler reads outside the texture on quads that cross the
+    // target's edge (and is ten times slower than a blit), so the software target blits.
+    if (batch_->software && blitQuad(tex, src, full, w, h, r, g, b, a)) return;
     const float tw = static_cast<float>(texture->pixelsWide()), th = static_cast<float>(texture->pixelsHigh());
     const float u0 = src.origin.x / tw, u1 = (src.origin.x + src.size.width) / tw;
     // Texture space runs downwards: the node's bottom edge is the rectangle's lower edge.
     const float vBottom = (src.origin.y + src.size.height) / th, vTop = src.origin.y / th;
     const float uv[8] = {u0, vBottom, u1, vBottom, u1, vTop, u0, vTop};
-    SDL_Texture* tex = texture->sdlTextureFor(*this);
-    if (!tex) return;
-    // Upright and not mirrored: the target's y runs down, so d < 0 is the upright case.
-    const bool plain = full.b == 0.f && full.c == 0.f && full.a > 0.f && full.d < 0.f && src.size.width > 0.f &&
-                       src.size.height > 0.f;
-    pushVertices(tex, corners, uv, r, g, b, a, plain);
+    // A skewed quad on the software target: four triangles keep SDL from treating it as a blit.
+    pushVertices(tex, corners, uv, r, g, b, a, batch_->software);
 }
 
 void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g, float b, float a) {
     if (a <= 0.f) return;
     const Affine full = batch_->designToTarget * world;
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
-    pushVertices(nullptr, corners, nullptr, r, g, b, a, true);
+    if (!onTarget(corners)) return;
+    ++quads_;
+    countRun(nullptr);
+    if (batch_->software && full.b == 0.f && full.c == 0.f) {
+        flush();
+        const float x0 = std::min(corners[0].x, corners[2].x), y0 = std::min(corners[0].y, corners[2].y);
+        const SDL_FRect rect{x0, y0, std::fabs(corners[2].x - corners[0].x), std::fabs(corners[2].y - corners[0].y)};
+        SDL_SetRenderDrawColor(renderer_, toByte(r), toByte(g), toByte(b), toByte(a));
+        SDL_RenderFillRectF(renderer_, &rect);
+        return;
+    }
+    // Untextured triangles read no texture: safe on every target.
+    pushVertices(nullptr, corners, nullptr, r, g, b, a, false);
 }
 
 void Renderer::pushClip(const Affine& world, float w, float h) {
@@ -292,7 +357,6 @@ void Renderer::flush() {
     if (b.vertices.empty()) return;
     SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
                        b.indices.data(), static_cast<int>(b.indices.size()));
-    ++batches_;
     b.vertices.clear();
     b.indices.clear();
 }

@@ -2,6 +2,9 @@
 // Walks the running scene every drawn frame (z-order, full transform chain, colour and opacity
 // multiplied down, hidden subtrees skipped, quads entirely off screen skipped) and draws with
 // SDL_RenderGeometry onto its target: a window, or an offscreen surface (software renderer).
+// NOTE: on SDL's software renderer (offscreen, or a window without a GPU) pictures are blitted
+// (SDL_RenderCopyF / SDL_RenderCopyExF) instead: its triangle filler reads outside textures on
+// quads that cross the target's edge, and is about ten times slower.
 //
 // Drawing order of one node: its children of negative z-order, then the node itself, then the
 // rest of its children (each group by z-order, equal z in order of addition). The design area
@@ -60,7 +63,8 @@ public:
     // outside the target.
     Color4B pixelAt(int x, int y);
 
-    // Figures of the last drawn frame.
+    // Figures of the last drawn frame: quads drawn (after culling), and batches, the runs of
+    // consecutive quads of one picture (each one SDL_RenderGeometry call on a GPU target).
     uint64_t quadsDrawn() const { return quads_; }
     uint64_t batchesDrawn() const { return batches_; }
     uint64_t framesDrawn() const { return frames_; }
@@ -69,8 +73,12 @@ private:
     friend class Texture;
     Renderer();
     void visit(Node* node, const Affine& parent, float r, float g, float b, float a);
+    bool onTarget(const Vec2* corners) const;
+    void countRun(SDL_Texture* tex);
     void pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g,
-                      float b, float a, bool plain);
+                      float b, float a, bool fan);
+    bool blitQuad(SDL_Texture* tex, const Rect& src, const Affine& full, float w, float h, float r,
+                  float g, float b, float a);
     // Textures made for this renderer, dropped before the renderer goes.
     void trackTexture(Texture* t);
     void forgetTexture(Texture* t);

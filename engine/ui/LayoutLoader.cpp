@@ -430,6 +430,10 @@ Node* LayoutLoader::loadFromText(const std::string& text, const std::string& fil
     } catch (const json::parse_error& e) {
         error.message = "not JSON (byte " + std::to_string(e.byte) + ")";
         return nullptr;
+    } catch (const json::exception& e) {
+        // Numbers too large for a double and the like.
+        error.message = std::string("not usable JSON (") + e.what() + ")";
+        return nullptr;
     }
     if (!doc.is_object()) {
         error.message = "expected a JSON object at the top";

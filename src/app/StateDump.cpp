@@ -1,10 +1,12 @@
 #include "app/StateDump.h"
 #include <algorithm>
 #include <fstream>
+#include <variant>
 #include <nlohmann/json.hpp>
 #include "app/MainScene.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/io/KeyValueStore.h"
 #include "engine/scene/Scene.h"
 #include "match/GameLayer.h"
 #include "profile/DataManager.h"
@@ -108,6 +110,11 @@ std::string StateDump::toJson() {
     if (scene) collectNodes(*scene, nodes);
     doc["nodes"] = nodes;
     doc["profile"] = profileJson();
+    // Everything the store holds, the host's own keys included.
+    json stored = json::object();
+    for (const auto& [key, value] : kite::KeyValueStore::instance().values())
+        std::visit([&stored, &key](auto v) { stored[key] = v; }, value);
+    doc["store"] = stored;
 
     auto* game = scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;
     doc["match"] = game && game->isRunning() ? matchJson(*game) : json(nullptr);

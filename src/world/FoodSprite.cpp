@@ -72,7 +72,7 @@ bool FoodSprite::initFoodSprite(int kind) {
     tempSymbol = -tempSymbol;
 
     setScale(foodScale);
-    scheduleUpdate();
+    setTag(kFoodTag);
     return true;
 }
 

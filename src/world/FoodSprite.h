@@ -25,8 +25,12 @@ public:
     void formatMapPosition(kite::Vec2 p);
     // Slides to the eater's head in 0.1 s, then leaves its parent.
     void removeFood(kite::Vec2 target);
-    // The pulse.
+    // The pulse, one step. NOTE: the map runs it for every ball of its food layer each frame
+    // (one loop instead of hundreds of scheduler entries); a ball off the map does not pulse.
     void update(float dt) override;
+
+    // Marks food balls among the children of the food layer.
+    static constexpr int kFoodTag = 0x466f6f64;
 
     float getPulseDirection() const { return pulseDirection; }
     float getPulseMin() const { return pulseMin; }

@@ -63,8 +63,18 @@ bool SnakeMap::initMap() {
         borderLayer->addChild(line, 2);
     }
 
+    scheduleUpdate();
     SpriteManager::getInstance()->initMap(this);
     return true;
+}
+
+void SnakeMap::update(float dt) {
+    // Index loop: nothing here adds or removes food, but stay safe if a pulse ever did.
+    const std::vector<kite::Node*>& foods = foodLayer->getChildren();
+    for (size_t i = 0; i < foods.size(); ++i) {
+        kite::Node* child = foods[i];
+        if (child->getTag() == FoodSprite::kFoodTag) static_cast<FoodSprite*>(child)->FoodSprite::update(dt);
+    }
 }
 
 kite::Vec2 SnakeMap::mapIdOf(kite::Vec2 worldPoint) { return {cellOf(worldPoint.x), cellOf(worldPoint.y)}; }

@@ -26,6 +26,9 @@ public:
     // point outside the cell pos (a map id). Null when the food's cell is off the grid.
     FoodSprite* addFoodSprite(int mode, kite::Vec2 pos);
 
+    // Pulses every food ball of the food layer.
+    void update(float dt) override;
+
     // The grid cell of a world point: each coordinate truncated toward zero, -1 outside 0..59.
     static kite::Vec2 mapIdOf(kite::Vec2 worldPoint);
 

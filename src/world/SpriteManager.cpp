@@ -251,45 +251,56 @@ void SpriteManager::doAi(SnakeSprite* snake) {
     kite::Vec2 nearestFoodPoint;
 
     if (!snake->getIsWuDi()) {
-        // The list as it stood: deaths erase and replacements append while we walk it.
-        ScratchLease<kite::RefPtr<SnakeSprite>> lease(snakeScratch);
-        std::vector<kite::RefPtr<SnakeSprite>>& others = lease.get();
-        others.assign(snakeSprites.begin(), snakeSprites.end());
-        for (const kite::RefPtr<SnakeSprite>& otherRef : others) {
-            SnakeSprite* other = otherRef.get();
-            if (!other || !other->getIsAlive() || other->getSnakeId() == snake->getSnakeId()) continue;
-
+        // Looks at one other snake: true at the first ball it touches; otherwise records the
+        // nearest ball. No side effects, so the common frame without contacts copies nothing.
+        auto touches = [&](SnakeSprite* other) {
+            if (!other || !other->getIsAlive() || other->getSnakeId() == snake->getSnakeId()) return false;
             // Coarse test: the head's circle against every place the other ball has been.
             const kite::Rect box = other->getSnakeRect();
-            const float nx = std::clamp(head.x, box.minX(), box.maxX());
-            const float ny = std::clamp(head.y, box.minY(), box.maxY());
-            const float ex = head.x - nx;
-            const float ey = head.y - ny;
-            if (ex * ex + ey * ey > r * r) continue;
-
+            const float ex = head.x - std::clamp(head.x, box.minX(), box.maxX());
+            const float ey = head.y - std::clamp(head.y, box.minY(), box.maxY());
+            if (ex * ex + ey * ey > r * r) return false;
             const float otherRadius = other->getSnakeScale() * 32.f;
+            const float touch = otherRadius + r;
             for (const kite::RefPtr<SnakeBody>& body : other->getSnakeBodies()) {
                 const kite::Vec2 p = body->getPosition();
                 const float d = head.distance(p);
-                const float touch = otherRadius + r;
-                if (d <= touch) {
-                    kite::logf(kLogTag, "PengZhuan");
-                    if (snake->getScore() < other->getScore()) {
-                        removeSnakeSprite(snake);
-                        other->setKillNum(other->getKillNum() + 1);
-                        return;
-                    }
-                    // Equal scores: the snake whose step found the contact survives.
-                    removeSnakeSprite(other);
-                    snake->setKillNum(snake->getKillNum() + 1);
-                    break;
-                }
+                if (d <= touch) return true;
                 // NOTE: compared with the raw distance, stored as the gap.
                 if (nearestSnakeGap > d) {
                     nearestSnakeGap = d - touch;
                     nearestSnakePoint = p;
                     nearestSnakeRadius = otherRadius;
                 }
+            }
+            return false;
+        };
+        // Settles a contact; true when this snake is the one that died.
+        auto collide = [&](SnakeSprite* other) {
+            kite::logf(kLogTag, "PengZhuan");
+            if (snake->getScore() < other->getScore()) {
+                removeSnakeSprite(snake);
+                other->setKillNum(other->getKillNum() + 1);
+                return true;
+            }
+            // Equal scores: the snake whose step found the contact survives.
+            removeSnakeSprite(other);
+            snake->setKillNum(snake->getKillNum() + 1);
+            return false;
+        };
+
+        size_t i = 0;
+        const size_t count = snakeSprites.size();
+        while (i < count && !touches(snakeSprites[i].get())) ++i;
+        if (i < count) {
+            // From the first contact on, walk the list as it stood: deaths erase and
+            // replacements append while the pass goes on.
+            ScratchLease<kite::RefPtr<SnakeSprite>> lease(snakeScratch);
+            std::vector<kite::RefPtr<SnakeSprite>>& others = lease.get();
+            others.assign(snakeSprites.begin(), snakeSprites.end());
+            if (collide(others[i].get())) return;
+            for (++i; i < others.size(); ++i) {
+                if (touches(others[i].get()) && collide(others[i].get())) return;
             }
         }
     }

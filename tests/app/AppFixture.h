@@ -32,7 +32,7 @@ public:
     int entries = 0, ads = 0, exitDialogs = 0;
 };
 
-class AppTest : public ::testing::Test {
+class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/brevon-app-XXXXXX";

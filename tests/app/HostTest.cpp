@@ -8,15 +8,15 @@
 
 namespace {
 
-class DesktopHostTest : public AppTest {
+class DesktopHostTest : public ShellTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ShellTest::SetUp();
         DesktopHost::instance().clearExitAnswers();
     }
     void TearDown() override {
         DesktopHost::instance().clearExitAnswers();
-        AppTest::TearDown();
+        ShellTest::TearDown();
     }
     static DesktopHost& desktop() { return DesktopHost::instance(); }
 };
@@ -63,10 +63,10 @@ TEST_F(DesktopHostTest, TipsNoticeShowsOnTopAndFadesAway) {
     EXPECT_TRUE(desktop().showAd());
 }
 
-class HostEventsTest : public AppTest {
+class HostEventsTest : public ShellTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
+        ShellTest::SetUp();
         GameLayer::isUpdateNum = false;
         SceneManager::getInstance()->addLayer(GameLayer::createLayer());
         game = dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer"));
@@ -75,7 +75,7 @@ protected:
     }
     void TearDown() override {
         GameLayer::isUpdateNum = false;
-        AppTest::TearDown();
+        ShellTest::TearDown();
     }
     static bool snakesMove(bool expected) {
         const auto& snakes = SpriteManager::getInstance()->getSnakeSprites();

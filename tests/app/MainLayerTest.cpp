@@ -8,7 +8,7 @@
 
 namespace {
 
-class MainMenuTest : public AppTest {
+class MainMenuTest : public ShellTest {
 protected:
     MainLayer* menu() const { return dynamic_cast<MainLayer*>(scene->getChildByName("MainLayer")); }
     kite::Node* find(const std::string& name) const { return UIUtils::seekNodeByName(menu(), name); }

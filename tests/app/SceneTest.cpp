@@ -26,13 +26,13 @@ public:
     int touches = 0;
 };
 
-TEST_F(AppTest, SceneIsCreatedOnceWithTheMainMenu) {
+TEST_F(ShellTest, SceneIsCreatedOnceWithTheMainMenu) {
     EXPECT_EQ(MainScene::createScene(), scene);
     EXPECT_EQ(scene->getLayerNames(), Names{"MainLayer"});
     EXPECT_EQ(childNames(), Names{"MainLayer"});
 }
 
-TEST_F(AppTest, ClosedDialogNamesStayRecordedUntilTheNextScreen) {
+TEST_F(ShellTest, ClosedDialogNamesStayRecordedUntilTheNextScreen) {
     SceneManager& screens = *SceneManager::getInstance();
     screens.addDialog(ProbeLayer::create("InfoLayer"));
     screens.removeLayerByName("InfoLayer");
@@ -45,7 +45,7 @@ TEST_F(AppTest, ClosedDialogNamesStayRecordedUntilTheNextScreen) {
     EXPECT_EQ(scene->getLayerNames(), Names{"GameLayer"});
 }
 
-TEST_F(AppTest, TwinDialogsCloseOneAtATimeAndAllGoWithTheNextScreen) {
+TEST_F(ShellTest, TwinDialogsCloseOneAtATimeAndAllGoWithTheNextScreen) {
     SceneManager& screens = *SceneManager::getInstance();
     ProbeLayer* first = ProbeLayer::create("ShopLayer");
     screens.addDialog(first);
@@ -59,7 +59,7 @@ TEST_F(AppTest, TwinDialogsCloseOneAtATimeAndAllGoWithTheNextScreen) {
     EXPECT_EQ(childNames(), Names{"MainLayer"});
 }
 
-TEST_F(AppTest, ReplacingAScreenByOneOfTheSameNameKeepsTheNewOne) {
+TEST_F(ShellTest, ReplacingAScreenByOneOfTheSameNameKeepsTheNewOne) {
     SceneManager& screens = *SceneManager::getInstance();
     ProbeLayer* old = ProbeLayer::create("GameLayer");
     screens.addLayer(old);
@@ -69,7 +69,7 @@ TEST_F(AppTest, ReplacingAScreenByOneOfTheSameNameKeepsTheNewOne) {
     EXPECT_EQ(scene->getChildren()[0], fresh);
 }
 
-TEST_F(AppTest, AScreenThatCouldNotBeCreatedChangesNothing) {
+TEST_F(ShellTest, AScreenThatCouldNotBeCreatedChangesNothing) {
     SceneManager& screens = *SceneManager::getInstance();
     screens.addLayer(nullptr);
     screens.addDialog(nullptr);
@@ -81,7 +81,7 @@ TEST_F(AppTest, AScreenThatCouldNotBeCreatedChangesNothing) {
     EXPECT_EQ(childNames(), Names{"MainLayer"});
 }
 
-TEST_F(AppTest, BaseLayerSetUpOrderSizeAndNonSwallowingTouches) {
+TEST_F(ShellTest, BaseLayerSetUpOrderSizeAndNonSwallowingTouches) {
     ProbeLayer* lower = ProbeLayer::create("lower");
     ProbeLayer* upper = ProbeLayer::create("upper");
     EXPECT_EQ(lower->steps, (Names{"initData", "initUI"}));
@@ -96,7 +96,7 @@ TEST_F(AppTest, BaseLayerSetUpOrderSizeAndNonSwallowingTouches) {
     EXPECT_EQ(lower->touches, 1);
 }
 
-TEST_F(AppTest, GameOverEndsTheRunningMatchAsAFailure) {
+TEST_F(ShellTest, GameOverEndsTheRunningMatchAsAFailure) {
     SceneManager::getInstance()->addLayer(GameLayer::createLayer());
     auto* game = dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer"));
     ASSERT_NE(game, nullptr);

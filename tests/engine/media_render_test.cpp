@@ -127,6 +127,21 @@ TEST_F(RenderTest, BatchNodeDrawsAllItsSpritesInOneCallAndOffScreenQuadsAreSkipp
     EXPECT_PIXEL(500, 300, kWhite);
 }
 
+TEST_F(RenderTest, PicturesCrossingTheTargetEdgeDrawTheirVisiblePart) {
+    // Regression: SDL's software triangle filler read outside such textures and crashed.
+    writePicture("screen.png", 1024, 576, kGreen);
+    Sprite* s = add("screen.png", {512, 200});
+    for (float rotation : {0.f, 17.f, 90.f, 180.f, -45.f}) {
+        s->setRotation(rotation);
+        draw();
+        EXPECT_TRUE(near(at(512, 200), kGreen)) << rotation;
+    }
+    s->setRotation(0);
+    s->setScale(-1.f, 2.f);  // mirrored and stretched
+    draw();
+    EXPECT_TRUE(near(at(512, 10), kGreen));
+}
+
 TEST_F(RenderTest, ExactFitStretchesTheDesignAreaOverTheTarget) {
     director().setRenderer(Renderer::createOffscreen(512, 576));
     Sprite* s = add("white.png", {0, 0});

@@ -109,10 +109,15 @@ TEST_F(MatchTest, ScoreLabelFollowsThePlayerFromTheFirstFrame) {
     step();
     EXPECT_EQ(game->getScore(), player->getScore());
     EXPECT_EQ(labelText(label), std::to_string(player->getScore()));
+    SpriteManager::getInstance()->pauseAllSnake(true);   // nothing eats: the score holds
     player->setScore(1234);
     step();
     EXPECT_EQ(labelText(label), "1234");
     EXPECT_EQ(game->getScore(), 1234);
+    // An unchanged score leaves the label alone.
+    label->setString("7");
+    step();
+    EXPECT_EQ(labelText(label), "7");
 }
 
 struct StockCase {

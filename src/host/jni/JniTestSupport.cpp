@@ -29,7 +29,7 @@ constexpr const char* kLogTag = "host";
 constexpr int kClickTouch = 0;
 constexpr int kStickTouch = 1;
 
-std::string toString(JNIEnv* env, jstring text) {
+std::string utf8Of(JNIEnv* env, jstring text) {
     if (!text) return {};
     const char* chars = env->GetStringUTFChars(text, nullptr);
     if (!chars) return {};
@@ -94,8 +94,8 @@ extern "C" {
 // static native boolean init(String resourceDir, String profileDir, long seed)
 JNIEXPORT jboolean JNICALL Java_com_vlek_tarpo_NativeGame_init(JNIEnv* env, jclass cls, jstring resourceDir,
                                                                 jstring profileDir, jlong seed) {
-    const std::string resources = toString(env, resourceDir);
-    const std::string profile = toString(env, profileDir);
+    const std::string resources = utf8Of(env, resourceDir);
+    const std::string profile = utf8Of(env, profileDir);
     if (resources.empty()) return JNI_FALSE;
     // Both before the launch: the menu reads the profile and its pictures while it is built.
     if (!profile.empty()) kite::KeyValueStore::setDefaultDirectory(profile);
@@ -116,7 +116,7 @@ JNIEXPORT jint JNICALL Java_com_vlek_tarpo_NativeGame_step(JNIEnv* env, jclass, 
 // static native boolean clickNode(String path): a touch down and up at the node's centre.
 JNIEXPORT jboolean JNICALL Java_com_vlek_tarpo_NativeGame_clickNode(JNIEnv* env, jclass, jstring path) {
     if (!onGameThread(env)) return JNI_FALSE;
-    const std::string name = toString(env, path);
+    const std::string name = utf8Of(env, path);
     kite::Node* node = findNode(name);
     if (!node) {
         kite::logf(kLogTag, "no visible node \"%s\" to click", name.c_str());
@@ -215,7 +215,7 @@ JNIEXPORT jfloatArray JNICALL Java_com_vlek_tarpo_NativeGame_playerPosition(JNIE
 // static native String labelText(String path): the text of a number label; null if none.
 JNIEXPORT jstring JNICALL Java_com_vlek_tarpo_NativeGame_labelText(JNIEnv* env, jclass, jstring path) {
     if (!onGameThread(env)) return nullptr;
-    auto* label = dynamic_cast<kite::ui::TextAtlas*>(findNode(toString(env, path)));
+    auto* label = dynamic_cast<kite::ui::TextAtlas*>(findNode(utf8Of(env, path)));
     return label ? env->NewStringUTF(label->getString().c_str()) : nullptr;
 }
 
