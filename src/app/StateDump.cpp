@@ -112,8 +112,10 @@ std::string StateDump::toJson() {
     doc["profile"] = profileJson();
     // Everything the store holds, the host's own keys included.
     json stored = json::object();
-    for (const auto& [key, value] : kite::KeyValueStore::instance().values())
-        std::visit([&stored, &key](auto v) { stored[key] = v; }, value);
+    for (const auto& entry : kite::KeyValueStore::instance().values()) {
+        const std::string& key = entry.first;
+        std::visit([&stored, &key](auto v) { stored[key] = v; }, entry.second);
+    }
     doc["store"] = stored;
 
     auto* game = scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;

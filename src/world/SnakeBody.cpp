@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/app/Director.h"
+#include "engine/io/Resources.h"
 #include "engine/media/TextureCache.h"
 #include "util/StringUtil.h"
 
@@ -43,8 +44,9 @@ std::vector<std::string> SnakeBody::findSkinFrames(int skin) {
     std::vector<std::string> names;
     for (int n = 1; n <= kMaxSkinFrames; ++n) {
         std::string name = StringUtil::replaceAll(pattern, "#2", std::to_string(n));
-        // The first missing frame ends the animation, even if later ones exist.
-        if (!cache.addImage(name)) break;
+        // The first missing frame ends the animation, even if later ones exist. Probing for the
+        // file first keeps the expected end of the search out of the log.
+        if (!kite::Resources::instance().fullPathFor(name) || !cache.addImage(name)) break;
         names.push_back(std::move(name));
     }
     return names;
