@@ -1,0 +1,10 @@
+# The real window test needs a display: run it under a virtual X server when one is available.
+# The X and D-Bus client libraries keep a few allocations for the process's life, so leak
+# reports are off for this one test (memory errors are still caught).
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_test(NAME engine_window_under_xvfb
+    COMMAND ${XVFB_RUN} -a env ASAN_OPTIONS=detect_leaks=0 KITE_WINDOW_TEST=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+            $<TARGET_FILE:engine_tests> --gtest_filter=AppTest.WindowRun*)
+  set_tests_properties(engine_window_under_xvfb PROPERTIES TIMEOUT 120)
+endif()
