@@ -70,11 +70,6 @@ void Node::setContentSize(const Size& s) {
     onContentChanged();
 }
 
-void Node::setScale(float s) {
-    scaleX_ = scaleY_ = s;
-    markTransformDirty();
-}
-
 void Node::setScaleX(float s) {
     scaleX_ = s;
     markTransformDirty();

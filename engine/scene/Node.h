@@ -46,7 +46,11 @@ public:
     float getScaleY() const { return scaleY_; }
     // Uniform scale; getScale() returns scaleX.
     float getScale() const { return scaleX_; }
-    virtual void setScale(float s);
+    // Inline: some layers rescale hundreds of nodes every frame.
+    virtual void setScale(float s) {
+        scaleX_ = scaleY_ = s;
+        markTransformDirty();
+    }
     virtual void setScaleX(float s);
     virtual void setScaleY(float s);
     void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
@@ -162,15 +166,16 @@ private:
     bool visible_ = true;
     bool running_ = false;
     bool paused_ = false;
+    // The local transform is rebuilt only after one of its inputs changed. The flag sits next
+    // to the inputs so that a setter touches one cache line of the node, not two.
+    mutable bool transformDirty_ = true;
     int localZOrder_ = 0;
     uint64_t arrival_ = 0;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     mutable std::vector<Node*> sorted_;
     mutable bool orderDirty_ = true;
-    // The local transform is rebuilt only after one of its inputs changed.
     mutable Affine localTransform_;
-    mutable bool transformDirty_ = true;
 };
 
 } // namespace kite

@@ -244,6 +244,12 @@ void GameLayer::initMap() {
     }
 }
 
+template <class Visit>
+void GameLayer::forEachPlayerSnake(Visit visit) {
+    if (playerSnake) visit(playerSnake);
+    for (SnakeSprite* s : splitSnakes) visit(s);
+}
+
 void GameLayer::initSnake() { playerSnake = snakeMap ? snakeMap->getPlayer() : nullptr; }
 
 void GameLayer::update(float dt) {
@@ -284,8 +290,7 @@ void GameLayer::updateTime(float dt) {
                 wudiCountdown->setVisible(false);
             }
             setItemButtonReady(btnWudi, true);
-            if (playerSnake) playerSnake->setWuDi(false);
-            for (SnakeSprite* s : splitSnakes) s->setWuDi(false);
+            forEachPlayerSnake([](SnakeSprite* s) { s->setWuDi(false); });
         }
     }
 
@@ -390,13 +395,11 @@ void GameLayer::rockCollide(float) {
     joyDirection = d;
     if (d == kite::Vec2()) {
         // The finger has not left the centre yet: hold the current headings.
-        if (playerSnake) playerSnake->setTargetDirection(playerSnake->getSnakeDirection());
-        for (SnakeSprite* s : splitSnakes) s->setTargetDirection(s->getSnakeDirection());
+        forEachPlayerSnake([](SnakeSprite* s) { s->setTargetDirection(s->getSnakeDirection()); });
         return;
     }
     const float heading = headingOfDirection(d);
-    if (playerSnake) playerSnake->setTargetDirection(heading);
-    for (SnakeSprite* s : splitSnakes) s->setTargetDirection(heading);
+    forEachPlayerSnake([heading](SnakeSprite* s) { s->setTargetDirection(heading); });
 }
 
 void GameLayer::setItemButtonReady(kite::ui::Button* button, bool ready) {
@@ -487,8 +490,7 @@ void GameLayer::setWudi(float seconds) {
         wudiCountdown->setVisible(true);
     }
     setItemButtonReady(btnWudi, false);
-    if (playerSnake) playerSnake->setWuDi(true);
-    for (SnakeSprite* s : splitSnakes) s->setWuDi(true);
+    forEachPlayerSnake([](SnakeSprite* s) { s->setWuDi(true); });
 }
 
 void GameLayer::setJiaSu(float seconds) {
@@ -502,8 +504,7 @@ void GameLayer::useGrowUp() {
     DataManager::getInstance()->setDaojuNum(2, -1);
     setLabel(labelChengzhangNum, floatToText(chengzhangNum));
     setItemButtonReady(btnChengzhang, false);
-    if (playerSnake) playerSnake->setGrowUp(true);
-    for (SnakeSprite* s : splitSnakes) s->setGrowUp(true);
+    forEachPlayerSnake([](SnakeSprite* s) { s->setGrowUp(true); });
 }
 
 // ---------------------------------------------------------------- end and pause

@@ -80,6 +80,9 @@ public:
     kite::Sprite* getPlayerNameSprite() const { return playerNameSprite; }
 
 private:
+    // Runs visit(snake) for the player's snake (if any), then for every split-off snake.
+    template <class Visit>
+    void forEachPlayerSnake(Visit visit);
     void spitFood();
     void splitBody();
     void openPausePanel();

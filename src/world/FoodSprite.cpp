@@ -22,7 +22,6 @@ constexpr FoodColour kColours[8] = {
 };
 
 constexpr float kFrameSide = 32.f;
-constexpr double kPulseStep = 0.015;
 
 // A uniform integer 0..count-1 from one draw.
 int drawIndex(int count) {
@@ -93,14 +92,4 @@ void FoodSprite::removeFood(kite::Vec2 target) {
     if (getNumberOfRunningActions() > 0) return;
     runAction(kite::Sequence::createWith(kite::MoveTo::create(0.1f, target),
                                          kite::CallFunc::create([this] { removeFromParentAndCleanup(true); })));
-}
-
-void FoodSprite::update(float) {
-    if (foodScale >= pulseMax) {
-        pulseDirection = -1.f;
-    } else if (foodScale <= pulseMin) {
-        pulseDirection = 1.f;
-    }
-    foodScale = static_cast<float>(static_cast<double>(foodScale) + static_cast<double>(pulseDirection) * kPulseStep);
-    setScale(foodScale);
 }

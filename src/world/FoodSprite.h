@@ -4,7 +4,7 @@
 #include "engine/base/Math.h"
 #include "engine/media/Sprite.h"
 
-class FoodSprite : public kite::Sprite {
+class FoodSprite final : public kite::Sprite {
 public:
     static FoodSprite* createFoodSprite(int kind);
     bool initFoodSprite(int kind);
@@ -25,9 +25,21 @@ public:
     void formatMapPosition(kite::Vec2 p);
     // Slides to the eater's head in 0.1 s, then leaves its parent.
     void removeFood(kite::Vec2 target);
-    // The pulse, one step. NOTE: the map runs it for every ball of its food layer each frame
-    // (one loop instead of hundreds of scheduler entries); a ball off the map does not pulse.
-    void update(float dt) override;
+    // The pulse, one step: at or past a bound the direction turns, then the scale moves by
+    // kPulseStep. NOTE: the map runs it for every ball of its food layer each frame (one loop
+    // instead of hundreds of scheduler entries); a ball off the map does not pulse. Inline,
+    // for that loop.
+    void pulse() {
+        if (foodScale >= pulseMax) {
+            pulseDirection = -1.f;
+        } else if (foodScale <= pulseMin) {
+            pulseDirection = 1.f;
+        }
+        foodScale = static_cast<float>(static_cast<double>(foodScale) + static_cast<double>(pulseDirection) * kPulseStep);
+        setScale(foodScale);
+    }
+    void update(float) override { pulse(); }
+    static constexpr double kPulseStep = 0.015;
 
     // Marks food balls among the children of the food layer.
     static constexpr int kFoodTag = 0x466f6f64;
@@ -40,12 +52,13 @@ public:
     static int tempSymbol;
 
 private:
-    int colorType = 0;
+    // The pulse's state first and together: the per-frame pass reads nothing else.
     float foodScale = 0.f;
-    float foodScore = 0.f;
-    int foodType = 0;
-    kite::Vec2 mapId;
     float pulseDirection = 0.f;
     float pulseMin = 0.f;
     float pulseMax = 0.f;
+    int colorType = 0;
+    float foodScore = 0.f;
+    int foodType = 0;
+    kite::Vec2 mapId;
 };

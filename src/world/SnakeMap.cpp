@@ -68,12 +68,12 @@ bool SnakeMap::initMap() {
     return true;
 }
 
-void SnakeMap::update(float dt) {
+void SnakeMap::update(float) {
     // Index loop: nothing here adds or removes food, but stay safe if a pulse ever did.
     const std::vector<kite::Node*>& foods = foodLayer->getChildren();
     for (size_t i = 0; i < foods.size(); ++i) {
         kite::Node* child = foods[i];
-        if (child->getTag() == FoodSprite::kFoodTag) static_cast<FoodSprite*>(child)->FoodSprite::update(dt);
+        if (child->getTag() == FoodSprite::kFoodTag) static_cast<FoodSprite*>(child)->pulse();
     }
 }
 

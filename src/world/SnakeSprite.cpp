@@ -239,11 +239,6 @@ kite::Vec2 SnakeSprite::getSnakeHeadPoint() const {
     return head ? head->getPosition() : kite::Vec2();
 }
 
-kite::Rect SnakeSprite::getSnakeRect() const {
-    const float r = snakeScale * 32.f + 32.f;
-    return {minX - r, minY - r, (maxX - minX) + 2.f * r, (maxY - minY) + 2.f * r};
-}
-
 void SnakeSprite::setSnakeRect(kite::Vec2 p) {
     minX = std::min(minX, p.x);
     maxX = std::max(maxX, p.x);

@@ -9,7 +9,7 @@
 
 class SnakeMap;
 
-class SnakeSprite : public kite::Node {
+class SnakeSprite final : public kite::Node {
 public:
     static constexpr float kBaseScale = 0.3f;
     static constexpr float kMaxScale = 1.6f;
@@ -79,7 +79,12 @@ public:
 
     SnakeBody* getSnakeHead() const;
     kite::Vec2 getSnakeHeadPoint() const;
-    kite::Rect getSnakeRect() const;
+    // Every place the ball has been, grown by its radius and 32 points. Inline: every snake's
+    // step tests it against every other snake.
+    kite::Rect getSnakeRect() const {
+        const float r = snakeScale * 32.f + 32.f;
+        return {minX - r, minY - r, (maxX - minX) + 2.f * r, (maxY - minY) + 2.f * r};
+    }
     void setSnakeRect(kite::Vec2 p);
     void setSnakeMap(SnakeMap* map) { snakeMap = map; }
     SnakeMap* getSnakeMap() const { return snakeMap; }

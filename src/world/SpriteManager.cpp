@@ -341,24 +341,7 @@ void SpriteManager::checkCollisionFoodSprite(SnakeSprite* snake, kite::Vec2 head
     const int x = static_cast<int>(cell.x);
     const int y = static_cast<int>(cell.y);
     if (!snake || !onGrid(x) || !onGrid(y)) return;
-    FoodList& list = foodSpriteGrid[x][y];
-    ScratchLease<kite::RefPtr<FoodSprite>> lease(foodScratch);
-    FoodList& foods = lease.get();
-    foods.assign(list.begin(), list.end());
-    for (const kite::RefPtr<FoodSprite>& food : foods) {
-        const kite::Vec2 at = food->getPosition();
-        const float d = head.distance(at);
-        if (d < eatRadius) {
-            snake->eatFood(food->getFoodType(), food->getFoodScore());
-            eraseFood(list, food.get());
-            // Keeps the arena stocked: a new ordinary food in some other cell.
-            if (food->getFoodType() == 1) addFoodSprite(3, cell);
-            food->removeFood(head);
-        } else if (d < nearestFoodDistance) {
-            nearestFoodDistance = d;
-            nearestFoodPoint = at;
-        }
-    }
+    checkFoodCell(snake, foodSpriteGrid[x][y], head, cell, eatRadius, true, nearestFoodDistance, nearestFoodPoint);
 }
 
 void SpriteManager::checkCollisionBigFoodSprite(SnakeSprite* snake, kite::Vec2 head, kite::Vec2 cell, float eatRadius,
@@ -366,22 +349,45 @@ void SpriteManager::checkCollisionBigFoodSprite(SnakeSprite* snake, kite::Vec2 h
     const int x = static_cast<int>(cell.x);
     const int y = static_cast<int>(cell.y);
     if (!snake || !onGrid(x) || !onGrid(y)) return;
-    FoodList& list = bigFoodSpriteGrid[x][y];
+    checkFoodCell(snake, bigFoodSpriteGrid[x][y], head, cell, eatRadius, false, nearestBigFoodDistance,
+                  nearestBigFoodPoint);
+}
+
+void SpriteManager::checkFoodCell(SnakeSprite* snake, FoodList& list, kite::Vec2 head, kite::Vec2 cell, float eatRadius,
+                                  bool restock, float& nearestDistance, kite::Vec2& nearestPoint) {
+    // Looks at one food: true when it is in reach, otherwise it may be the nearest so far.
+    auto inReach = [&](FoodSprite* food) {
+        const kite::Vec2 at = food->getPosition();
+        const float d = head.distance(at);
+        if (d < eatRadius) return true;
+        if (d < nearestDistance) {
+            nearestDistance = d;
+            nearestPoint = at;
+        }
+        return false;
+    };
+
+    size_t i = 0;
+    const size_t count = list.size();
+    while (i < count && !inReach(list[i].get())) ++i;
+    if (i == count) return;
+    // From the first meal on, walk the list as it stood: eating erases from it.
     ScratchLease<kite::RefPtr<FoodSprite>> lease(foodScratch);
     FoodList& foods = lease.get();
     foods.assign(list.begin(), list.end());
-    for (const kite::RefPtr<FoodSprite>& food : foods) {
-        const kite::Vec2 at = food->getPosition();
-        const float d = head.distance(at);
-        if (d < eatRadius) {
-            snake->eatFood(food->getFoodType(), food->getFoodScore());
-            eraseFood(list, food.get());
-            food->removeFood(head);
-        } else if (nearestBigFoodDistance > d) {
-            nearestBigFoodDistance = d;
-            nearestBigFoodPoint = at;
-        }
+    eatFoodBall(snake, list, foods[i].get(), head, cell, restock);
+    for (++i; i < foods.size(); ++i) {
+        if (inReach(foods[i].get())) eatFoodBall(snake, list, foods[i].get(), head, cell, restock);
     }
+}
+
+void SpriteManager::eatFoodBall(SnakeSprite* snake, FoodList& list, FoodSprite* food, kite::Vec2 head, kite::Vec2 cell,
+                                bool restock) {
+    snake->eatFood(food->getFoodType(), food->getFoodScore());
+    eraseFood(list, food);
+    // Keeps the arena stocked: a new ordinary food in some other cell.
+    if (restock && food->getFoodType() == 1) addFoodSprite(3, cell);
+    food->removeFood(head);
 }
 
 void SpriteManager::changeAiDirection(SnakeSprite* snake, kite::Vec2 nearestSnakePoint, kite::Vec2 nearestFoodPoint,

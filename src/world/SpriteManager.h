@@ -64,6 +64,13 @@ public:
 
 private:
     SpriteManager() = default;
+    // One cell's food list against a head: eats what is in reach (restocking eaten ordinary food
+    // when asked), and records the nearest of the rest.
+    void checkFoodCell(SnakeSprite* snake, FoodList& list, kite::Vec2 head, kite::Vec2 cell, float eatRadius,
+                       bool restock, float& nearestDistance, kite::Vec2& nearestPoint);
+    // The eat step: the snake grows, the food leaves its list and slides to the head.
+    void eatFoodBall(SnakeSprite* snake, FoodList& list, FoodSprite* food, kite::Vec2 head, kite::Vec2 cell,
+                     bool restock);
     static SpriteManager* spriteManager;
 
     FoodList foodSpriteGrid[kCells][kCells];

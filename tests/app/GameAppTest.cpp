@@ -18,35 +18,26 @@
 #include "menus/MainLayer.h"
 #include "world/SnakeSprite.h"
 #include "profile/DataManager.h"
+#include "support/GameTestEnvironment.h"
 
 namespace {
 
-class GameAppTest : public ::testing::Test {
+class GameAppTest : public gametest::GameTestEnvironment {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brevon-launch-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        kite::KeyValueStore::setDefaultDirectory(dir);
-        DataManager::destroyInstanceForTesting();
-        SoundManager::destroyInstanceForTesting();
-        kite::Director* director = kite::Director::getInstance();
-        director->reset();
+        ASSERT_NO_FATAL_FAILURE(useFreshProfile("launch"));
+        kite::Director* director = resetDirector();
         // A view of our own: the launch keeps it instead of opening a window.
         director->setView(std::make_unique<kite::View>("test", kite::Size(800.f, 600.f)));
+        // The launch must set the game's own search folders over these.
         kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
         kite::Resources::instance().setSearchPaths({"somewhere-else"});
         MainScene::g_mainScene = nullptr;
     }
     void TearDown() override {
-        kite::Director::getInstance()->reset();
+        GameTestEnvironment::TearDown();
         MainScene::g_mainScene = nullptr;
-        DataManager::destroyInstanceForTesting();
-        SoundManager::destroyInstanceForTesting();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
-    std::string dir;
 };
 
 TEST_F(GameAppTest, LaunchSequenceConfiguresTheEngineAndRunsTheMenu) {

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,31 +7,18 @@
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/io/KeyValueStore.h"
 #include "profile/DataManager.h"
+#include "support/GameTestEnvironment.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class SoundTest : public ::testing::Test {
+class SoundTest : public gametest::GameTestEnvironment {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brevon-sound-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        kite::KeyValueStore::setDefaultDirectory(dir);
-        DataManager::destroyInstanceForTesting();
-        SoundManager::destroyInstanceForTesting();
-        kite::Director::getInstance()->reset();
-        auto recorder = std::make_unique<kite::RecordingAudioPlayer>();
-        audio = recorder.get();
-        kite::Director::getInstance()->setAudio(std::move(recorder));
-    }
-    void TearDown() override {
-        SoundManager::destroyInstanceForTesting();
-        DataManager::destroyInstanceForTesting();
-        kite::Director::getInstance()->reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        ASSERT_NO_FATAL_FAILURE(useFreshProfile("sound"));
+        resetDirector();
+        recordAudio();
     }
 
     // Settings as stored before the game starts, then the sound manager created.
@@ -44,9 +29,6 @@ protected:
         audio->clear();
         return sound;
     }
-
-    std::string dir;
-    kite::RecordingAudioPlayer* audio = nullptr;
 };
 
 TEST_F(SoundTest, CreationSetsBothVolumesToHalf) {

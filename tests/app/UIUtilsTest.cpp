@@ -13,6 +13,7 @@
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "support/GameTestEnvironment.h"
 
 namespace {
 
@@ -150,8 +151,7 @@ TEST_F(UiTest, DialogHelpersOnAMissingChildDoNothing) {
 }
 
 TEST_F(UiTest, EffectActionPlaysTheFramesOnceOrForever) {
-    kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
-    kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
+    gametest::useGeneratedResources();
     ASSERT_TRUE(kite::Director::getInstance()->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist"));
     const char* names[] = {"skin_invi_deco0.png", "skin_invi_deco1.png", "skin_invi_deco2.png"};
 

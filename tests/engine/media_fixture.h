@@ -1,21 +1,18 @@
 #pragma once
-// Media tests: a clean Director with a running scene, an offscreen renderer of 1024 x 576 (one
-// pixel per design point), and a temporary resource folder "img" for pictures made by the test.
+// Media tests: the core fixture (a clean Director with a running scene, captured log lines) plus
+// an offscreen renderer of 1024 x 576 (one pixel per design point) and a temporary resource
+// folder "img" for pictures made by the test.
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
-#include "engine/app/Director.h"
-#include "engine/base/Log.h"
-#include "engine/base/RefPtr.h"
+#include "core_fixture.h"
 #include "engine/io/Resources.h"
 #include "engine/media/Renderer.h"
-#include "engine/scene/Scene.h"
+#include "engine/media/Sprite.h"
+#include "support/ScratchDir.h"
 
 namespace kite::test {
 
@@ -23,34 +20,24 @@ struct Rgba {
     uint8_t r, g, b, a = 255;
 };
 
-class MediaTest : public ::testing::Test {
+class MediaTest : public CoreTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brevon-media-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        CoreTest::SetUp();
+        dir = testsupport::makeScratchDir("media");
+        ASSERT_FALSE(dir.empty());
         std::filesystem::create_directories(dir + "/img");
         Resources::instance().setRoot(dir);
         Resources::instance().setSearchPaths({"img"});
-        director().reset();
         director().setRenderer(Renderer::createOffscreen(1024, 576));
         ASSERT_NE(director().getRenderer(), nullptr);
-        scene = Scene::create();
-        director().runWithScene(scene.get());
-        previousSink = setLogSink([this](const std::string& tag, const std::string& msg) {
-            logged.push_back("[" + tag + "] " + msg);
-        });
     }
 
     void TearDown() override {
-        setLogSink(previousSink);
-        scene.reset();
-        director().reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        CoreTest::TearDown();
+        testsupport::removeScratchDir(dir);
     }
 
-    static Director& director() { return *Director::getInstance(); }
     static Renderer& renderer() { return *director().getRenderer(); }
 
     void draw() { renderer().renderFrame(scene.get()); }
@@ -106,6 +93,20 @@ protected:
         writePicture("demo_btn_down.png", 200, 60, Rgba{20, 90, 30});
     }
 
+    // Makes two sprites for one missing picture or frame: both must be placeholders (drawable,
+    // not null) and the miss reported once. The first is handed back. Call with
+    // ASSERT_NO_FATAL_FAILURE.
+    template <class Make>
+    void makeMissingTwice(const std::string& name, Make make, Sprite*& first) {
+        Sprite* a = make(name);
+        Sprite* b = make(name);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(a->isPlaceholder());
+        EXPECT_EQ(logCount(name), 1u);
+        first = a;
+    }
+
     size_t logCount(const std::string& part) const {
         size_t n = 0;
         for (const std::string& line : logged) n += line.find(part) != std::string::npos;
@@ -113,9 +114,6 @@ protected:
     }
 
     std::string dir;
-    RefPtr<Scene> scene;
-    std::vector<std::string> logged;
-    LogSink previousSink;
 };
 
 inline bool near(const Color4B& c, Rgba want, int tolerance = 3) {

@@ -154,13 +154,10 @@ TEST_F(RenderTest, ExactFitStretchesTheDesignAreaOverTheTarget) {
 }
 
 TEST_F(RenderTest, MissingPictureDrawsThePlaceholderAndIsReportedOnce) {
-    Sprite* a = Sprite::create("nowhere.png");
-    Sprite* b = Sprite::create("nowhere.png");
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    EXPECT_TRUE(a->isPlaceholder());
+    Sprite* a = nullptr;
+    ASSERT_NO_FATAL_FAILURE(makeMissingTwice("nowhere.png", [](const std::string& n) { return Sprite::create(n); }, a));
     EXPECT_EQ(director().getTextureCache().addImage("nowhere.png"), nullptr);
-    EXPECT_EQ(logCount("nowhere.png"), 1u);
+    EXPECT_EQ(logCount("nowhere.png"), 1u);  // the cache asked again: still one line
     a->setPosition(100, 100);
     a->setScale(4.f);
     scene->addChild(a);

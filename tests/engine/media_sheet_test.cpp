@@ -102,12 +102,9 @@ TEST_F(SheetTest, MalformedSheetsAreRefusedAndGoodFramesKept) {
 }
 
 TEST_F(SheetTest, AMissingFrameGivesAPlaceholderSpriteReportedOnce) {
-    Sprite* a = Sprite::createWithSpriteFrameName("ghost.png");
-    Sprite* b = Sprite::createWithSpriteFrameName("ghost.png");
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    EXPECT_TRUE(a->isPlaceholder());
-    EXPECT_EQ(logCount("ghost.png"), 1u);
+    Sprite* a = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        makeMissingTwice("ghost.png", [](const std::string& n) { return Sprite::createWithSpriteFrameName(n); }, a));
     // Frames parsed without a picture (the fuzzer's case) draw the placeholder too.
     ASSERT_TRUE(frames().addSpriteFramesFromText(plist(frame("free.png", "{{0,0},{8,8}}")), "t.plist", nullptr));
     Sprite* c = Sprite::createWithSpriteFrameName("free.png");

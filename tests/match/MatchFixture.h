@@ -3,42 +3,23 @@
 // clean Director with recorded audio, the one MainScene running with a new GameLayer in it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "app/MainScene.h"
 #include "app/SceneManager.h"
-#include "app/SoundManager.h"
 #include "engine/app/Director.h"
-#include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/base/Random.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/io/KeyValueStore.h"
-#include "engine/io/Resources.h"
-#include "engine/media/SpriteFrameCache.h"
-#include "host/Host.h"
 #include "match/GameLayer.h"
 #include "match/JoyStick.h"
 #include "profile/DataManager.h"
+#include "support/GameTestEnvironment.h"
 #include "world/SnakeSprite.h"
 #include "world/SpriteManager.h"
 
 namespace matchtest {
 
-constexpr float kFrame = 1.f / 60.f;
-
-// Answers like a host with no advertisements, counting what the game asks.
-class CountingHost : public Host {
-public:
-    std::optional<int> firstEntry() override { return 0; }
-    bool showAd() override { ++ads; return true; }
-    bool setIsShowExitDialog() override { return true; }
-    bool showTipsDialog() override { ++tips; return true; }
-    int ads = 0;
-    int tips = 0;
-};
+using gametest::kFrame;
 
 // The process keeps one MainScene; tests re-run it after each Director reset.
 inline MainScene* sharedScene() {
@@ -50,41 +31,22 @@ inline MainScene* sharedScene() {
     return scene;
 }
 
-class MatchTest : public ::testing::Test {
+class MatchTest : public gametest::GameTestEnvironment {
 protected:
     void SetUp() override {
-        kite::Director* director = kite::Director::getInstance();
-        director->reset();
-        auto audioOwner = std::make_unique<kite::RecordingAudioPlayer>();
-        audio = audioOwner.get();
-        director->setAudio(std::move(audioOwner));
+        kite::Director* director = resetDirector();
+        recordAudio();
+        gametest::useGeneratedResources();
+        gametest::loadSkinSheets();
 
-        kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
-        kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
-        director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist");
-        director->getSpriteFrameCache().addSpriteFramesWithFile("skin.plist");
-
-        char pattern[] = "/tmp/brevon-match-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        profileDir = pattern;
-        kite::KeyValueStore::setDefaultDirectory(profileDir);
-        DataManager::destroyInstanceForTesting();
-        SoundManager::destroyInstanceForTesting();
+        ASSERT_NO_FATAL_FAILURE(useFreshProfile("match"));
         GameLayer::isUpdateNum = false;
-        previousHost = Host::install(&host);
+        installHost();
         kite::random::seed(seed());
 
         prepareProfile(*DataManager::getInstance());
         director->runWithScene(sharedScene());
         startMatch();
-    }
-
-    void TearDown() override {
-        Host::install(previousHost);
-        kite::Director::getInstance()->reset();
-        DataManager::destroyInstanceForTesting();
-        std::error_code ec;
-        std::filesystem::remove_all(profileDir, ec);
     }
 
     // A test may change the stored profile before its match is built.
@@ -99,9 +61,8 @@ protected:
         ASSERT_NE(player, nullptr);
     }
 
-    void step(float dt = kFrame, int frames = 1) {
-        for (int i = 0; i < frames; ++i) kite::Director::getInstance()->stepFrame(dt);
-    }
+    // Frame length first, then how many frames of it.
+    void step(float dt = kFrame, int frames = 1) { gametest::stepFrames(frames, dt); }
 
     kite::EventDispatcher& events() { return kite::Director::getInstance()->getEventDispatcher(); }
 
@@ -165,10 +126,6 @@ protected:
         return false;
     }
 
-    std::string profileDir;
-    CountingHost host;
-    Host* previousHost = nullptr;
-    kite::RecordingAudioPlayer* audio = nullptr;
     GameLayer* game = nullptr;
     SnakeSprite* player = nullptr;
 };

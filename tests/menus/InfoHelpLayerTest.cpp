@@ -11,6 +11,23 @@ protected:
         auto* label = dynamic_cast<kite::ui::TextAtlas*>(UIUtils::seekNodeByName(root, name));
         return label ? label->getString() : std::string("<missing ") + name + ">";
     }
+    // The panel's counters and records, as shown.
+    struct Records {
+        const char* playTimes;
+        const char* coins;
+        const char* bestScore;
+        const char* totalKills;
+        const char* bestKills;
+        const char* bestRank;
+    };
+    static void expectRecords(kite::Node* info, const Records& want) {
+        EXPECT_EQ(labelText(info, "atlasLabel_playTims"), want.playTimes);
+        EXPECT_EQ(labelText(info, "atlasLabel_coin"), want.coins);
+        EXPECT_EQ(labelText(info, "atlasLabel_bestScore"), want.bestScore);
+        EXPECT_EQ(labelText(info, "atlasLabel_totalKillNum"), want.totalKills);
+        EXPECT_EQ(labelText(info, "atlasLabel_bestKillNum"), want.bestKills);
+        EXPECT_EQ(labelText(info, "atlasLabel_bestRank"), want.bestRank);
+    }
     static kite::ui::Button* closeButton(kite::Node* root) {
         return dynamic_cast<kite::ui::Button*>(UIUtils::seekNodeByName(root, "btn_close"));
     }
@@ -31,12 +48,7 @@ TEST_F(InfoHelpLayerTest, StatisticsShowTheProfileAsPlainNumbers) {
         EXPECT_EQ(info->getName(), "InfoLayer");
         EXPECT_EQ(labelText(info, "atlasLabel_time_min"), c.minutes);
         EXPECT_EQ(labelText(info, "atlasLabel_time_s"), c.seconds);
-        EXPECT_EQ(labelText(info, "atlasLabel_playTims"), "0");
-        EXPECT_EQ(labelText(info, "atlasLabel_coin"), "200");
-        EXPECT_EQ(labelText(info, "atlasLabel_bestScore"), "0");
-        EXPECT_EQ(labelText(info, "atlasLabel_totalKillNum"), "0");
-        EXPECT_EQ(labelText(info, "atlasLabel_bestKillNum"), "0");
-        EXPECT_EQ(labelText(info, "atlasLabel_bestRank"), "20");
+        expectRecords(info, {"0", "200", "0", "0", "0", "20"});
         SceneManager::getInstance()->removeLayerByName("InfoLayer");
     }
 }
@@ -53,12 +65,7 @@ TEST_F(InfoHelpLayerTest, StatisticsAreTakenWhenThePanelOpens) {
     ASSERT_NE(info, nullptr);
     profile->addPlayTimes();
     step(2);
-    EXPECT_EQ(labelText(info, "atlasLabel_playTims"), "1");
-    EXPECT_EQ(labelText(info, "atlasLabel_coin"), "150");
-    EXPECT_EQ(labelText(info, "atlasLabel_bestScore"), "12345");
-    EXPECT_EQ(labelText(info, "atlasLabel_totalKillNum"), "7");
-    EXPECT_EQ(labelText(info, "atlasLabel_bestKillNum"), "4");
-    EXPECT_EQ(labelText(info, "atlasLabel_bestRank"), "3");
+    expectRecords(info, {"1", "150", "12345", "7", "4", "3"});
 }
 
 TEST_F(InfoHelpLayerTest, StatisticsCloseSlidesDownThenRemovesThePanel) {

@@ -2,65 +2,25 @@
 // A running MainScene over a fresh profile in a temporary folder, with recorded audio.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include "app/MainScene.h"
 #include "app/SceneManager.h"
-#include "app/SoundManager.h"
 #include "app/UIUtils.h"
 #include "engine/app/Director.h"
-#include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/io/KeyValueStore.h"
-#include "engine/io/Resources.h"
 #include "menus/MainLayer.h"
-#include "profile/DataManager.h"
+#include "support/MainSceneEnvironment.h"
 
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public gametest::MainSceneEnvironment {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/brevon-menus-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        profileDir = pattern;
-        kite::KeyValueStore::setDefaultDirectory(profileDir);
-        DataManager::destroyInstanceForTesting();
-        SoundManager::destroyInstanceForTesting();
-
-        kite::Resources& res = kite::Resources::instance();
-        res.setRoot(BREVON_RESOURCE_DIR);
-        res.setSearchPaths({"audio", "image", "ui", "skin"});
-
-        kite::Director* director = kite::Director::getInstance();
-        director->reset();
-        auto recorder = std::make_unique<kite::RecordingAudioPlayer>();
-        audio = recorder.get();
-        director->setAudio(std::move(recorder));
-
-        MainLayer::ifHelp = false;
-        MainScene::g_mainScene = nullptr;
-        scene = MainScene::createScene();
-        ASSERT_NE(scene, nullptr);
-        director->runWithScene(scene);
-        step(1);
+        ASSERT_NO_FATAL_FAILURE(useFreshProfile("menus"));
+        gametest::useGeneratedResources();
+        resetDirector();
+        recordAudio();
+        ASSERT_NO_FATAL_FAILURE(runMainScene());
         ASSERT_NE(layer("MainLayer"), nullptr);
     }
-
-    void TearDown() override {
-        kite::Director::getInstance()->reset();
-        MainScene::g_mainScene = nullptr;
-        MainLayer::ifHelp = false;
-        DataManager::destroyInstanceForTesting();
-        SoundManager::destroyInstanceForTesting();
-        std::error_code ec;
-        std::filesystem::remove_all(profileDir, ec);
-    }
-
-    static void step(int frames) {
-        for (int i = 0; i < frames; ++i) kite::Director::getInstance()->stepFrame(1.0f / 60);
-    }
-    static void stepSeconds(float seconds) { step(static_cast<int>(seconds * 60.f + 0.5f)); }
 
     kite::Node* layer(const std::string& name) const { return scene->getChildByName(name); }
     size_t layerCount(const std::string& name) const {
@@ -95,8 +55,4 @@ protected:
         events.touchBegan(1, at);
         events.touchEnded(1, at);
     }
-
-    std::string profileDir;
-    MainScene* scene = nullptr;
-    kite::RecordingAudioPlayer* audio = nullptr;
 };

@@ -1,26 +1,13 @@
 #pragma once
 // A fresh profile in its own temporary folder for every test.
 #include <gtest/gtest.h>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include "engine/io/KeyValueStore.h"
 #include "profile/DataManager.h"
+#include "support/GameTestEnvironment.h"
 
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public gametest::GameTestEnvironment {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/brevon-profile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        kite::KeyValueStore::setDefaultDirectory(dir);
-        DataManager::destroyInstanceForTesting();
-    }
-    void TearDown() override {
-        DataManager::destroyInstanceForTesting();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(useFreshProfile("profile")); }
 
     static DataManager& profile() { return *DataManager::getInstance(); }
     static kite::KeyValueStore& store() { return kite::KeyValueStore::instance(); }
@@ -30,6 +17,4 @@ protected:
         store().reload();
         return *DataManager::getInstance();
     }
-
-    std::string dir;
 };

@@ -9,6 +9,7 @@
 #include "engine/io/Resources.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/LayoutLoader.h"
+#include "tools/resgen/LayoutPlacement.h"
 
 using nlohmann::json;
 using namespace restest;
@@ -18,90 +19,102 @@ namespace {
 // parent: "" anywhere; "@root" a direct child of the layout root; "name" a direct child of that
 // node; "~name" anywhere under that node.
 enum Vis { Any, Hidden, Shown };
-struct Expect {
-    const char* layout;
-    const char* name;
-    const char* kind;  // nullptr: any kind
+// Nodes of one layout that share a kind (nullptr: any kind), a place and a first visibility.
+struct ExpectGroup {
+    const char* kind;
     const char* parent;
-    Vis visible = Any;
+    Vis visible;
+    std::vector<const char*> names;
+};
+struct LayoutExpect {
+    const char* layout;
+    std::vector<ExpectGroup> groups;
 };
 
-const Expect kExpected[] = {
+const LayoutExpect kExpectedByLayout[] = {
     // Match screen.
-    {"GameLayer.csb", "panel_game", "Panel", "@root", Shown},
-    {"GameLayer.csb", "panel_pause", "Panel", "@root", Hidden},
-    {"GameLayer.csb", "img_end", "Panel", "panel_pause", Hidden},
-    {"GameLayer.csb", "img_pause", "Panel", "panel_pause", Hidden},
-    {"GameLayer.csb", "panel_joystick", "Panel", "panel_game"},
-    {"GameLayer.csb", "panel_play", "Panel", "panel_game"},
-    {"GameLayer.csb", "panel_rank_name", "Panel", "~panel_game"},
-    {"GameLayer.csb", "panel_rank_player", "Panel", "~panel_game"},
-    {"GameLayer.csb", "btn_wudi", "Button", "~panel_game", Shown},
-    {"GameLayer.csb", "btn_chengzhang", "Button", "~panel_game", Shown},
-    {"GameLayer.csb", "btn_release", "Button", "~panel_game", Shown},
-    {"GameLayer.csb", "btn_addSpeed", "Button", "~panel_game", Shown},
-    {"GameLayer.csb", "btn_spitbody", "Button", "~panel_game", Shown},
-    {"GameLayer.csb", "btn_set", "Button", "~panel_game", Shown},
-    {"GameLayer.csb", "atlasLabel_wudi_num", "TextAtlas", "~panel_game"},
-    {"GameLayer.csb", "atlasLabel_chengzhang_num", "TextAtlas", "~panel_game"},
-    {"GameLayer.csb", "atlasLabel_score", "TextAtlas", "~panel_game"},
-    {"GameLayer.csb", "atlasLabel_rank", "TextAtlas", "~panel_game"},
-    {"GameLayer.csb", "atlasLabel_killNum", "TextAtlas", "~img_end"},
-    {"GameLayer.csb", "atlasLabel_coinNum", "TextAtlas", "~img_end"},
-    {"GameLayer.csb", "atlasLabel_bestScore", "TextAtlas", "~img_end"},
-    {"GameLayer.csb", "atlasLabel_Time", "TextAtlas", "~img_end"},
-    {"GameLayer.csb", "img_title", "ImageView", "~img_end"},
-    {"GameLayer.csb", "btn_end_replay", "Button", "~img_end"},
-    {"GameLayer.csb", "btn_end_back", "Button", "~img_end"},
-    {"GameLayer.csb", "btn_pause_continue", "Button", "~img_pause"},
-    {"GameLayer.csb", "btn_pause_replay", "Button", "~img_pause"},
-    {"GameLayer.csb", "btn_pause_back", "Button", "~img_pause"},
+    {"GameLayer.csb",
+     {
+         {"Panel", "@root", Shown, {"panel_game"}},
+         {"Panel", "@root", Hidden, {"panel_pause"}},
+         {"Panel", "panel_pause", Hidden, {"img_end", "img_pause"}},
+         {"Panel", "panel_game", Any, {"panel_joystick", "panel_play"}},
+         {"Panel", "~panel_game", Any, {"panel_rank_name", "panel_rank_player"}},
+         {"Button", "~panel_game", Shown, {
+              "btn_wudi", "btn_chengzhang", "btn_release", "btn_addSpeed", "btn_spitbody", "btn_set"}},
+         {"TextAtlas", "~panel_game", Any, {
+              "atlasLabel_wudi_num", "atlasLabel_chengzhang_num", "atlasLabel_score", "atlasLabel_rank"}},
+         {"TextAtlas", "~img_end", Any, {
+              "atlasLabel_killNum", "atlasLabel_coinNum", "atlasLabel_bestScore", "atlasLabel_Time"}},
+         {"ImageView", "~img_end", Any, {"img_title"}},
+         {"Button", "~img_end", Any, {"btn_end_replay", "btn_end_back"}},
+         {"Button", "~img_pause", Any, {"btn_pause_continue", "btn_pause_replay", "btn_pause_back"}},
+     }},
     // Main menu and settings.
-    {"MainLayer.csb", "panel_set", nullptr, "", Hidden},
-    {"MainLayer.csb", "img_set", nullptr, "panel_set"},
-    {"MainLayer.csb", "img_name", "Sprite", ""},
-    {"MainLayer.csb", "img_music_selected", "ImageView", "~img_set"},
-    {"MainLayer.csb", "img_effect_selected", "ImageView", "~img_set"},
-    {"MainLayer.csb", "btn_set", "Button", "", Shown},
-    {"MainLayer.csb", "btn_help", "Button", "", Shown},
-    {"MainLayer.csb", "btn_statistics", "Button", "", Shown},
-    {"MainLayer.csb", "btn_start", "Button", "", Shown},
-    {"MainLayer.csb", "btn_main_close", "Button", "", Shown},
-    {"MainLayer.csb", "btn_shop", "Button", "", Shown},
-    {"MainLayer.csb", "btn_change", "Button", "", Shown},
-    {"MainLayer.csb", "btn_music_open", "Button", "~img_set"},
-    {"MainLayer.csb", "btn_music_close", "Button", "~img_set"},
-    {"MainLayer.csb", "btn_effect_open", "Button", "~img_set"},
-    {"MainLayer.csb", "btn_effect_close", "Button", "~img_set"},
-    {"MainLayer.csb", "btn_set_close", "Button", "~img_set"},
+    {"MainLayer.csb",
+     {
+         {nullptr, "", Hidden, {"panel_set"}},
+         {nullptr, "panel_set", Any, {"img_set"}},
+         {"Sprite", "", Any, {"img_name"}},
+         {"ImageView", "~img_set", Any, {"img_music_selected", "img_effect_selected"}},
+         {"Button", "", Shown, {
+              "btn_set", "btn_help", "btn_statistics", "btn_start", "btn_main_close", "btn_shop", "btn_change"}},
+         {"Button", "~img_set", Any, {
+              "btn_music_open", "btn_music_close", "btn_effect_open", "btn_effect_close", "btn_set_close"}},
+     }},
     // Skin shop.
-    {"ShopLayer.csb", "scrollView_shopItem", "ScrollView", "", Shown},
-    {"ShopLayer.csb", "btn_close", "Button", "", Shown},
-    {"ShopLayer.csb", "btn_buy", "Button", "", Shown},
-    {"ShopLayer.csb", "btn_use", "Button", "", Shown},
-    {"ShopLayer.csb", "atlasLabel_coin", "TextAtlas", ""},
-    {"ShopItemNode.csb", "img_skin", "ImageView", "", Shown},
-    {"ShopItemNode.csb", "img_lock", "ImageView", ""},
-    {"ShopItemNode.csb", "sprite_name", "Sprite", "", Shown},
-    {"ShopItemNode.csb", "sprite_achi", "Sprite", "", Hidden},
-    {"ShopItemNode.csb", "btn_deal", "Button", "", Shown},
-    {"ShopItemNode.csb", "btn_bg", "Button", "", Shown},
-    // Statistics and help.
-    {"InfoLayer.csb", "panel_info", nullptr, "@root", Shown},
-    {"InfoLayer.csb", "img_info", nullptr, "panel_info", Shown},
-    {"InfoLayer.csb", "btn_close", "Button", "~img_info", Shown},
-    {"InfoLayer.csb", "atlasLabel_playTims", "TextAtlas", "~img_info", Shown},
-    {"InfoLayer.csb", "atlasLabel_coin", "TextAtlas", "~img_info", Shown},
-    {"InfoLayer.csb", "atlasLabel_bestScore", "TextAtlas", "~img_info", Shown},
-    {"InfoLayer.csb", "atlasLabel_totalKillNum", "TextAtlas", "~img_info", Shown},
-    {"InfoLayer.csb", "atlasLabel_time_min", "TextAtlas", "~img_info", Shown},
-    {"InfoLayer.csb", "atlasLabel_time_s", "TextAtlas", "~img_info", Shown},
-    {"InfoLayer.csb", "atlasLabel_bestKillNum", "TextAtlas", "~img_info", Shown},
-    {"InfoLayer.csb", "atlasLabel_bestRank", "TextAtlas", "~img_info", Shown},
-    {"HelpLayer.csb", "panel_help", nullptr, "@root", Shown},
-    {"HelpLayer.csb", "img_bg", nullptr, "panel_help", Shown},
-    {"HelpLayer.csb", "btn_close", "Button", "~panel_help", Shown},
+    {"ShopLayer.csb",
+     {
+         {"ScrollView", "", Shown, {"scrollView_shopItem"}},
+         {"Button", "", Shown, {"btn_close", "btn_buy", "btn_use"}},
+         {"TextAtlas", "", Any, {"atlasLabel_coin"}},
+     }},
+    // One shop cell.
+    {"ShopItemNode.csb",
+     {
+         {"ImageView", "", Shown, {"img_skin"}},
+         {"ImageView", "", Any, {"img_lock"}},
+         {"Sprite", "", Shown, {"sprite_name"}},
+         {"Sprite", "", Hidden, {"sprite_achi"}},
+         {"Button", "", Shown, {"btn_deal", "btn_bg"}},
+     }},
+    // Statistics.
+    {"InfoLayer.csb",
+     {
+         {nullptr, "@root", Shown, {"panel_info"}},
+         {nullptr, "panel_info", Shown, {"img_info"}},
+         {"Button", "~img_info", Shown, {"btn_close"}},
+         {"TextAtlas", "~img_info", Shown, {
+              "atlasLabel_playTims", "atlasLabel_coin", "atlasLabel_bestScore", "atlasLabel_totalKillNum",
+              "atlasLabel_time_min", "atlasLabel_time_s", "atlasLabel_bestKillNum", "atlasLabel_bestRank"}},
+     }},
+    // Help.
+    {"HelpLayer.csb",
+     {
+         {nullptr, "@root", Shown, {"panel_help"}},
+         {nullptr, "panel_help", Shown, {"img_bg"}},
+         {"Button", "~panel_help", Shown, {"btn_close"}},
+     }},
 };
+
+// One node the screens look up, with what they rely on.
+struct Expect {
+    std::string layout, name;
+    const char* kind;
+    std::string parent;
+    Vis visible;
+};
+
+const std::vector<Expect>& expectedNodes() {
+    static const std::vector<Expect> nodes = [] {
+        std::vector<Expect> out;
+        for (const LayoutExpect& l : kExpectedByLayout)
+            for (const ExpectGroup& g : l.groups)
+                for (const char* name : g.names) out.push_back({l.layout, name, g.kind, g.parent, g.visible});
+        return out;
+    }();
+    return nodes;
+}
 
 // --- the JSON view: a flat index of nodes with their parent chain.
 struct JNode {
@@ -161,8 +174,8 @@ TEST(Layouts, EveryLayoutIsJsonInTheLayoutFormat) {
 }
 
 TEST(Layouts, HoldEveryNodeTheScreensLookUpWithKindPlaceAndVisibility) {
-    for (const Expect& e : kExpected) {
-        std::string who = std::string(e.layout) + ": " + e.name;
+    for (const Expect& e : expectedNodes()) {
+        std::string who = e.layout + ": " + e.name;
         json doc = loadLayoutJson(e.layout);
         auto nodes = indexLayout(doc["root"]);
         std::vector<const JNode*> hits;
@@ -233,28 +246,10 @@ struct Box {
 // Boxes of every named node in layout-root space (no rotation in our layouts).
 void boxes(const json& n, double ox, double oy, double sx, double sy, std::map<std::string, Box>& out) {
     auto [w, h] = contentSize(n);
-    std::string type = n.value("type", "Node");
-    bool cornerAnchored = type == "Node" || type == "Panel" || type == "ScrollView";
-    double ax = cornerAnchored ? 0 : 0.5, ay = ax;
-    if (n.contains("anchor")) {
-        ax = n["anchor"][0].get<double>();
-        ay = n["anchor"][1].get<double>();
-    }
-    double nsx = 1, nsy = 1;
-    if (n.contains("scale")) {
-        if (n["scale"].is_number()) nsx = nsy = n["scale"].get<double>();
-        else {
-            nsx = n["scale"][0].get<double>();
-            nsy = n["scale"][1].get<double>();
-        }
-    }
-    double px = 0, py = 0;
-    if (n.contains("position")) {
-        px = n["position"][0].get<double>();
-        py = n["position"][1].get<double>();
-    }
-    double x0 = ox + sx * (px - ax * w * nsx), y0 = oy + sy * (py - ay * h * nsy);
-    double csx = sx * nsx, csy = sy * nsy;
+    // The generator's layout preview places nodes by the same reading of the file.
+    const resgen::LayoutPlacement at = resgen::readLayoutPlacement(n);
+    double x0 = ox + sx * (at.px - at.ax * w * at.sx), y0 = oy + sy * (at.py - at.ay * h * at.sy);
+    double csx = sx * at.sx, csy = sy * at.sy;
     if (!nameOf(n).empty()) out[nameOf(n)] = Box{x0, y0, x0 + w * csx, y0 + h * csy};
     if (n.contains("children"))
         for (const auto& c : n["children"]) boxes(c, x0, y0, csx, csy, out);
@@ -382,8 +377,7 @@ bool underNode(kite::Node* n, const std::string& ancestor) {
 
 // The engine's own loader builds each layout, with the node kinds the screens cast to.
 TEST(Layouts, LoadThroughTheEngineLoaderWithTheExpectedKinds) {
-    kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
-    kite::Resources::instance().setSearchPaths(searchFolders());
+    gametest::useGeneratedResources();
     std::map<std::string, kite::RefPtr<kite::Node>> roots;
     for (const auto& name : layoutNames()) {
         kite::ui::LayoutError error;
@@ -391,8 +385,8 @@ TEST(Layouts, LoadThroughTheEngineLoaderWithTheExpectedKinds) {
         ASSERT_NE(root, nullptr) << error.toString();
         roots[name] = root;
     }
-    for (const Expect& e : kExpected) {
-        std::string who = std::string(e.layout) + ": " + e.name;
+    for (const Expect& e : expectedNodes()) {
+        std::string who = e.layout + ": " + e.name;
         kite::Node* root = roots[e.layout].get();
         kite::Node* n = findByName(root, e.name);
         ASSERT_NE(n, nullptr) << who;

@@ -8,13 +8,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/GameTestEnvironment.h"
 
 namespace restest {
 
-inline const std::vector<std::string>& searchFolders() {
-    static const std::vector<std::string> folders{"audio", "image", "ui", "skin"};
-    return folders;
-}
+// The game's search folders, the same list every game test uses.
+inline const std::vector<std::string>& searchFolders() { return gametest::resourceFolders(); }
 
 inline std::filesystem::path resourceRoot() { return BREVON_RESOURCE_DIR; }
 

@@ -25,10 +25,9 @@ protected:
         EngineTest::SetUp();
         if (HasFatalFailure()) return;
         namespace fs = std::filesystem;
-        char pattern[] = "/tmp/brevon-skins-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        for (const char* dir : {"audio", "image", "ui", "skin"})
+        root = testsupport::makeScratchDir("skins");
+        ASSERT_FALSE(root.empty());
+        for (const std::string& dir : gametest::resourceFolders())
             fs::create_directory_symlink(fs::path(BREVON_RESOURCE_DIR) / dir, root / dir);
         fs::create_directory(root / "extra");
         const fs::path frame = fs::path(BREVON_RESOURCE_DIR) / "skin" / "ball_skin_1_1.png";

@@ -4,23 +4,14 @@
 // built inside a running scene. Frames are stepped with the Director as the game does.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/SoundManager.h"
 #include "engine/app/Director.h"
-#include "engine/audio/RecordingAudioPlayer.h"
-#include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/io/KeyValueStore.h"
-#include "engine/io/Resources.h"
-#include "engine/media/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
-#include "host/Host.h"
 #include "profile/DataManager.h"
+#include "support/GameTestEnvironment.h"
 #include "world/FoodSprite.h"
 #include "world/SnakeMap.h"
 #include "world/SnakeSprite.h"
@@ -28,42 +19,23 @@
 
 namespace worldtest {
 
-constexpr float kFrame = 1.f / 60.f;
+using gametest::kFrame;
 constexpr float kPi = 3.14159265358979323846f;
 
-class CountingHost : public Host {
-public:
-    std::optional<int> firstEntry() override { return 0; }
-    bool showAd() override { return true; }
-    bool setIsShowExitDialog() override { return true; }
-    bool showTipsDialog() override { ++tips; return true; }
-    int tips = 0;
-};
-
 // Everything but the map: for snakes, balls and food on their own.
-class EngineTest : public ::testing::Test {
+class EngineTest : public gametest::GameTestEnvironment {
 protected:
     void SetUp() override {
-        kite::Director* director = kite::Director::getInstance();
         SpriteManager::getInstance()->clearAllData();
-        director->reset();
-        auto audioOwner = std::make_unique<kite::RecordingAudioPlayer>();
-        audio = audioOwner.get();
-        director->setAudio(std::move(audioOwner));
-        kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
-        kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
-        director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist");
-        director->getSpriteFrameCache().addSpriteFramesWithFile("skin.plist");
+        kite::Director* director = resetDirector();
+        recordAudio();
+        gametest::useGeneratedResources();
+        gametest::loadSkinSheets();
 
-        char pattern[] = "/tmp/brevon-world-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        profileDir = pattern;
-        kite::KeyValueStore::setDefaultDirectory(profileDir);
-        DataManager::destroyInstanceForTesting();
-        SoundManager::destroyInstanceForTesting();
-        previousHost = Host::install(&host);
+        ASSERT_NO_FATAL_FAILURE(useFreshProfile("world"));
+        installHost();
         kite::random::seed(seed());
-        previousSink = kite::setLogSink([this](const std::string&, const std::string& line) { logs.push_back(line); });
+        captureLog(gametest::messageOnly);
 
         scene = kite::Scene::create();
         director->runWithScene(scene);
@@ -71,38 +43,12 @@ protected:
 
     void TearDown() override {
         SpriteManager::getInstance()->clearAllData();
-        kite::setLogSink(previousSink);
-        Host::install(previousHost);
-        kite::Director::getInstance()->reset();
-        DataManager::destroyInstanceForTesting();
-        std::error_code ec;
-        std::filesystem::remove_all(profileDir, ec);
+        GameTestEnvironment::TearDown();
     }
 
     virtual long seed() const { return 11; }
 
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) kite::Director::getInstance()->stepFrame(kFrame);
-    }
-
-    int countLogs(const std::string& line) const {
-        int n = 0;
-        for (const std::string& l : logs) n += l == line;
-        return n;
-    }
-    int countAudio(const std::string& call) const {
-        int n = 0;
-        for (const std::string& c : audio->calls()) n += c == call;
-        return n;
-    }
-
     kite::Scene* scene = nullptr;
-    kite::RecordingAudioPlayer* audio = nullptr;
-    CountingHost host;
-    Host* previousHost = nullptr;
-    kite::LogSink previousSink;
-    std::vector<std::string> logs;
-    std::string profileDir;
 };
 
 // A whole arena world: map, 400 food, the player and nine AI snakes.

@@ -144,9 +144,7 @@ void particleShapes(Context& ctx) {
 } // namespace
 
 void makeArenaPictures(Context& ctx) {
-    ctx.tasks.add([&ctx] { runBackground(ctx); });
-    ctx.tasks.add([&ctx] { borderLine(ctx); });
-    ctx.tasks.add([&ctx] { particleShapes(ctx); });
+    queue(ctx, {runBackground, borderLine, particleShapes});
 }
 
 } // namespace resgen

@@ -4,6 +4,15 @@
 
 namespace resgen {
 
+void paintRoundIconButton(cairo_t* cr, double cx, double cy, double r, const Tone& tone, Icon icon, double iconCy,
+                          double iconSize, double iconOutline) {
+    draw::roundButtonBody(cr, cx, cy, r, tone);
+    IconStyle is;
+    is.outline = tone.edge.darker(0.45);
+    is.outlineWidth = iconOutline;
+    drawIcon(cr, icon, cx, iconCy, iconSize, is);
+}
+
 void paintTextButton(cairo_t* cr, const Fonts& fonts, double w, double h, const Tone& tone, const std::string& word,
                      std::optional<Icon> icon) {
     const double m = 3;
@@ -49,15 +58,9 @@ void roundButton(Output& out, const Fonts& fonts, const std::string& name, int w
     const double r = std::min(w, h) / 2.0 - 3;
     const double cx = w / 2.0, cy = h - r - 3;
     // Soft drop shadow so the button lifts off the arena.
-    draw::radial(cr, cx, cy + 4, r * 0.8, cx, cy + 4, r + 3, {{0, Color{0, 0, 0, 0.35}}, {1, Color{0, 0, 0, 0}}});
-    draw::circle(cr, cx, cy + 4, r + 3);
-    cairo_fill(cr);
-    draw::roundButtonBody(cr, cx, cy, r, tone);
-    IconStyle is;
-    is.outline = tone.edge.darker(0.45);
-    is.outlineWidth = std::max(2.0, r * 0.06);
+    draw::discShadow(cr, cx, cy + 4, r * 0.8, r + 3, 0.35);
     double iconCy = caption.empty() ? cy - r * 0.05 : cy - r * 0.2;
-    drawIcon(cr, icon, cx, iconCy, r * 2 * iconScale, is);
+    paintRoundIconButton(cr, cx, cy, r, tone, icon, iconCy, r * 2 * iconScale, std::max(2.0, r * 0.06));
     if (!caption.empty()) {
         TextStyle ts;
         ts.size = std::max(11.0, r * 0.3);
@@ -75,21 +78,11 @@ void menuButton(Output& out, const Fonts& fonts, const std::string& name, const 
     Canvas cv(w, h);
     cairo_t* cr = cv.cr();
     const double r = 44, cx = w / 2.0, cy = 50;
-    draw::radial(cr, cx, cy + 5, r * 0.8, cx, cy + 5, r + 5, {{0, Color{0, 0, 0, 0.4}}, {1, Color{0, 0, 0, 0}}});
-    draw::circle(cr, cx, cy + 5, r + 5);
-    cairo_fill(cr);
-    draw::roundButtonBody(cr, cx, cy, r, tone);
-    IconStyle is;
-    is.outline = tone.edge.darker(0.45);
-    is.outlineWidth = 3;
-    drawIcon(cr, icon, cx, cy - 3, r * 0.95, is);
+    draw::discShadow(cr, cx, cy + 5, r * 0.8, r + 5, 0.4);
+    paintRoundIconButton(cr, cx, cy, r, tone, icon, cy - 3, r * 0.95, 3);
     // Caption ribbon.
     draw::roundedRect(cr, 6, 98, w - 12, 27, 13);
-    draw::setColor(cr, palette::ink.withAlpha(0.78));
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    draw::setColor(cr, tone.base);
-    cairo_stroke(cr);
+    draw::fillAndStroke(cr, palette::ink.withAlpha(0.78), 2, tone.base);
     TextStyle ts;
     ts.size = 15;
     ts.maxWidth = w - 22;

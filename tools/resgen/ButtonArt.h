@@ -8,6 +8,9 @@
 
 namespace resgen {
 
+// A round candy body of radius r on (cx, cy) with an icon `iconSize` across at (cx, iconCy).
+void paintRoundIconButton(cairo_t* cr, double cx, double cy, double r, const Tone& tone, Icon icon, double iconCy,
+                          double iconSize, double iconOutline);
 // A pill button w x h with an optional icon left of its word.
 void paintTextButton(cairo_t* cr, const Fonts& fonts, double w, double h, const Tone& tone, const std::string& word,
                      std::optional<Icon> icon);

@@ -81,6 +81,27 @@ namespace draw {
 
 void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
+void fill(cairo_t* cr, const Color& c) {
+    setColor(cr, c);
+    cairo_fill(cr);
+}
+
+void stroke(cairo_t* cr, double width, const Color& c) {
+    cairo_set_line_width(cr, width);
+    setColor(cr, c);
+    cairo_stroke(cr);
+}
+
+void fillKeepStroke(cairo_t* cr, double width, const Color& rim) {
+    cairo_fill_preserve(cr);
+    stroke(cr, width, rim);
+}
+
+void fillAndStroke(cairo_t* cr, const Color& inside, double width, const Color& rim) {
+    setColor(cr, inside);
+    fillKeepStroke(cr, width, rim);
+}
+
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min(r, std::min(w, h) / 2);
     cairo_new_sub_path(cr);
@@ -162,21 +183,23 @@ void softShadow(cairo_t* cr, double x, double y, double w, double h, double r, d
     cairo_restore(cr);
 }
 
+void discShadow(cairo_t* cr, double cx, double cy, double inner, double outer, double alpha) {
+    radial(cr, cx, cy, inner, cx, cy, outer, {{0, Color{0, 0, 0, alpha}}, {1, Color{0, 0, 0, 0}}});
+    circle(cr, cx, cy, outer);
+    cairo_fill(cr);
+}
+
 void buttonBody(cairo_t* cr, double x, double y, double w, double h, double r, const Tone& tone) {
     const double edge = std::max(3.0, h * 0.08);
     cairo_save(cr);
     // Dark edge: the button's "thickness" below its face.
     roundedRect(cr, x, y + edge, w, h - edge, r);
-    setColor(cr, tone.edge);
-    cairo_fill(cr);
+    fill(cr, tone.edge);
     // Face.
     double fh = h - edge;
     roundedRect(cr, x, y, w, fh, r);
     linear(cr, 0, y, 0, y + fh, {{0, tone.top}, {0.55, tone.base}, {1, tone.base.darker(0.08)}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, std::max(2.0, h * 0.04));
-    setColor(cr, tone.edge.darker(0.25).withAlpha(0.9));
-    cairo_stroke(cr);
+    fillKeepStroke(cr, std::max(2.0, h * 0.04), tone.edge.darker(0.25).withAlpha(0.9));
     // Gloss on the upper half.
     double inset = std::max(3.0, h * 0.07);
     roundedRect(cr, x + inset, y + inset * 0.8, w - 2 * inset, fh * 0.45, std::max(1.0, r - inset));
@@ -189,16 +212,12 @@ void roundButtonBody(cairo_t* cr, double cx, double cy, double radius, const Ton
     const double edge = std::max(3.0, radius * 0.1);
     cairo_save(cr);
     circle(cr, cx, cy + edge / 2, radius - edge / 2);
-    setColor(cr, tone.edge);
-    cairo_fill(cr);
+    fill(cr, tone.edge);
     double fr = radius - edge / 2, fcy = cy - edge / 2;
     circle(cr, cx, fcy, fr);
     radial(cr, cx - fr * 0.3, fcy - fr * 0.4, fr * 0.1, cx, fcy, fr,
            {{0, tone.top}, {0.7, tone.base}, {1, tone.base.darker(0.12)}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, std::max(2.0, radius * 0.07));
-    setColor(cr, tone.edge.darker(0.25).withAlpha(0.9));
-    cairo_stroke(cr);
+    fillKeepStroke(cr, std::max(2.0, radius * 0.07), tone.edge.darker(0.25).withAlpha(0.9));
     // Gloss crescent at the top.
     cairo_save(cr);
     cairo_translate(cr, cx, fcy - fr * 0.42);
@@ -214,15 +233,11 @@ void panelBody(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_save(cr);
     softShadow(cr, x + 2, y + 6, w - 4, h - 4, r, 10, 0.45);
     roundedRect(cr, x, y, w, h, r);
-    setColor(cr, palette::ink);
-    cairo_fill(cr);
+    fill(cr, palette::ink);
     double b = 5;
     roundedRect(cr, x + b, y + b, w - 2 * b, h - 2 * b, r - b);
     linear(cr, 0, y, 0, y + h, {{0, palette::panelTop}, {1, palette::panelBottom}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 3);
-    setColor(cr, palette::panelRim.withAlpha(0.8));
-    cairo_stroke(cr);
+    fillKeepStroke(cr, 3, palette::panelRim.withAlpha(0.8));
     // A faint top sheen.
     roundedRect(cr, x + b + 6, y + b + 4, w - 2 * b - 12, std::min(60.0, h * 0.18), r - b);
     linear(cr, 0, y + b, 0, y + b + std::min(60.0, h * 0.18), {{0, Color{1, 1, 1, 0.18}}, {1, Color{1, 1, 1, 0}}});

@@ -67,6 +67,14 @@ namespace draw {
 using Stops = std::initializer_list<std::pair<double, Color>>;
 
 void setColor(cairo_t* cr, const Color& c);
+// Fills the current path with one colour.
+void fill(cairo_t* cr, const Color& c);
+// Strokes the current path, `width` pixels wide, in one colour.
+void stroke(cairo_t* cr, double width, const Color& c);
+// Fills the current path with the current source, then strokes its rim.
+void fillKeepStroke(cairo_t* cr, double width, const Color& rim);
+// A flat fill with a rim: the badge and plate look.
+void fillAndStroke(cairo_t* cr, const Color& inside, double width, const Color& rim);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void circle(cairo_t* cr, double cx, double cy, double r);
 void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation);
@@ -78,6 +86,8 @@ void radial(cairo_t* cr, double cx0, double cy0, double r0, double cx1, double c
 
 // A soft blurred shadow under a rounded rectangle (stacked translucent strokes).
 void softShadow(cairo_t* cr, double x, double y, double w, double h, double r, double spread, double alpha);
+// A round drop shadow centred on (cx, cy): full `alpha` within `inner`, gone at `outer`.
+void discShadow(cairo_t* cr, double cx, double cy, double inner, double outer, double alpha);
 // A glossy candy button: dark edge below, gradient body, gloss on the upper half, ink rim.
 void buttonBody(cairo_t* cr, double x, double y, double w, double h, double r, const Tone& tone);
 void roundButtonBody(cairo_t* cr, double cx, double cy, double radius, const Tone& tone);

@@ -4,6 +4,7 @@
 #include <string>
 #include "resgen/ButtonArt.h"
 #include "resgen/Jobs.h"
+#include "resgen/PanelArt.h"
 
 namespace resgen {
 
@@ -16,14 +17,9 @@ void joystick(Context& ctx) {
         draw::circle(cr, 25, 25, 23);
         draw::radial(cr, 19, 17, 2, 25, 25, 24,
                      {{0, Color::hex(0xFFFFFF, 0.95)}, {0.7, Color::hex(0xC9F4FF, 0.9)}, {1, Color::hex(0x7FD8FF, 0.9)}});
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 2.5);
-        draw::setColor(cr, Color::hex(0x1A5BA8, 0.9));
-        cairo_stroke(cr);
+        draw::fillKeepStroke(cr, 2.5, Color::hex(0x1A5BA8, 0.9));
         draw::circle(cr, 25, 25, 10);
-        cairo_set_line_width(cr, 2);
-        draw::setColor(cr, Color::hex(0x1A5BA8, 0.35));
-        cairo_stroke(cr);
+        draw::stroke(cr, 2, Color::hex(0x1A5BA8, 0.35));
         ctx.out.png(cv, "image", "run_move_point.png");
     }
     {
@@ -31,10 +27,7 @@ void joystick(Context& ctx) {
         cairo_t* cr = cv.cr();
         draw::circle(cr, 60, 60, 57);
         draw::radial(cr, 60, 60, 20, 60, 60, 58, {{0, Color{0.05, 0.1, 0.2, 0.15}}, {1, Color{0.05, 0.1, 0.2, 0.42}}});
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 3.5);
-        draw::setColor(cr, Color{1, 1, 1, 0.6});
-        cairo_stroke(cr);
+        draw::fillKeepStroke(cr, 3.5, Color{1, 1, 1, 0.6});
         // Four chevrons pointing out.
         for (int i = 0; i < 4; ++i) {
             double a = i * M_PI / 2;
@@ -46,9 +39,7 @@ void joystick(Context& ctx) {
             cairo_line_to(cr, 3, 0);
             cairo_line_to(cr, -4, 7);
             cairo_restore(cr);
-            cairo_set_line_width(cr, 3);
-            draw::setColor(cr, Color{1, 1, 1, 0.55});
-            cairo_stroke(cr);
+            draw::stroke(cr, 3, Color{1, 1, 1, 0.55});
         }
         ctx.out.png(cv, "image", "run_move_panel.png");
     }
@@ -69,10 +60,7 @@ void actionButtons(Context& ctx) {
     cairo_t* cr = cv.cr();
     draw::circle(cr, 17, 17, 15);
     draw::radial(cr, 13, 11, 1, 17, 17, 15, {{0, Color::hex(0xFF8A80)}, {1, Color::hex(0xE53935)}});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2.5);
-    draw::setColor(cr, palette::white);
-    cairo_stroke(cr);
+    draw::fillKeepStroke(cr, 2.5, palette::white);
     out.png(cv, "image", "hud_badge.png");
 }
 
@@ -80,18 +68,12 @@ void plates(Context& ctx) {
     {
         Canvas cv(236, 56);
         cairo_t* cr = cv.cr();
-        draw::roundedRect(cr, 2, 2, 232, 52, 26);
-        draw::setColor(cr, Color{0.04, 0.06, 0.16, 0.55});
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 2);
-        draw::setColor(cr, Color{1, 1, 1, 0.35});
-        cairo_stroke(cr);
+        paintPillPlate(cv, 2, Color{0.04, 0.06, 0.16, 0.55}, 2, Color{1, 1, 1, 0.35});
         draw::circle(cr, 29, 28, 20);
         draw::radial(cr, 24, 22, 1, 29, 28, 20, {{0, palette::gold.lighter(0.4)}, {1, palette::goldDeep}});
         cairo_fill(cr);
         draw::star(cr, 29, 29, 13, 5.5, 5, 0);
-        draw::setColor(cr, palette::white);
-        cairo_fill(cr);
+        draw::fill(cr, palette::white);
         TextStyle ts;
         ts.size = 13;
         ts.align = Align::Left;
@@ -101,13 +83,7 @@ void plates(Context& ctx) {
     }
     {
         Canvas cv(150, 40);
-        cairo_t* cr = cv.cr();
-        draw::roundedRect(cr, 2, 2, 146, 36, 18);
-        draw::setColor(cr, Color{0.04, 0.06, 0.16, 0.55});
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 2);
-        draw::setColor(cr, Color{1, 1, 1, 0.35});
-        cairo_stroke(cr);
+        paintPillPlate(cv, 2, Color{0.04, 0.06, 0.16, 0.55}, 2, Color{1, 1, 1, 0.35});
         ctx.out.png(cv, "image", "hud_time_bg.png");
     }
 }
@@ -117,14 +93,9 @@ void rankBoard(Context& ctx) {
     Canvas cv(160, 300);
     cairo_t* cr = cv.cr();
     draw::roundedRect(cr, 1, 1, 158, 298, 14);
-    draw::setColor(cr, Color{0.04, 0.06, 0.16, 0.5});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    draw::setColor(cr, Color{1, 1, 1, 0.3});
-    cairo_stroke(cr);
+    draw::fillAndStroke(cr, Color{0.04, 0.06, 0.16, 0.5}, 2, Color{1, 1, 1, 0.3});
     draw::roundedRect(cr, 1, 1, 158, 19, 9);
-    draw::setColor(cr, Color::hex(0xFFC83D, 0.9));
-    cairo_fill(cr);
+    draw::fill(cr, Color::hex(0xFFC83D, 0.9));
     TextStyle ts;
     ts.size = 12;
     ts.fill = palette::ink;
@@ -134,12 +105,10 @@ void rankBoard(Context& ctx) {
         double y = 34 + 28 * i;
         if (i % 2 == 0) {
             draw::roundedRect(cr, 4, y - 12, 152, 24, 8);
-            draw::setColor(cr, Color{1, 1, 1, 0.06});
-            cairo_fill(cr);
+            draw::fill(cr, Color{1, 1, 1, 0.06});
         }
         draw::circle(cr, 13, y, 9);
-        draw::setColor(cr, i < 3 ? medals[i] : Color{1, 1, 1, 0.18});
-        cairo_fill(cr);
+        draw::fill(cr, i < 3 ? medals[i] : Color{1, 1, 1, 0.18});
         TextStyle n;
         n.size = i == 9 ? 9 : 11;
         n.fill = i < 3 ? palette::ink : palette::white;
@@ -149,12 +118,7 @@ void rankBoard(Context& ctx) {
 
     Canvas bar(250, 28);
     cairo_t* b = bar.cr();
-    draw::roundedRect(b, 1, 1, 248, 26, 13);
-    draw::setColor(b, Color{0.04, 0.06, 0.16, 0.6});
-    cairo_fill_preserve(b);
-    cairo_set_line_width(b, 2);
-    draw::setColor(b, Color::hex(0x3CFF6A, 0.6));
-    cairo_stroke(b);
+    paintPillPlate(bar, 1, Color{0.04, 0.06, 0.16, 0.6}, 2, Color::hex(0x3CFF6A, 0.6));
     TextStyle hs;
     hs.size = 14;
     hs.fill = Color::hex(0x9DFFB0);
@@ -175,11 +139,7 @@ void ribbonTitle(Context& ctx, const std::string& file, const std::string& text,
         cairo_line_to(cr, x + side * 38, 86);
         cairo_line_to(cr, x, 86);
         cairo_close_path(cr);
-        draw::setColor(cr, tone.edge);
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 3);
-        draw::setColor(cr, palette::ink);
-        cairo_stroke(cr);
+        draw::fillAndStroke(cr, tone.edge, 3, palette::ink);
     }
     draw::buttonBody(cr, 40, 22, w - 80, 66, 16, tone);
     TextStyle ts;
@@ -197,28 +157,10 @@ void ribbonTitle(Context& ctx, const std::string& file, const std::string& text,
         for (int i = 0; i < 3; ++i) {
             double x = w / 2.0 + (i - 1) * 44, y = i == 1 ? 12 : 17, r = i == 1 ? 13 : 10;
             draw::star(cr, x, y, r, r * 0.45, 5, 0);
-            draw::setColor(cr, palette::gold);
-            cairo_fill_preserve(cr);
-            cairo_set_line_width(cr, 2);
-            draw::setColor(cr, palette::ink);
-            cairo_stroke(cr);
+            draw::fillAndStroke(cr, palette::gold, 2, palette::ink);
         }
     }
     ctx.out.png(cv, "image", file);
-}
-
-void captionRow(cairo_t* cr, const Fonts& fonts, double y, Icon icon, const std::string& caption) {
-    draw::roundedRect(cr, 40, y - 24, 480, 48, 24);
-    draw::setColor(cr, palette::panelInner.withAlpha(0.8));
-    cairo_fill(cr);
-    IconStyle is;
-    is.outlineWidth = 2.5;
-    drawIcon(cr, icon, 74, y, 30, is);
-    TextStyle ts;
-    ts.size = 22;
-    ts.align = Align::Left;
-    ts.outline = 2.5;
-    draw::text(cr, fonts, caption, 100, y, ts);
 }
 
 // End panel 560 x 400: rows SCORE, KILLS, TIME at 120, 185, 250 from the top; values at x 360.
@@ -226,18 +168,18 @@ void endPanel(Context& ctx) {
     Canvas cv(560, 400);
     cairo_t* cr = cv.cr();
     draw::panelBody(cr, 10, 10, 540, 380, 28);
-    captionRow(cr, ctx.fonts, 120, Icon::Trophy, "SCORE");
-    captionRow(cr, ctx.fonts, 185, Icon::Skull, "KILLS");
-    captionRow(cr, ctx.fonts, 250, Icon::Clock, "TIME");
+    const RowStyle row{.x = 40, .width = 480, .height = 48, .radius = 24, .well = palette::panelInner.withAlpha(0.8),
+                       .iconX = 74, .iconSize = 30, .iconOutline = 2.5, .textX = 100, .textSize = 22, .textOutline = 2.5};
+    paintIconRow(cr, ctx.fonts, 120, Icon::Trophy, "SCORE", row);
+    paintIconRow(cr, ctx.fonts, 185, Icon::Skull, "KILLS", row);
+    paintIconRow(cr, ctx.fonts, 250, Icon::Clock, "TIME", row);
     ctx.out.png(cv, "image", "end_panel.png");
 }
 
 // Pause panel 460 x 330 with its header.
 void pausePanel(Context& ctx) {
     Canvas cv(460, 330);
-    cairo_t* cr = cv.cr();
-    draw::panelBody(cr, 10, 30, 440, 290, 28);
-    draw::headerPlate(cr, ctx.fonts, 230, 34, 240, 56, "PAUSED", palette::yellow);
+    paintTitledPanel(cv, ctx.fonts, 28, "PAUSED", 240, palette::yellow);
     ctx.out.png(cv, "image", "pause_panel.png");
 }
 
@@ -250,15 +192,10 @@ void panelButtons(Context& ctx) {
 } // namespace
 
 void makeHudPictures(Context& ctx) {
-    ctx.tasks.add([&ctx] { joystick(ctx); });
-    ctx.tasks.add([&ctx] { actionButtons(ctx); });
-    ctx.tasks.add([&ctx] { plates(ctx); });
-    ctx.tasks.add([&ctx] { rankBoard(ctx); });
+    queue(ctx, {joystick, actionButtons, plates, rankBoard});
     ctx.tasks.add([&ctx] { ribbonTitle(ctx, "pass_title.png", "YOU SURVIVED!", palette::green); });
     ctx.tasks.add([&ctx] { ribbonTitle(ctx, "over_title.png", "GAME OVER", palette::red); });
-    ctx.tasks.add([&ctx] { endPanel(ctx); });
-    ctx.tasks.add([&ctx] { pausePanel(ctx); });
-    ctx.tasks.add([&ctx] { panelButtons(ctx); });
+    queue(ctx, {endPanel, pausePanel, panelButtons});
 }
 
 } // namespace resgen

@@ -1,5 +1,6 @@
 #pragma once
 // The generator's jobs, one per source file; main runs them in a fixed order.
+#include <initializer_list>
 #include <string>
 #include "resgen/Canvas.h"
 #include "resgen/Output.h"
@@ -12,6 +13,13 @@ struct Context {
     Output& out;
     TaskList& tasks;  // jobs queue their work here; main runs it on all cores
 };
+
+// A job that needs nothing but the context.
+using Job = void (*)(Context&);
+// Queues each job on the context's task list.
+inline void queue(Context& ctx, std::initializer_list<Job> jobs) {
+    for (Job job : jobs) ctx.tasks.add([&ctx, job] { job(ctx); });
+}
 
 void makeArenaPictures(Context& ctx);   // ArenaPictures.cpp
 void makeBallSkins(Context& ctx);       // BallSkins.cpp

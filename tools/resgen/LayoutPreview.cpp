@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+#include "resgen/LayoutPlacement.h"
 
 namespace resgen {
 
@@ -122,27 +123,12 @@ void LayoutPreview::draw(cairo_t* cr, const std::string& layout, double ox, doub
             w = picW * text.size();
             h = picH;
         }
-        bool corner = type == "Node" || type == "Panel" || type == "ScrollView";
-        double ax = corner ? 0 : 0.5, ay = ax;
-        if (n.contains("anchor")) {
-            ax = n["anchor"][0].get<double>();
-            ay = n["anchor"][1].get<double>();
-        }
-        double nsx = 1, nsy = 1;
-        if (n.contains("scale")) {
-            if (n["scale"].is_number()) nsx = nsy = n["scale"].get<double>();
-            else {
-                nsx = n["scale"][0].get<double>();
-                nsy = n["scale"][1].get<double>();
-            }
-        }
-        double px = n.contains("position") ? n["position"][0].get<double>() : 0;
-        double py = n.contains("position") ? n["position"][1].get<double>() : 0;
+        const LayoutPlacement at = readLayoutPlacement(n);
         Frame f;
-        f.sx = parent.sx * nsx;
-        f.sy = parent.sy * nsy;
-        f.x0 = parent.x0 + parent.sx * (px - ax * w * nsx);
-        f.y0 = parent.y0 + parent.sy * (py - ay * h * nsy);
+        f.sx = parent.sx * at.sx;
+        f.sy = parent.sy * at.sy;
+        f.x0 = parent.x0 + parent.sx * (at.px - at.ax * w * at.sx);
+        f.y0 = parent.y0 + parent.sy * (at.py - at.ay * h * at.sy);
         f.tint = parent.tint;
         if (n.contains("color")) {
             f.tint.r *= n["color"][0].get<double>() / 255;

@@ -4,6 +4,7 @@
 #include <string>
 #include "resgen/ButtonArt.h"
 #include "resgen/Jobs.h"
+#include "resgen/PanelArt.h"
 #include "resgen/Random.h"
 #include "resgen/SkinCatalog.h"
 
@@ -26,16 +27,11 @@ void ballWithFace(cairo_t* cr, int skin, double cx, double cy, double diameter, 
         cairo_scale(cr, 25, 29);
         draw::circle(cr, 0, 0, 1);
         cairo_restore(cr);
-        draw::setColor(cr, palette::white);
-        cairo_fill_preserve(cr);
-        cairo_set_line_width(cr, 4);
-        draw::setColor(cr, palette::ink);
-        cairo_stroke(cr);
+        draw::fillAndStroke(cr, palette::white, 4, palette::ink);
         draw::circle(cr, ex - side * 3, ey + 11, 14);
         cairo_fill(cr);
         draw::circle(cr, ex - side * 3 - 5, ey + 6, 5);
-        draw::setColor(cr, palette::white);
-        cairo_fill(cr);
+        draw::fill(cr, palette::white);
     }
     cairo_restore(cr);
 }
@@ -52,8 +48,7 @@ void mainBackground(Context& ctx) {
         cairo_arc(cr, 512, 150, 900, a, a + M_PI / 24);
         cairo_close_path(cr);
     }
-    draw::setColor(cr, Color{1, 1, 1, 0.04});
-    cairo_fill(cr);
+    draw::fill(cr, Color{1, 1, 1, 0.04});
     // Soft bokeh.
     Random rng(2024);
     const Color bokeh[5] = {palette::pink, palette::cyan, palette::gold, palette::lime, Color::hex(0xB388FF)};
@@ -71,8 +66,7 @@ void mainBackground(Context& ctx) {
         if (std::hypot(x - 512, (y - 300) * 1.6) < 330) continue;
         if (i % 3 == 0) draw::star(cr, x, y, 7, 3, 5, rng.range(0, 1));
         else draw::circle(cr, x, y, rng.range(3, 6));
-        draw::setColor(cr, c.withAlpha(0.85));
-        cairo_fill(cr);
+        draw::fill(cr, c.withAlpha(0.85));
     }
     // A few balls rolling at the sides.
     struct Deco { int skin; double x, y, d, rot; };
@@ -155,15 +149,9 @@ void menuButtons(Context& ctx) {
 void namePlate(Context& ctx) {
     Canvas cv(300, 50);
     cairo_t* cr = cv.cr();
-    draw::roundedRect(cr, 2, 2, 296, 46, 23);
-    draw::setColor(cr, Color{0.04, 0.06, 0.16, 0.6});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2.5);
-    draw::setColor(cr, Color{1, 1, 1, 0.5});
-    cairo_stroke(cr);
+    paintPillPlate(cv, 2, Color{0.04, 0.06, 0.16, 0.6}, 2.5, Color{1, 1, 1, 0.5});
     draw::circle(cr, 42, 25, 17);
-    draw::setColor(cr, palette::gold);
-    cairo_fill(cr);
+    draw::fill(cr, palette::gold);
     IconStyle is;
     is.outlineWidth = 2;
     drawIcon(cr, Icon::Person, 42, 26, 22, is);
@@ -175,23 +163,12 @@ void namePlate(Context& ctx) {
 void settingsPanel(Context& ctx) {
     Canvas cv(500, 340);
     cairo_t* cr = cv.cr();
-    draw::panelBody(cr, 10, 30, 480, 300, 28);
-    draw::headerPlate(cr, ctx.fonts, 250, 34, 260, 56, "SETTINGS", palette::yellow);
-    const struct { double y; Icon icon; const char* text; } rows[2] = {{135, Icon::Music, "MUSIC"}, {225, Icon::Speaker, "EFFECTS"}};
-    for (const auto& r : rows) {
-        draw::roundedRect(cr, 34, r.y - 34, 432, 68, 22);
-        draw::setColor(cr, palette::panelInner.withAlpha(0.85));
-        cairo_fill(cr);
-        IconStyle is;
-        is.outlineWidth = 2.5;
-        drawIcon(cr, r.icon, 72, r.y, 36, is);
-        TextStyle ts;
-        ts.size = 24;
-        ts.align = Align::Left;
-        ts.outline = 2.5;
-        ts.maxWidth = 150;
-        draw::text(cr, ctx.fonts, r.text, 100, r.y, ts);
-    }
+    paintTitledPanel(cv, ctx.fonts, 28, "SETTINGS", 260, palette::yellow);
+    const RowStyle row{.x = 34, .width = 432, .height = 68, .radius = 22, .well = palette::panelInner.withAlpha(0.85),
+                       .iconX = 72, .iconSize = 36, .iconOutline = 2.5, .textX = 100, .textSize = 24, .textOutline = 2.5,
+                       .textMaxWidth = 150};
+    paintIconRow(cr, ctx.fonts, 135, Icon::Music, "MUSIC", row);
+    paintIconRow(cr, ctx.fonts, 225, Icon::Speaker, "EFFECTS", row);
     ctx.out.png(cv, "image", "set_panel.png");
 
     textButton(ctx.out, ctx.fonts, "btn_on.png", 92, 52, palette::green, "ON");
@@ -204,15 +181,9 @@ void settingsPanel(Context& ctx) {
     cairo_set_line_width(m, 7);
     draw::setColor(m, palette::ink);
     cairo_stroke_preserve(m);
-    cairo_set_line_width(m, 4);
-    draw::setColor(m, palette::gold);
-    cairo_stroke(m);
+    draw::stroke(m, 4, palette::gold);
     draw::circle(m, 96, 15, 12);
-    draw::setColor(m, palette::gold);
-    cairo_fill_preserve(m);
-    cairo_set_line_width(m, 2.5);
-    draw::setColor(m, palette::ink);
-    cairo_stroke(m);
+    draw::fillAndStroke(m, palette::gold, 2.5, palette::ink);
     IconStyle is;
     is.outlineWidth = 0;
     is.fill = palette::ink;
@@ -223,11 +194,7 @@ void settingsPanel(Context& ctx) {
 } // namespace
 
 void makeMenuPictures(Context& ctx) {
-    ctx.tasks.add([&ctx] { mainBackground(ctx); });
-    ctx.tasks.add([&ctx] { logo(ctx); });
-    ctx.tasks.add([&ctx] { menuButtons(ctx); });
-    ctx.tasks.add([&ctx] { namePlate(ctx); });
-    ctx.tasks.add([&ctx] { settingsPanel(ctx); });
+    queue(ctx, {mainBackground, logo, menuButtons, namePlate, settingsPanel});
 }
 
 } // namespace resgen

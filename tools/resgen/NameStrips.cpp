@@ -68,9 +68,7 @@ void achievementTexts(Context& ctx) {
 } // namespace
 
 void makeNameStrips(Context& ctx) {
-    ctx.tasks.add([&ctx] { playerNames(ctx); });
-    ctx.tasks.add([&ctx] { skinNames(ctx); });
-    ctx.tasks.add([&ctx] { achievementTexts(ctx); });
+    queue(ctx, {playerNames, skinNames, achievementTexts});
 }
 
 } // namespace resgen

@@ -4,6 +4,7 @@
 #include <vector>
 #include "resgen/ButtonArt.h"
 #include "resgen/Jobs.h"
+#include "resgen/PanelArt.h"
 #include "resgen/SkinCatalog.h"
 
 namespace resgen {
@@ -15,25 +16,17 @@ namespace {
 void infoPanel(Context& ctx) {
     Canvas cv(600, 460);
     cairo_t* cr = cv.cr();
-    draw::panelBody(cr, 10, 30, 580, 420, 28);
-    draw::headerPlate(cr, ctx.fonts, 300, 34, 300, 56, "STATISTICS", palette::yellow);
+    paintTitledPanel(cv, ctx.fonts, 28, "STATISTICS", 300, palette::yellow);
     const struct { Icon icon; const char* text; } rows[7] = {
         {Icon::Play, "Matches played"}, {Icon::Coin, "Coins"}, {Icon::Trophy, "Best score"},
         {Icon::Skull, "Total kills"}, {Icon::Clock, "Longest survival"}, {Icon::Skull, "Best kills in a match"},
         {Icon::Chart, "Best rank"}};
+    RowStyle row{.x = 30, .width = 540, .height = 38, .radius = 16, .iconX = 56, .iconSize = 24, .iconOutline = 2,
+                 .textX = 80, .textSize = 19, .textOutline = 2};
     for (int i = 0; i < 7; ++i) {
-        double y = 100 + 44 * i;
-        draw::roundedRect(cr, 30, y - 19, 540, 38, 16);
-        draw::setColor(cr, i % 2 ? palette::panelInner.withAlpha(0.55) : palette::panelInner.withAlpha(0.9));
-        cairo_fill(cr);
-        IconStyle is;
-        is.outlineWidth = 2;
-        drawIcon(cr, rows[i].icon, 56, y, 24, is);
-        TextStyle ts;
-        ts.size = 19;
-        ts.align = Align::Left;
-        ts.outline = 2;
-        draw::text(cr, ctx.fonts, rows[i].text, 80, y, ts);
+        // Alternate rows lighter, so the eye follows a row to its value.
+        row.well = palette::panelInner.withAlpha(i % 2 ? 0.55 : 0.9);
+        paintIconRow(cr, ctx.fonts, 100 + 44 * i, rows[i].icon, rows[i].text, row);
     }
     TextStyle unit;
     unit.size = 16;
@@ -46,10 +39,19 @@ void infoPanel(Context& ctx) {
     ctx.out.png(cv, "image", "info_panel.png");
 }
 
+// A skin ball `scale` times its 256-pixel size, centred on (cx, cy).
+void skinAt(cairo_t* cr, int skin, double cx, double cy, double scale) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -128, -128);
+    paintSkinFrame(cr, skin, 1);
+    cairo_restore(cr);
+}
+
 void bullet(cairo_t* cr, const Fonts& fonts, double x, double y, const std::string& text, double size = 17) {
     draw::circle(cr, x, y, 4.5);
-    draw::setColor(cr, palette::gold);
-    cairo_fill(cr);
+    draw::fill(cr, palette::gold);
     TextStyle ts;
     ts.size = size;
     ts.bold = false;
@@ -58,24 +60,14 @@ void bullet(cairo_t* cr, const Fonts& fonts, double x, double y, const std::stri
     draw::text(cr, fonts, text, x + 14, y, ts);
 }
 
-void helpRowIcon(cairo_t* cr, double cx, double cy, const Tone& tone, Icon icon) {
-    draw::roundButtonBody(cr, cx, cy, 22, tone);
-    IconStyle is;
-    is.outline = tone.edge.darker(0.45);
-    is.outlineWidth = 2;
-    drawIcon(cr, icon, cx, cy - 1, 22, is);
-}
-
 // Help 920 x 540: controls on the left, rules on the right.
 void helpPanel(Context& ctx) {
     Canvas cv(920, 540);
     cairo_t* cr = cv.cr();
-    draw::panelBody(cr, 10, 30, 900, 500, 30);
-    draw::headerPlate(cr, ctx.fonts, 460, 34, 320, 56, "HOW TO PLAY", palette::yellow);
+    paintTitledPanel(cv, ctx.fonts, 30, "HOW TO PLAY", 320, palette::yellow);
     for (double x : {30.0, 470.0}) {
         draw::roundedRect(cr, x, 80, 420, 430, 22);
-        draw::setColor(cr, palette::panelInner.withAlpha(0.85));
-        cairo_fill(cr);
+        draw::fill(cr, palette::panelInner.withAlpha(0.85));
     }
     TextStyle section;
     section.size = 22;
@@ -86,19 +78,10 @@ void helpPanel(Context& ctx) {
 
     // Joystick picture: ring, knob, finger.
     draw::circle(cr, 90, 176, 40);
-    draw::setColor(cr, Color{1, 1, 1, 0.12});
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 3);
-    draw::setColor(cr, Color{1, 1, 1, 0.6});
-    cairo_stroke(cr);
+    draw::fillAndStroke(cr, Color{1, 1, 1, 0.12}, 3, Color{1, 1, 1, 0.6});
     draw::circle(cr, 108, 164, 16);
-    draw::setColor(cr, Color::hex(0xC9F4FF));
-    cairo_fill(cr);
-    TextStyle t;
-    t.size = 17;
-    t.bold = true;
-    t.align = Align::Left;
-    t.maxWidth = 290;
+    draw::fill(cr, Color::hex(0xC9F4FF));
+    const TextStyle t{.size = 17, .bold = true, .align = Align::Left, .maxWidth = 290};
     draw::text(cr, ctx.fonts, "Touch anywhere and drag", 145, 160, t);
     draw::text(cr, ctx.fonts, "to steer your ball.", 145, 186, t);
 
@@ -112,7 +95,7 @@ void helpPanel(Context& ctx) {
     };
     for (int i = 0; i < 5; ++i) {
         double y = 258 + 50 * i;
-        helpRowIcon(cr, 76, y, rowsC[i].tone, rowsC[i].icon);
+        paintRoundIconButton(cr, 76, y, 22, rowsC[i].tone, rowsC[i].icon, y - 1, 22, 2);
         TextStyle n;
         n.size = 16;
         n.align = Align::Left;
@@ -127,18 +110,8 @@ void helpPanel(Context& ctx) {
     }
 
     // Rules, with a little scene: a big ball eating a smaller one.
-    cairo_save(cr);
-    cairo_translate(cr, 540, 175);
-    cairo_scale(cr, 0.32, 0.32);
-    cairo_translate(cr, -128, -128);
-    paintSkinFrame(cr, 8, 1);
-    cairo_restore(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 640, 182);
-    cairo_scale(cr, 0.19, 0.19);
-    cairo_translate(cr, -128, -128);
-    paintSkinFrame(cr, 1, 1);
-    cairo_restore(cr);
+    skinAt(cr, 8, 540, 175, 0.32);
+    skinAt(cr, 1, 640, 182, 0.19);
     TextStyle gt;
     gt.size = 34;
     gt.outline = 3;
@@ -148,14 +121,9 @@ void helpPanel(Context& ctx) {
         double x = 690 + (i % 3) * 22, y = 166 + (i / 3) * 24;
         draw::circle(cr, x, y, 6);
         const Color fc[3] = {palette::pink, palette::lime, palette::cyan};
-        draw::setColor(cr, fc[i % 3]);
-        cairo_fill(cr);
+        draw::fill(cr, fc[i % 3]);
     }
-    TextStyle small;
-    small.size = 14;
-    small.bold = false;
-    small.align = Align::Left;
-    small.maxWidth = 120;
+    const TextStyle small{.size = 14, .bold = false, .align = Align::Left, .maxWidth = 120};
     draw::text(cr, ctx.fonts, "Eat food to grow.", 758, 166, small);
     draw::text(cr, ctx.fonts, "Bigger score wins!", 758, 190, small);
 
@@ -176,8 +144,7 @@ void tipsPicture(Context& ctx) {
     cairo_t* cr = cv.cr();
     draw::softShadow(cr, 8, 12, 444, 108, 26, 6, 0.4);
     draw::roundedRect(cr, 6, 6, 448, 112, 26);
-    draw::setColor(cr, palette::ink);
-    cairo_fill(cr);
+    draw::fill(cr, palette::ink);
     draw::roundedRect(cr, 10, 10, 440, 104, 22);
     draw::linear(cr, 0, 10, 0, 114, {{0, Color::hex(0xFF9A5A)}, {1, Color::hex(0xE8432E)}});
     cairo_fill(cr);
@@ -186,11 +153,7 @@ void tipsPicture(Context& ctx) {
     cairo_line_to(cr, 104, 96);
     cairo_line_to(cr, 28, 96);
     cairo_close_path(cr);
-    draw::setColor(cr, palette::gold);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 4);
-    draw::setColor(cr, palette::ink);
-    cairo_stroke(cr);
+    draw::fillAndStroke(cr, palette::gold, 4, palette::ink);
     TextStyle ex;
     ex.size = 40;
     ex.fill = palette::ink;
@@ -210,8 +173,7 @@ void tipsPicture(Context& ctx) {
 void quitDialog(Context& ctx) {
     Canvas cv(460, 280);
     cairo_t* cr = cv.cr();
-    draw::panelBody(cr, 10, 30, 440, 240, 28);
-    draw::headerPlate(cr, ctx.fonts, 230, 34, 220, 56, "QUIT", palette::red);
+    paintTitledPanel(cv, ctx.fonts, 28, "QUIT", 220, palette::red);
     TextStyle ts;
     ts.size = 26;
     ts.outline = 2.5;
@@ -229,10 +191,7 @@ void quitDialog(Context& ctx) {
 } // namespace
 
 void makePanelPictures(Context& ctx) {
-    ctx.tasks.add([&ctx] { infoPanel(ctx); });
-    ctx.tasks.add([&ctx] { helpPanel(ctx); });
-    ctx.tasks.add([&ctx] { tipsPicture(ctx); });
-    ctx.tasks.add([&ctx] { quitDialog(ctx); });
+    queue(ctx, {infoPanel, helpPanel, tipsPicture, quitDialog});
 }
 
 } // namespace resgen

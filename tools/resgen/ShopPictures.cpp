@@ -2,6 +2,7 @@
 #include <cmath>
 #include "resgen/ButtonArt.h"
 #include "resgen/Jobs.h"
+#include "resgen/PanelArt.h"
 
 namespace resgen {
 
@@ -10,12 +11,10 @@ namespace {
 void shopPanel(Context& ctx) {
     Canvas cv(1000, 540);
     cairo_t* cr = cv.cr();
-    draw::panelBody(cr, 10, 30, 980, 500, 30);
-    draw::headerPlate(cr, ctx.fonts, 500, 34, 260, 56, "SKINS", palette::yellow);
+    paintTitledPanel(cv, ctx.fonts, 30, "SKINS", 260, palette::yellow);
     // The strip's well.
     draw::roundedRect(cr, 22, 100, 956, 378, 20);
-    draw::setColor(cr, palette::panelInner.withAlpha(0.9));
-    cairo_fill(cr);
+    draw::fill(cr, palette::panelInner.withAlpha(0.9));
     ctx.out.png(cv, "image", "shop_panel.png");
 }
 
@@ -35,12 +34,10 @@ void card(Context& ctx, const char* file, bool selected) {
     const double m = selected ? 4 : 7;
     if (selected) {
         draw::roundedRect(cr, 1, 1, 198, 328, 26);
-        draw::setColor(cr, palette::gold.withAlpha(0.45));
-        cairo_fill(cr);
+        draw::fill(cr, palette::gold.withAlpha(0.45));
     }
     draw::roundedRect(cr, m, m, 200 - 2 * m, 330 - 2 * m, 22);
-    draw::setColor(cr, selected ? palette::goldDeep : palette::ink);
-    cairo_fill(cr);
+    draw::fill(cr, selected ? palette::goldDeep : palette::ink);
     double b = selected ? 5 : 4;
     draw::roundedRect(cr, m + b, m + b, 200 - 2 * (m + b), 330 - 2 * (m + b), 18);
     draw::linear(cr, 0, 0, 0, 330, {{0, Color::hex(0xF2F5FF)}, {0.6, Color::hex(0xE1E8FF)}, {1, Color::hex(0xC9D4F7)}});
@@ -52,8 +49,7 @@ void card(Context& ctx, const char* file, bool selected) {
     cairo_fill(cr);
     // Name shelf.
     draw::roundedRect(cr, 22, 188, 156, 40, 14);
-    draw::setColor(cr, Color::hex(0x2E3A78, 0.14));
-    cairo_fill(cr);
+    draw::fill(cr, Color::hex(0x2E3A78, 0.14));
     ctx.out.png(cv, "image", file);
 }
 
@@ -61,8 +57,7 @@ void lockPicture(Context& ctx) {
     Canvas cv(90, 90);
     cairo_t* cr = cv.cr();
     draw::circle(cr, 45, 45, 42);
-    draw::setColor(cr, Color{0.05, 0.07, 0.18, 0.55});
-    cairo_fill(cr);
+    draw::fill(cr, Color{0.05, 0.07, 0.18, 0.55});
     IconStyle is;
     is.fill = palette::gold;
     is.outlineWidth = 3;
@@ -87,13 +82,10 @@ void coin(Context& ctx) {
 } // namespace
 
 void makeShopPictures(Context& ctx) {
-    ctx.tasks.add([&ctx] { shopPanel(ctx); });
-    ctx.tasks.add([&ctx] { tabs(ctx); });
+    queue(ctx, {shopPanel, tabs});
     ctx.tasks.add([&ctx] { card(ctx, "shop_cell.png", false); });
     ctx.tasks.add([&ctx] { card(ctx, "shop_cell_sel.png", true); });
-    ctx.tasks.add([&ctx] { lockPicture(ctx); });
-    ctx.tasks.add([&ctx] { stateButtons(ctx); });
-    ctx.tasks.add([&ctx] { coin(ctx); });
+    queue(ctx, {lockPicture, stateButtons, coin});
 }
 
 } // namespace resgen

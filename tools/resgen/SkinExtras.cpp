@@ -145,10 +145,7 @@ void skinPreviews(Context& ctx) {
 } // namespace
 
 void makeSkinExtras(Context& ctx) {
-    ctx.tasks.add([&ctx] { face(ctx); });
-    ctx.tasks.add([&ctx] { shieldRing(ctx); });
-    ctx.tasks.add([&ctx] { shieldSparkles(ctx); });
-    ctx.tasks.add([&ctx] { skinPreviews(ctx); });
+    queue(ctx, {face, shieldRing, shieldSparkles, skinPreviews});
 }
 
 } // namespace resgen

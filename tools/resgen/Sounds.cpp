@@ -97,32 +97,33 @@ void kick(Mix& mix, long at, double amp) {
     }
 }
 
-void clap(Mix& mix, long at, double amp, uint64_t seed) {
-    const int n = static_cast<int>(0.2 * kRate);
+// Seeded white noise through one filter; `voice(filter, t)` picks the output and shapes it.
+template <typename Voice>
+void filteredNoise(Mix& mix, long at, double seconds, double amp, uint64_t seed, double hz, double q, Voice voice) {
+    const int n = static_cast<int>(seconds * kRate);
     Random rng(seed);
-    Svf bp;
-    bp.set(1400, 1.4);
+    Svf filter;
+    filter.set(hz, q);
     for (int i = 0; i < n; ++i) {
         double t = double(i) / kRate;
-        bp.process(rng.range(-1, 1));
+        filter.process(rng.range(-1, 1));
+        mix.add(at + i, voice(filter, t) * amp);
+    }
+}
+
+void clap(Mix& mix, long at, double amp, uint64_t seed) {
+    filteredNoise(mix, at, 0.2, amp, seed, 1400, 1.4, [](const Svf& bp, double t) {
         // Three quick hand slaps, then the room.
         double env = std::exp(-t / 0.06);
         for (double s : {0.0, 0.011, 0.022})
             if (t >= s && t < s + 0.008) env += 0.8 * (1 - (t - s) / 0.008);
-        mix.add(at + i, bp.band() * env * amp);
-    }
+        return bp.band() * env;
+    });
 }
 
 void hat(Mix& mix, long at, double amp, uint64_t seed) {
-    const int n = static_cast<int>(0.06 * kRate);
-    Random rng(seed);
-    Svf hp;
-    hp.set(7000, 0.9);
-    for (int i = 0; i < n; ++i) {
-        double t = double(i) / kRate;
-        hp.process(rng.range(-1, 1));
-        mix.add(at + i, hp.high() * std::exp(-t / 0.016) * amp);
-    }
+    filteredNoise(mix, at, 0.06, amp, seed, 7000, 0.9,
+                  [](const Svf& hp, double t) { return hp.high() * std::exp(-t / 0.016); });
 }
 
 std::vector<float> backgroundMusic() {
