@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include "core_fixture.h"
@@ -122,8 +123,10 @@ inline bool near(const Color4B& c, Rgba want, int tolerance = 3) {
 }
 
 inline std::string show(const Color4B& c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-           std::to_string(c.a) + ")";
+    // snprintf rather than string concatenation: GCC 12 warns falsely (-Wrestrict) on the latter.
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d,%d,%d,%d)", c.r, c.g, c.b, c.a);
+    return text;
 }
 
 constexpr Rgba kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
