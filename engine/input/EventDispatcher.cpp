@@ -37,6 +37,15 @@ struct EventDispatcher::Impl {
         return !l->owner_ || ownerServing(l->owner_);
     }
 
+    // Makes a listener live; one removed and re-added within a dispatch is still in the list.
+    void activate(EventListener* l) {
+        l->paused_ = false;
+        l->removed_ = false;
+        if (l->registered_) return;
+        l->registered_ = true;
+        listeners.emplace_back(l);
+    }
+
     void unregister(EventListener* l) {
         if (!l->registered_ || l->removed_) return;
         l->removed_ = true;
@@ -159,16 +168,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     }
     listener->owner_ = node;
     listener->fixedPriority_ = 0;
-    listener->paused_ = false;
     impl_->byOwner[node].push_back(listener);
-    if (listener->registered_) {
-        // Removed and re-added within one dispatch: still in the list, just alive again.
-        listener->removed_ = false;
-        return;
-    }
-    listener->removed_ = false;
-    listener->registered_ = true;
-    impl_->listeners.emplace_back(listener);
+    impl_->activate(listener);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -176,14 +177,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     if (listener->registered_ && !listener->removed_) return;
     listener->owner_ = nullptr;
     listener->fixedPriority_ = priority;
-    listener->paused_ = false;
-    if (listener->registered_) {
-        listener->removed_ = false;
-        return;
-    }
-    listener->removed_ = false;
-    listener->registered_ = true;
-    impl_->listeners.emplace_back(listener);
+    impl_->activate(listener);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
