@@ -20,27 +20,19 @@ file(GLOB JNI_HOST_SOURCES CONFIGURE_DEPENDS ${JNI_TEST_DIR}/com/vlek/tarpo/*.ja
 file(GLOB JNI_NOFIRST_SOURCES CONFIGURE_DEPENDS ${JNI_TEST_DIR}/nofirstentry/com/vlek/tarpo/*.java)
 file(GLOB JNI_LAUNCHER_SOURCES CONFIGURE_DEPENDS ${JNI_TEST_DIR}/launcher/brevon/test/*.java)
 
-add_custom_command(
-  OUTPUT ${JNI_CLASSES}/full.stamp
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${JNI_CLASSES}/full
-  COMMAND ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror -encoding UTF-8 -d ${JNI_CLASSES}/full ${JNI_HOST_SOURCES}
-  COMMAND ${CMAKE_COMMAND} -E touch ${JNI_CLASSES}/full.stamp
-  DEPENDS ${JNI_HOST_SOURCES}
-  COMMENT "Compiling the Java host test")
-add_custom_command(
-  OUTPUT ${JNI_CLASSES}/nofirstentry.stamp
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${JNI_CLASSES}/nofirstentry
-  COMMAND ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror -encoding UTF-8 -d ${JNI_CLASSES}/nofirstentry ${JNI_NOFIRST_SOURCES}
-  COMMAND ${CMAKE_COMMAND} -E touch ${JNI_CLASSES}/nofirstentry.stamp
-  DEPENDS ${JNI_NOFIRST_SOURCES}
-  COMMENT "Compiling the Java host without firstEntry")
-add_custom_command(
-  OUTPUT ${JNI_CLASSES}/launcher.stamp
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${JNI_CLASSES}/launcher
-  COMMAND ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror -encoding UTF-8 -d ${JNI_CLASSES}/launcher ${JNI_LAUNCHER_SOURCES}
-  COMMAND ${CMAKE_COMMAND} -E touch ${JNI_CLASSES}/launcher.stamp
-  DEPENDS ${JNI_LAUNCHER_SOURCES}
-  COMMENT "Compiling the Java host launcher")
+# Compiles one set of Java sources into its own class folder, stamped for make.
+function(brevon_javac set sources comment)
+  add_custom_command(
+    OUTPUT ${JNI_CLASSES}/${set}.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${JNI_CLASSES}/${set}
+    COMMAND ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror -encoding UTF-8 -d ${JNI_CLASSES}/${set} ${${sources}}
+    COMMAND ${CMAKE_COMMAND} -E touch ${JNI_CLASSES}/${set}.stamp
+    DEPENDS ${${sources}}
+    COMMENT "${comment}")
+endfunction()
+brevon_javac(full JNI_HOST_SOURCES "Compiling the Java host test")
+brevon_javac(nofirstentry JNI_NOFIRST_SOURCES "Compiling the Java host without firstEntry")
+brevon_javac(launcher JNI_LAUNCHER_SOURCES "Compiling the Java host launcher")
 add_custom_target(jni_java_classes ALL
   DEPENDS ${JNI_CLASSES}/full.stamp ${JNI_CLASSES}/nofirstentry.stamp ${JNI_CLASSES}/launcher.stamp)
 add_dependencies(jni_java_classes brevon_jni)
