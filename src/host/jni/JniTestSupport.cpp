@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 #include "app/MainScene.h"
-#include "app/StateDump.h"
+#include "program/StateDump.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 #include "app/GameApp.h"
-#include "app/InputScript.h"
+#include "program/InputScript.h"
 #include "app/NativeEntry.h"
-#include "app/ProgramOptions.h"
-#include "app/ScriptRunner.h"
+#include "program/ProgramOptions.h"
+#include "program/ScriptRunner.h"
 #include "engine/app/Application.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Resources.h"

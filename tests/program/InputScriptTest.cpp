@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
-#include "app/InputScript.h"
-#include "app/ProgramOptions.h"
+#include "program/InputScript.h"
+#include "program/ProgramOptions.h"
 
 namespace {
 

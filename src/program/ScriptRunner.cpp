@@ -1,6 +1,6 @@
-#include "app/ScriptRunner.h"
+#include "program/ScriptRunner.h"
 #include <algorithm>
-#include "app/StateDump.h"
+#include "program/StateDump.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"

@@ -1,4 +1,4 @@
-#include "app/InputScript.h"
+#include "program/InputScript.h"
 #include <algorithm>
 #include <cerrno>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "app/InputScript.h"
-#include "app/ProgramOptions.h"
+#include "program/InputScript.h"
+#include "program/ProgramOptions.h"
 
 class ScriptRunner {
 public:

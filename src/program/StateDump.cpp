@@ -1,4 +1,4 @@
-#include "app/StateDump.h"
+#include "program/StateDump.h"
 #include <algorithm>
 #include <fstream>
 #include <variant>
