@@ -16,6 +16,8 @@ bool BaseLayer::init() {
     listener->onBegan = [this](const kite::Touch& t) { return onTouchBegan(t); };
     listener->onMoved = [this](const kite::Touch& t) { onTouchMoved(t); };
     listener->onEnded = [this](const kite::Touch& t) { onTouchEnded(t); };
+    // A cancelled touch is over too: a screen that tracks its touch must let it go.
+    listener->onCancelled = [this](const kite::Touch& t) { onTouchEnded(t); };
     kite::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
     return true;
 }

@@ -16,6 +16,7 @@ public:
 
     virtual bool onTouchBegan(const kite::Touch& touch);
     virtual void onTouchMoved(const kite::Touch& touch);
+    // Also called for a cancelled touch.
     virtual void onTouchEnded(const kite::Touch& touch);
 
 protected:

@@ -78,10 +78,10 @@ void GameApp::openFirstScreen() {
 
 void GameApp::applicationDidEnterBackground() {
     kite::Director::getInstance()->stopAnimation();
-    hostPause();
+    backgroundPause();
 }
 
 void GameApp::applicationWillEnterForeground() {
     kite::Director::getInstance()->startAnimation();
-    hostResume();
+    backgroundResume();
 }

@@ -6,24 +6,55 @@
 
 namespace {
 
+// The two outside holds; touched on the main thread only.
+struct OutsideHolds {
+    bool host = false;
+    bool background = false;
+};
+
+OutsideHolds& holds() {
+    static OutsideHolds held;
+    return held;
+}
+
 GameLayer* runningMatch() {
     MainScene* scene = MainScene::g_mainScene;
     return scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;
 }
 
+void hold(bool OutsideHolds::*which) {
+    holds().*which = true;
+    SpriteManager::getInstance()->pauseAllSnake(true);
+}
+
+void release(bool OutsideHolds::*which) {
+    holds().*which = false;
+    if (isHeldOutsideTheMatch()) return;
+    // NOTE: a match stopped by its pause panel, or lost, stays stopped; only the panel's own
+    // buttons (or the next match) release it. A won match's snakes go on, as after its time-out.
+    GameLayer* game = runningMatch();
+    if (game && (game->getIsPause() || game->isMatchLost())) return;
+    SpriteManager::getInstance()->pauseAllSnake(false);
+}
+
 } // namespace
 
 void hostPause() {
-    kite::Director::getInstance()->getMainThreadQueue().post(
-        [] { SpriteManager::getInstance()->pauseAllSnake(true); });
+    kite::Director::getInstance()->getMainThreadQueue().post([] { hold(&OutsideHolds::host); });
 }
 
 void hostResume() {
     kite::Director::getInstance()->getMainThreadQueue().post([] {
-        // NOTE: a match stopped by its pause panel (or ended) must stay stopped when the app
-        // comes back; only the panel's own buttons release it.
-        GameLayer* game = runningMatch();
-        if (!game || (!game->getIsPause() && !game->getIsGameOver())) SpriteManager::getInstance()->pauseAllSnake(false);
+        release(&OutsideHolds::host);
         GameLayer::isUpdateNum = true;
     });
 }
+
+void backgroundPause() { hold(&OutsideHolds::background); }
+
+void backgroundResume() {
+    release(&OutsideHolds::background);
+    GameLayer::isUpdateNum = true;
+}
+
+bool isHeldOutsideTheMatch() { return holds().host || holds().background; }

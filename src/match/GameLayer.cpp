@@ -15,6 +15,7 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Panel.h"
 #include "host/Host.h"
+#include "host/HostEvents.h"
 #include "match/JoyStick.h"
 #include "menus/MainLayer.h"
 #include "profile/DataManager.h"
@@ -567,8 +568,11 @@ void GameLayer::gameOver(bool success) {
 }
 
 void GameLayer::gamePause(bool pause) {
-    SpriteManager::getInstance()->pauseAllSnake(pause);
     isPause = pause;
+    // A lost match keeps its dead ball still, and the host's pause or the background may
+    // still hold the snakes.
+    if (!pause && (isMatchLost() || isHeldOutsideTheMatch())) return;
+    SpriteManager::getInstance()->pauseAllSnake(pause);
 }
 
 void GameLayer::openPausePanel() {
@@ -591,12 +595,7 @@ void GameLayer::dealButtonClick(kite::Ref* sender) {
         SceneManager::getInstance()->addLayer(MainLayer::createLayer());
     } else if (name == "btn_pause_continue") {
         UIUtils::hideDialog(panelPause, "img_pause", kDialogSeconds);
-        if (isGameOver && !endSuccess) {
-            // A lost match stays stopped: its dead ball must not move again behind the panel.
-            isPause = false;
-        } else {
-            gamePause(false);
-        }
+        gamePause(false);
     }
 }
 

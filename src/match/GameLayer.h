@@ -61,6 +61,8 @@ public:
     // Read-outs for the HUD tests and state dumps.
     bool getIsGameOver() const { return isGameOver; }
     bool getIsPause() const { return isPause; }
+    // Over because a ball of the player died (not because the clock ran out).
+    bool isMatchLost() const { return isGameOver && !endSuccess; }
     float getLeftTime() const { return leftTime; }
     float getWudiTime() const { return wudiTime; }
     float getJiaSuTime() const { return jiaSuTime; }

@@ -89,7 +89,10 @@ void FoodSprite::formatMapPosition(kite::Vec2 p) { mapId = SnakeMap::mapIdOf(p);
 
 void FoodSprite::removeFood(kite::Vec2 target) {
     // Already on its way out: a second eater changes nothing.
-    if (getNumberOfRunningActions() > 0) return;
+    if (eaten) return;
+    eaten = true;
+    // A spat ball eaten in flight stops flying and slides to its eater like any other.
+    stopAllActions();
     runAction(kite::Sequence::createWith(kite::MoveTo::create(0.1f, target),
                                          kite::CallFunc::create([this] { removeFromParentAndCleanup(true); })));
 }

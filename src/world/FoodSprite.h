@@ -23,7 +23,8 @@ public:
 
     void setMapPosition(kite::Vec2 p);
     void formatMapPosition(kite::Vec2 p);
-    // Slides to the eater's head in 0.1 s, then leaves its parent.
+    // Slides to the eater's head in 0.1 s, then leaves its parent; a flight still running (a
+    // spat ball) ends there. Once only: a second call changes nothing.
     void removeFood(kite::Vec2 target);
     // The pulse, one step: at or past a bound the direction turns, then the scale moves by
     // kPulseStep. NOTE: the map runs it for every ball of its food layer each frame (one loop
@@ -61,4 +62,6 @@ private:
     float foodScore = 0.f;
     int foodType = 0;
     kite::Vec2 mapId;
+    // Set by removeFood: the ball is on its way out.
+    bool eaten = false;
 };

@@ -14,6 +14,7 @@
 #include "engine/io/Resources.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
+#include "host/HostEvents.h"
 #include "match/GameLayer.h"
 #include "menus/MainLayer.h"
 #include "world/SnakeSprite.h"
@@ -92,6 +93,59 @@ TEST_F(GameAppTest, BackgroundStopsTheLoopAndPausesTheMatchForegroundUndoesIt) {
     EXPECT_TRUE(game->getPlayerSnake()->getIsCanMove());
     EXPECT_LT(game->getLeftTime(), left);
 }
+
+// The host's pause and the window's background overlap in either order; neither end undoes
+// the other.
+struct HoldOrder {
+    const char* name;
+    bool hostFirst;   // the host pauses before the window goes to the background
+    bool hostEndsFirst;
+};
+
+class OverlappingHoldsTest : public GameAppTest, public ::testing::WithParamInterface<HoldOrder> {};
+
+TEST_P(OverlappingHoldsTest, SnakesMoveOnlyOnceBothHoldsAreOver) {
+    const HoldOrder& c = GetParam();
+    GameApp::LaunchOptions options;
+    options.seed = 1;
+    options.firstScreen = "GameLayer";
+    GameApp app(options);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    auto* game = dynamic_cast<GameLayer*>(MainScene::g_mainScene->getChildByName("GameLayer"));
+    ASSERT_NE(game, nullptr);
+    kite::Director* director = kite::Director::getInstance();
+    auto hostCall = [director](void (*call)()) {
+        call();
+        director->getMainThreadQueue().runPending();
+    };
+    auto moves = [game] { return game->getPlayerSnake()->getIsCanMove(); };
+
+    if (c.hostFirst) {
+        hostCall(hostPause);
+        app.applicationDidEnterBackground();
+    } else {
+        app.applicationDidEnterBackground();
+        hostCall(hostPause);
+    }
+    ASSERT_FALSE(moves());
+    if (c.hostEndsFirst) {
+        hostCall(hostResume);
+        EXPECT_FALSE(moves()) << "the background still holds them";
+        app.applicationWillEnterForeground();
+    } else {
+        app.applicationWillEnterForeground();
+        EXPECT_FALSE(moves()) << "the host's pause still holds them";
+        hostCall(hostResume);
+    }
+    EXPECT_TRUE(moves());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, OverlappingHoldsTest,
+                         ::testing::Values(HoldOrder{"HostInsideBackground", false, true},
+                                           HoldOrder{"BackgroundInsideHost", true, false},
+                                           HoldOrder{"HostFirstEndsFirst", true, true},
+                                           HoldOrder{"BackgroundFirstEndsFirst", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameAppScreens, KnownFirstScreens) {
     for (const char* name : {"MainLayer", "GameLayer", "ShopLayer", "InfoLayer", "HelpLayer"})

@@ -116,6 +116,22 @@ TEST_F(MatchTest, ScreenTracksOneTouchAndRaisesTheStickWhileItLasts) {
     EXPECT_EQ(spit->getLocalZOrder(), 101);
 }
 
+TEST_F(MatchTest, ACancelledTouchEndsTheScreensTrackingLikeALiftedOne) {
+    kite::Node* panel = find("panel_joystick");
+    ASSERT_NE(panel, nullptr);
+    events().touchBegan(1, kDown);
+    ASSERT_EQ(panel->getLocalZOrder(), 100);
+    events().touchCancelled(1, kDown);
+    EXPECT_EQ(panel->getLocalZOrder(), -1);
+    EXPECT_FALSE(game->getJoyStick()->isShown());
+
+    // The next finger is the screen's again.
+    events().touchBegan(2, kDown);
+    EXPECT_EQ(panel->getLocalZOrder(), 100);
+    events().touchEnded(2, kDown);
+    EXPECT_EQ(panel->getLocalZOrder(), -1);
+}
+
 struct SpitCase {
     int length;
     int score;
@@ -158,6 +174,22 @@ INSTANTIATE_TEST_SUITE_P(Costs, SpitTest,
                                            SpitCase{13, 100, true, 8, 25, true},
                                            SpitCase{13, 10, false, 8, 0, true},     // mended: no negative score
                                            SpitCase{20, 30, true, 15, 0, true}));
+
+TEST_F(MatchTest, SpatFoodEatenInFlightLeavesTheFoodLayer) {
+    player->setLength(20);
+    const kite::Vec2 cell = SnakeMap::mapIdOf(player->getSnakeHeadPoint());
+    const auto& list = SpriteManager::getInstance()->getBigFoodCell(static_cast<int>(cell.x), static_cast<int>(cell.y));
+    const size_t before = list.size();
+    // No stick direction: the food drops on the player's own ball, which eats it mid-flight.
+    releaseButton("btn_addSpeed");
+    ASSERT_EQ(list.size(), before + 1);
+    kite::RefPtr<FoodSprite> food(list.back().get());
+    ASSERT_GT(food->getNumberOfRunningActions(), 0u);
+    step();
+    ASSERT_EQ(std::find(list.begin(), list.end(), food.get()), list.end()) << "eaten at once";
+    step(kFrame, 10);
+    EXPECT_EQ(food->getParent(), nullptr);
+}
 
 TEST_F(MatchTest, SpitTargetIsClampedInsideTheArenaAndTheFoodFliesThere) {
     events().touchBegan(1, kDown);

@@ -176,6 +176,49 @@ TEST_F(MatchTest, HostPauseWithoutThePanelStopsSnakesButNotTheClock) {
     EXPECT_TRUE(allSnakesFree());
 }
 
+// After the end of a match, the host's pause and resume: the snakes of a won match go on as
+// they did after the time-out; those of a lost match stay stopped.
+class EndedMatchHostResumeTest : public MatchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EndedMatchHostResumeTest, OnlyALostMatchKeepsItsSnakesStopped) {
+    const bool won = GetParam();
+    if (won) {
+        step(kFrame, 1);
+        step(game->getLeftTime() + 1.f, 1);   // the clock runs out
+    } else {
+        game->gameOver(false);
+        SpriteManager::getInstance()->pauseAllSnake(true);   // as the registry does at a death
+    }
+    ASSERT_TRUE(game->getIsGameOver());
+    ASSERT_EQ(game->isMatchLost(), !won);
+    ASSERT_EQ(allSnakesFree(), won);
+    hostPause();
+    step();
+    ASSERT_TRUE(allSnakesStopped());
+    hostResume();
+    step();
+    if (won) {
+        EXPECT_TRUE(allSnakesFree());
+    } else {
+        EXPECT_TRUE(allSnakesStopped());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndedMatchHostResumeTest, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Won" : "Lost"); });
+
+TEST_F(MatchTest, ContinueDuringTheHostsPauseKeepsTheSnakesStopped) {
+    hostPause();
+    step();
+    events().keyReleased(kite::KeyCode::Back);
+    clickButton("btn_pause_continue");
+    EXPECT_FALSE(game->getIsPause());
+    EXPECT_TRUE(allSnakesStopped());
+    hostResume();
+    step();
+    EXPECT_TRUE(allSnakesFree());
+}
+
 TEST_F(MatchTest, ContinueAfterALostMatchKeepsTheSnakesStopped) {
     game->gameOver(false);
     SpriteManager::getInstance()->pauseAllSnake(true);   // as the registry does at a death
