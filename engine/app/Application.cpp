@@ -27,7 +27,7 @@ constexpr int kBackgroundWaitMs = 100;
 
 std::unique_ptr<AudioPlayer> openAudio() {
     if (std::unique_ptr<SdlAudioPlayer> player = SdlAudioPlayer::open()) return player;
-    // SdlAudioPlayer::open has said why; the game goes on silently.
+    // SdlAudioPlayer::open has said why; the application goes on silently.
     return std::make_unique<SilentAudioPlayer>();
 }
 
@@ -208,7 +208,7 @@ int Application::runWindow(const RunOptions& options) {
         last = now;
         director->stepFrame(dt);
 
-        // Never faster than the animation interval: the game moves by frames, not by seconds.
+        // Never faster than the animation interval: an application may move by frames, not seconds.
         const double interval = director->getAnimationInterval();
         deadline += interval;
         const double after = seconds();

@@ -1,5 +1,5 @@
 #pragma once
-// The application base the game derives from, and the platform loop that drives it: a window
+// The application base that a program derives from, and the platform loop that drives it: a window
 // (SDL, real time, vsync or sleep pacing) or headless (offscreen, virtual clock of exactly
 // 1/60 s a frame, as fast as the machine allows).
 //

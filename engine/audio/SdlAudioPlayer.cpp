@@ -24,7 +24,7 @@ std::unique_ptr<SdlAudioPlayer> SdlAudioPlayer::open() {
         return nullptr;
     }
     std::unique_ptr<SdlAudioPlayer> player(new SdlAudioPlayer());
-    // MP3 support is needed for every sound of the game; without it the files simply fail to load.
+    // MP3 support is needed for MP3 sounds; without it the files simply fail to load.
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) logf("audio", "no MP3 decoder: %s", Mix_GetError());
     player->mixInit_ = true;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {

@@ -29,7 +29,7 @@ public:
     float getBackgroundMusicVolume() const override { return musicVolume_; }
     void setEffectsVolume(float v) override;
     float getEffectsVolume() const override { return effectsVolume_; }
-    // Pitch is not supported by the mixer and is ignored (the game plays everything at 1.0).
+    // Pitch is not supported by the mixer and is ignored (callers should play at 1.0).
     unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void stopAllEffects() override;
 

@@ -25,7 +25,7 @@ private:
 };
 
 // Allocates without throwing, constructs, runs init(); returns an autoreleased object or null.
-// This is the factory convention of every engine and game object.
+// This is the factory convention of every engine object and of objects derived from them.
 template <class T, class Init>
 T* createAutoreleased(Init&& init) {
     T* obj = new (std::nothrow) T();

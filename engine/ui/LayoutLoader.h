@@ -13,7 +13,7 @@ struct LayoutError {
 
 class LayoutLoader {
 public:
-    // By bare resource name ("MainLayer.csb"); null (and the error logged) on failure.
+    // By bare resource name ("menu.csb"); null (and the error logged) on failure.
     static Node* load(const std::string& name);
     // From text; on failure returns null and fills error (when given).
     static Node* loadFromText(const std::string& text, const std::string& fileName, LayoutError* error);
