@@ -1,9 +1,22 @@
-# The Java host test: a real JVM loads the game library, starts the game headless and drives the
-# calls between host and game. Run twice: with the full host, and with a host whose TestJni has
-# no "firstEntry" (a second TestJni cannot share a JVM with the first, so it gets its own run).
+# The shipped JNI library and the Java host test.
 if(NOT TARGET brevon_jni)
   return()
 endif()
+
+# The shipped library exports the host bridge and nothing else.
+add_test(NAME jni_shipped_exports
+  COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:brevon_jni> -P ${CMAKE_CURRENT_LIST_DIR}/CheckExports.cmake)
+
+# The test library: the bridge's own objects (the same as the shipped library's) plus the
+# natives of the test's NativeGame class and the headless frame runner.
+file(GLOB JNI_TEST_NATIVE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/native/*.cpp)
+add_library(brevon_jni_test SHARED ${JNI_TEST_NATIVE_SOURCES})
+target_include_directories(brevon_jni_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+brevon_jni_library(brevon_jni_test ${CMAKE_CURRENT_LIST_DIR}/native/exports.map)
+
+# The Java host test: a real JVM loads the test library, starts the game headless and drives the
+# calls between host and game. Run twice: with the full host, and with a host whose TestJni has
+# no "firstEntry" (a second TestJni cannot share a JVM with the first, so it gets its own run).
 
 if(EXISTS /usr/lib/jvm/java-17-openjdk-amd64/bin/javac)
   set(Java_ROOT /usr/lib/jvm/java-17-openjdk-amd64)
@@ -35,7 +48,7 @@ brevon_javac(nofirstentry JNI_NOFIRST_SOURCES "Compiling the Java host without f
 brevon_javac(launcher JNI_LAUNCHER_SOURCES "Compiling the Java host launcher")
 add_custom_target(jni_java_classes ALL
   DEPENDS ${JNI_CLASSES}/full.stamp ${JNI_CLASSES}/nofirstentry.stamp ${JNI_CLASSES}/launcher.stamp)
-add_dependencies(jni_java_classes brevon_jni)
+add_dependencies(jni_java_classes brevon_jni_test)
 
 set(JNI_TEST_ENV "SDL_VIDEODRIVER=dummy" "SDL_AUDIODRIVER=dummy")
 if(BREVON_SANITIZE)
@@ -53,12 +66,12 @@ set(JNI_JAVA_FLAGS -Xcheck:jni -Djava.awt.headless=true)
 add_test(NAME jni_host_full
   COMMAND ${Java_JAVA_EXECUTABLE} ${JNI_JAVA_FLAGS} -cp ${JNI_CLASSES}/launcher
           -Dbrevon.host.classpath=${JNI_CLASSES}/full brevon.test.HostLauncher
-          $<TARGET_FILE:brevon_jni> ${CMAKE_BINARY_DIR}/res ${CMAKE_BINARY_DIR}/jni-profiles full)
+          $<TARGET_FILE:brevon_jni_test> ${CMAKE_BINARY_DIR}/res ${CMAKE_BINARY_DIR}/jni-profiles full)
 # The TestJni without firstEntry comes ahead of the full one.
 add_test(NAME jni_host_nofirstentry
   COMMAND ${Java_JAVA_EXECUTABLE} ${JNI_JAVA_FLAGS} -cp ${JNI_CLASSES}/launcher
           -Dbrevon.host.classpath=${JNI_CLASSES}/nofirstentry:${JNI_CLASSES}/full brevon.test.HostLauncher
-          $<TARGET_FILE:brevon_jni> ${CMAKE_BINARY_DIR}/res ${CMAKE_BINARY_DIR}/jni-profiles nofirstentry)
+          $<TARGET_FILE:brevon_jni_test> ${CMAKE_BINARY_DIR}/res ${CMAKE_BINARY_DIR}/jni-profiles nofirstentry)
 set_tests_properties(jni_host_full jni_host_nofirstentry PROPERTIES
   ENVIRONMENT "${JNI_TEST_ENV}"
   PASS_REGULAR_EXPRESSION "jni host test \\([a-z]+\\): [0-9]+ passed, 0 failed"

@@ -40,19 +40,19 @@ jobject classLoaderOf(JNIEnv* env, jclass hostClass) {
 
 } // namespace
 
-JniBridge* JniBridge::init(JNIEnv* env, jclass hostClass, GameApp::LaunchOptions options) {
+bool JniBridge::init(JNIEnv* env, jclass hostClass, GameApp::LaunchOptions options) {
     if (bridge) {
         kite::logf(kLogTag, "the game is already initialised in this process");
-        return nullptr;
+        return false;
     }
-    if (!env) return nullptr;
+    if (!env) return false;
     JavaVM* vm = nullptr;
     if (env->GetJavaVM(&vm) != JNI_OK || !vm) {
         kite::logf(kLogTag, "no Java VM behind the given environment");
-        return nullptr;
+        return false;
     }
     std::unique_ptr<JniBridge> made(new (std::nothrow) JniBridge());
-    if (!made) return nullptr;
+    if (!made) return false;
     jobject loader = classLoaderOf(env, hostClass);
     made->host = std::make_unique<JniHost>(vm, env, loader);
     if (loader) env->DeleteLocalRef(loader);
@@ -61,9 +61,17 @@ JniBridge* JniBridge::init(JNIEnv* env, jclass hostClass, GameApp::LaunchOptions
     made->app.reset(nativeInit(std::move(options)));
     if (!made->app) {
         Host::install(previous);
-        return nullptr;
+        return false;
     }
-    made->gameThread = std::this_thread::get_id();
     bridge = made.release();
-    return bridge;
+    return true;
+}
+
+bool JniBridge::initFromHost(JNIEnv* env, GameApp::LaunchOptions options) {
+    if (!env) return false;
+    jclass hostClass = env->FindClass(JniHost::kTestJniClass);
+    if (!hostClass && env->ExceptionCheck()) env->ExceptionClear();
+    const bool made = init(env, hostClass, std::move(options));
+    if (hostClass) env->DeleteLocalRef(hostClass);
+    return made;
 }

@@ -10,8 +10,8 @@ import java.util.List;
 import java.util.stream.Stream;
 
 /**
- * A Java host around the game library: loads it with System.load, starts the game headless and
- * drives the calls between host and game. One line per check; exits non-zero on a failure.
+ * A Java host around the game's test library (the shipped bridge plus the NativeGame natives):
+ * loads it with System.load, starts the game headless and drives the calls between host and game. One line per check; exits non-zero on a failure.
  *
  * Usage: JniHostTest LIBRARY RESOURCE_DIR PROFILE_BASE full|nofirstentry
  */

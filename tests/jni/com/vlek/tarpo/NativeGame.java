@@ -1,8 +1,8 @@
 package com.vlek.tarpo;
 
 /**
- * Test entries of the game library: the game runs headless on the thread that called init(),
- * which must make every other call too.
+ * Entries of the test library (the shipped bridge plus these natives): the game runs headless on
+ * the thread that called init(), which must make every other call too.
  */
 public final class NativeGame {
     private NativeGame() {}

@@ -1,13 +1,15 @@
-// Test-only natives of com.vlek.tarpo.NativeGame: the Java host test starts the game headless
-// through the native initialisation entry, steps its frames on its own thread, touches nodes by
-// name and reads back the state. Every call but init must come from the thread that ran init
-// (the engine's main thread); another thread gets an IllegalStateException.
+// The natives of com.vlek.tarpo.NativeGame, the Java host test's own class: it starts the game
+// headless through the bridge's initialisation, steps its frames on its own thread, touches
+// nodes by name and reads back the state. Every call but init must come from the thread that ran
+// init (the engine's main thread); another thread gets an IllegalStateException.
 #include <jni.h>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 #include "app/MainScene.h"
 #include "program/StateDump.h"
+#include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -15,8 +17,9 @@
 #include "engine/io/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextAtlas.h"
-#include "host/jni/HeadlessRunner.h"
+#include "host/Host.h"
 #include "host/jni/JniBridge.h"
+#include "jni/native/HeadlessRunner.h"
 #include "match/GameLayer.h"
 #include "profile/DataManager.h"
 #include "world/SnakeSprite.h"
@@ -29,6 +32,9 @@ constexpr const char* kLogTag = "host";
 constexpr int kClickTouch = 0;
 constexpr int kStickTouch = 1;
 
+// The thread that initialised the game, once it did: the engine's main thread.
+std::optional<std::thread::id> gameThread;
+
 std::string utf8Of(JNIEnv* env, jstring text) {
     if (!text) return {};
     const char* chars = env->GetStringUTFChars(text, nullptr);
@@ -40,10 +46,9 @@ std::string utf8Of(JNIEnv* env, jstring text) {
 
 // True on the game's thread after a successful init; otherwise throws into Java.
 bool onGameThread(JNIEnv* env) {
-    JniBridge* bridge = JniBridge::get();
-    const char* problem = !bridge ? "the game is not initialised"
-                          : !bridge->isGameThread() ? "called off the game's thread"
-                                                    : nullptr;
+    const char* problem = !gameThread ? "the game is not initialised"
+                          : *gameThread != std::this_thread::get_id() ? "called off the game's thread"
+                                                                      : nullptr;
     if (!problem) return true;
     jclass error = env->FindClass("java/lang/IllegalStateException");
     if (error) {
@@ -92,7 +97,7 @@ kite::EventDispatcher& input() { return kite::Director::getInstance()->getEventD
 extern "C" {
 
 // static native boolean init(String resourceDir, String profileDir, long seed)
-JNIEXPORT jboolean JNICALL Java_com_vlek_tarpo_NativeGame_init(JNIEnv* env, jclass cls, jstring resourceDir,
+JNIEXPORT jboolean JNICALL Java_com_vlek_tarpo_NativeGame_init(JNIEnv* env, jclass, jstring resourceDir,
                                                                 jstring profileDir, jlong seed) {
     const std::string resources = utf8Of(env, resourceDir);
     const std::string profile = utf8Of(env, profileDir);
@@ -102,9 +107,11 @@ JNIEXPORT jboolean JNICALL Java_com_vlek_tarpo_NativeGame_init(JNIEnv* env, jcla
     kite::Resources::instance().setRoot(resources);
     GameApp::LaunchOptions launch;
     launch.seed = static_cast<long>(seed);
-    JniBridge* bridge = JniBridge::init(env, cls, std::move(launch));
-    if (!bridge) return JNI_FALSE;
-    return HeadlessRunner::launch(bridge->getApp()) ? JNI_TRUE : JNI_FALSE;
+    // As a host does, with the environment only: the host's classes are found from this
+    // native method's class loader.
+    if (!JniBridge::initFromHost(env, std::move(launch))) return JNI_FALSE;
+    gameThread = std::this_thread::get_id();
+    return HeadlessRunner::launch(*kite::Application::getInstance()) ? JNI_TRUE : JNI_FALSE;
 }
 
 // static native int step(int frames): frames actually run.
@@ -229,7 +236,7 @@ JNIEXPORT void JNICALL Java_com_vlek_tarpo_NativeGame_addItemStock(JNIEnv* env, 
 // start (attached for the call): the host's classes must still be found.
 JNIEXPORT jboolean JNICALL Java_com_vlek_tarpo_NativeGame_showAdFromNativeThread(JNIEnv* env, jclass) {
     if (!onGameThread(env)) return JNI_FALSE;
-    JniHost& host = JniBridge::get()->getHost();
+    Host& host = Host::get();
     bool shown = false;
     std::thread worker([&host, &shown] { shown = host.showAd(); });
     worker.join();

@@ -1,4 +1,4 @@
-#include "host/jni/HeadlessRunner.h"
+#include "jni/native/HeadlessRunner.h"
 #include <SDL.h>
 #include <memory>
 #include "engine/app/Director.h"
