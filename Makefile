@@ -1,26 +1,41 @@
 # The two commands a new user needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
+DEPS := bash scripts/install-deps.sh
 
-.PHONY: play test deps build-release build-asan contact-sheet bench fuzz
+.PHONY: play test package deps deps-play deps-test build-play build-release build-asan contact-sheet bench fuzz
 
-deps:
-	@bash scripts/install-deps.sh
+# Package sets of scripts/install-deps.sh, one target each.
+deps-play:
+	@$(DEPS) play
+deps-test:
+	@$(DEPS) play package test
+deps: deps-test
 
-build-release: deps
+# Only the program and its resources: no tests, benchmarks or Java bridge.
+build-play: deps-play
+	cmake --preset play
+	cmake --build --preset play -j $(JOBS)
+
+build-release: deps-test
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-build-asan: deps
+build-asan: deps-test
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
-play: build-release
-	./build/release/brevon
+play: build-play
+	./build/play/brevon
 
 test: build-release build-asan
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	bash scripts/fuzz-smoke.sh
+
+# The Debian package of the play build: build/play/brevon_<version>_<arch>.deb.
+package: build-play
+	@$(DEPS) package
+	cd build/play && cpack -G DEB
 
 contact-sheet: build-release
 	cmake --build --preset release --target contact_sheet
@@ -29,6 +44,6 @@ contact-sheet: build-release
 bench: build-release
 	bash scripts/run-bench.sh
 
-fuzz: deps
+fuzz: deps-test
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)

@@ -1,21 +1,58 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need.
-# Only what is missing is installed; apt-get as root, sudo otherwise.
+# Installs the Debian packages of the named sets; only what is missing, apt-get as root, sudo
+# otherwise.
+#   scripts/install-deps.sh play              what building and running the game needs
+#   scripts/install-deps.sh play package test  everything `make test` needs
+#   scripts/install-deps.sh --list SET...      print the packages of the sets, one a line
+# A new set is one more line in SETS; a new package goes into the set of the make target that
+# needs it (docs/install.md).
 set -euo pipefail
 
-PACKAGES=(
-  build-essential cmake pkg-config make git
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libpugixml-dev nlohmann-json3-dev
-  libcairo2-dev libmp3lame-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev
-  openjdk-17-jdk-headless
-  xvfb xauth
+declare -A SETS=(
+  # Compiler, build tools, the libraries the game links and the resource generator's own
+  # (cairo with FreeType, LAME, the DejaVu fonts it draws text with).
+  [play]="build-essential cmake pkg-config
+          libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+          libpugixml-dev nlohmann-json3-dev
+          libcairo2-dev libmp3lame-dev fonts-dejavu-core"
+  # The Debian package: dpkg-shlibdeps computes its dependencies, file tells it what is ELF.
+  [package]="dpkg-dev file"
+  # Test and benchmark libraries, clang for the fuzzers, the JDK for the Java host test, a
+  # virtual X server for the window test, the validators of the desktop entry and metainfo.
+  [test]="libgtest-dev libgmock-dev googletest libbenchmark-dev
+          clang libclang-rt-14-dev
+          openjdk-17-jdk-headless
+          xvfb xauth
+          desktop-file-utils appstream"
 )
 
+usage() {
+  echo "usage: $0 [--list] SET... (sets: ${!SETS[*]})" >&2
+  exit 2
+}
+
+list_only=false
+if [ "${1:-}" = "--list" ]; then
+  list_only=true
+  shift
+fi
+[ $# -gt 0 ] || usage
+
+packages=()
+for set in "$@"; do
+  [ -n "${SETS[$set]+x}" ] || { echo "install-deps: no set \"$set\"" >&2; usage; }
+  # shellcheck disable=SC2206  # the set is a list of words
+  packages+=(${SETS[$set]})
+done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
+
+if $list_only; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi

@@ -107,7 +107,7 @@ Options:
                          and seed give the same run, frame for frame
   --profile-dir DIR      keep the profile in DIR (default: the user's data folder)
   --resources DIR        the folder holding audio/ image/ ui/ skin/ (default: "res" beside the
-                         program)
+                         program, else ../share/brevon from the program's folder)
   --screen NAME          first screen: MainLayer (default), GameLayer (a match starts at once),
                          ShopLayer, InfoLayer or HelpLayer (opened over the menu)
   --input FILE           timed input, one event a line, coordinates in design points

@@ -9,8 +9,10 @@
 #include "program/InputScript.h"
 #include "app/NativeEntry.h"
 #include "program/ProgramOptions.h"
+#include "program/ResourceLocator.h"
 #include "program/ScriptRunner.h"
 #include "engine/app/Application.h"
+#include "engine/base/Log.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Resources.h"
 
@@ -20,24 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr int kExitBadUsage = 2;
 constexpr int kExitOutputFailed = 1;
-
-bool isResourceDir(const fs::path& dir) {
-    std::error_code ec;
-    return fs::is_directory(dir / "ui", ec) && fs::is_directory(dir / "image", ec);
-}
-
-// --resources, else "res" beside the program, else "res" in the working folder.
-std::string findResources(const std::string& given, const char* argv0) {
-    if (!given.empty()) return isResourceDir(given) ? given : std::string();
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = fs::absolute(argv0, ec);
-    const fs::path candidates[] = {exe.parent_path() / "res", fs::path("res")};
-    for (const fs::path& dir : candidates) {
-        if (isResourceDir(dir)) return dir.string();
-    }
-    return {};
-}
 
 } // namespace
 
@@ -59,11 +43,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return kExitBadUsage;
     }
-    const std::string resources = findResources(options.resources, argc > 0 ? argv[0] : "brevon");
+    const fs::path programDir = ResourceLocator::programDir(argc > 0 ? argv[0] : "brevon");
+    const std::string resources = ResourceLocator::find(options.resources, programDir);
     if (resources.empty()) {
-        std::fprintf(stderr, "%s: no resource folder (with ui/ and image/) %s%s\n", program.c_str(),
-                     options.resources.empty() ? "beside the program; give one with --resources" : "at ",
-                     options.resources.c_str());
+        if (!options.resources.empty()) {
+            std::fprintf(stderr, "%s: no resource folder (with ui/ and image/) at %s\n", program.c_str(),
+                         options.resources.c_str());
+        } else {
+            std::string tried;
+            for (const fs::path& dir : ResourceLocator::candidates(programDir)) tried += "\n  " + dir.string();
+            std::fprintf(stderr, "%s: no resource folder (with ui/ and image/) in any of:%s\ngive one with --resources\n",
+                         program.c_str(), tried.c_str());
+        }
         return kExitBadUsage;
     }
 
@@ -71,6 +62,7 @@ int main(int argc, char** argv) {
     if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!options.profileDir.empty()) kite::KeyValueStore::setDefaultDirectory(options.profileDir);
     kite::Resources::instance().setRoot(resources);
+    kite::logf("main", "resources from %s", resources.c_str());
 
     GameApp::LaunchOptions launch;
     launch.seed = options.seed;

@@ -26,5 +26,7 @@ inline constexpr std::array<int, 6> kAchievementScores{1000, 5000, 9999, 30000, 
 
 // Draws frame `frame` (from 1) of skin `skin` (1..16) into a 256 x 256 area at the origin.
 void paintSkinFrame(cairo_t* cr, int skin, int frame);
+// Draws the eyes over a ball in the same 256 x 256 area (SkinExtras.cpp).
+void paintFace(cairo_t* cr);
 
 } // namespace resgen

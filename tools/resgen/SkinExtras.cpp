@@ -9,8 +9,6 @@
 
 namespace resgen {
 
-namespace {
-
 // Eyes in the lower half: rotation 0 means the ball travels straight down the screen.
 void paintFace(cairo_t* cr) {
     const double eyeY = 170, dx = 38;
@@ -47,6 +45,8 @@ void paintFace(cairo_t* cr) {
         cairo_fill(cr);
     }
 }
+
+namespace {
 
 void face(Context& ctx) {
     Canvas cv(256, 256);

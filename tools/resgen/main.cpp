@@ -1,5 +1,5 @@
 // brevon_resgen: draws every picture, writes the sprite sheets and encodes every sound of the
-// game into <out>/{image,skin,audio}. Deterministic: the same bytes on every run.
+// game into <out>/{image,skin,audio}, and the game's icon into <out>/icons. Deterministic: the same bytes on every run.
 //   brevon_resgen <out>                              all resources
 //   brevon_resgen --contact-sheet <res> <out.png>    one sheet of every generated picture
 #include <cstdio>
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         resgen::makeMenuPictures(ctx);
         resgen::makeShopPictures(ctx);
         resgen::makePanelPictures(ctx);
+        resgen::makeAppIcons(ctx);
         tasks.run();
         std::printf("brevon_resgen: %zu files in %s\n", out.count(), argv[1]);
         return 0;
