@@ -43,3 +43,15 @@ TEST(Sheets, SkinSheetHoldsAPreviewOfEverySkin) {
     for (int s = 1; s <= 16; ++s)
         EXPECT_TRUE(sheet->frames.count("skin_preview_" + std::to_string(s) + ".png")) << "skin " << s;
 }
+
+// The desktop and window icon: one square picture a size, at the hicolor theme's usual sizes.
+TEST(AppIcon, EverySizeIsSquareAtItsSize) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const std::string dir = std::to_string(size) + "x" + std::to_string(size);
+        SCOPED_TRACE(dir);
+        auto png = pngSize(resourceRoot() / "icons" / dir / "brevon.png");
+        ASSERT_TRUE(png.has_value());
+        EXPECT_EQ(png->w, size);
+        EXPECT_EQ(png->h, size);
+    }
+}

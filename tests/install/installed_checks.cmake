@@ -1,0 +1,121 @@
+# Checks shared by the install and package tests, on a root that holds an installed usr/ tree.
+
+# A tool the checks need; make test installs it (scripts/install-deps.sh test).
+function(require_program var name)
+  find_program(${var} ${name})
+  if(NOT ${var})
+    message(FATAL_ERROR "${name} is missing: run scripts/install-deps.sh play package test")
+  endif()
+endfunction()
+
+function(run_or_fail what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc})\n${out}\n${err}")
+  endif()
+endfunction()
+
+# The paths (relative to the root, no leading "./") that an installed game must have.
+function(expected_installed_files out_var)
+  set(files
+    usr/bin/brevon
+    usr/share/applications/${APP_ID}.desktop
+    usr/share/metainfo/${APP_ID}.metainfo.xml
+    usr/share/man/man6/brevon.6.gz
+    usr/share/brevon/ui/MainLayer.csb
+    usr/share/brevon/ui/GameLayer.csb
+    usr/share/brevon/image/run_bg.png
+    usr/share/brevon/skin/skin.plist
+    usr/share/brevon/audio/bg_cover.mp3)
+  # Every icon the generator draws, in the resources and in the icon theme.
+  file(GLOB icon_dirs RELATIVE ${BUILD_DIR}/res/icons ${BUILD_DIR}/res/icons/*)
+  if(NOT icon_dirs)
+    message(FATAL_ERROR "the build has no icons under ${BUILD_DIR}/res/icons")
+  endif()
+  foreach(size ${icon_dirs})
+    list(APPEND files usr/share/brevon/icons/${size}/brevon.png usr/share/icons/hicolor/${size}/apps/brevon.png)
+  endforeach()
+  set(${out_var} ${files} PARENT_SCOPE)
+endfunction()
+
+# The desktop entry and the metainfo pass their validators and name each other, the program
+# and the icon as installed.
+function(check_desktop_files root)
+  require_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+  require_program(APPSTREAMCLI appstreamcli)
+  set(desktop ${root}/usr/share/applications/${APP_ID}.desktop)
+  set(metainfo ${root}/usr/share/metainfo/${APP_ID}.metainfo.xml)
+  run_or_fail("desktop-file-validate" ${DESKTOP_FILE_VALIDATE} ${desktop})
+  # --no-net: the screenshot's address is not fetched.
+  run_or_fail("appstreamcli validate" ${APPSTREAMCLI} validate --no-net ${metainfo})
+
+  file(STRINGS ${desktop} exec_line REGEX "^Exec=")
+  file(STRINGS ${desktop} icon_line REGEX "^Icon=")
+  string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" exec "${exec_line}")
+  string(REGEX REPLACE "^Icon=" "" icon "${icon_line}")
+  if(NOT EXISTS ${root}/usr/bin/${exec})
+    message(FATAL_ERROR "the desktop entry starts \"${exec}\", not an installed program")
+  endif()
+  if(NOT EXISTS ${root}/usr/share/icons/hicolor/64x64/apps/${icon}.png)
+    message(FATAL_ERROR "the desktop entry's icon \"${icon}\" is not in the icon theme")
+  endif()
+  file(READ ${metainfo} meta)
+  if(NOT meta MATCHES "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
+    message(FATAL_ERROR "the metainfo does not launch ${APP_ID}.desktop")
+  endif()
+  if(NOT meta MATCHES "<screenshot type=\"default\">")
+    message(FATAL_ERROR "the metainfo has no default screenshot")
+  endif()
+endfunction()
+
+# Runs the installed program headless from a working folder outside the root, twice: the menu,
+# then the scripted start (help, then a match). The working folder holds a decoy "res" that
+# would break the menu if it were used.
+function(check_installed_program root work)
+  set(elsewhere ${work}/elsewhere)
+  file(MAKE_DIRECTORY ${elsewhere}/res/ui ${elsewhere}/res/image)
+  set(program ${root}/usr/bin/brevon)
+
+  execute_process(
+    COMMAND ${program} --headless --frames 30 --seed 1 --profile-dir ${work}/profile --state-out ${work}/menu.json
+    WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the installed program exited with ${rc}\n${out}\n${err}")
+  endif()
+  file(READ ${work}/menu.json state)
+  string(JSON log GET "${state}" log)
+  # The program names the folder as it sees itself: through /proc/self/exe, links resolved.
+  file(REAL_PATH ${root}/usr/share/brevon data_dir)
+  string(FIND "${log}" "resources from ${data_dir}\"" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the resources did not come from ${data_dir}: ${log}")
+  endif()
+  string(JSON first_layer GET "${state}" layers 0)
+  set(found_start FALSE)
+  string(JSON node_count LENGTH "${state}" nodes)
+  math(EXPR last "${node_count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${state}" nodes ${i} name)
+    if(name STREQUAL "btn_start")
+      set(found_start TRUE)
+    endif()
+  endforeach()
+  if(NOT first_layer STREQUAL "MainLayer" OR NOT found_start)
+    message(FATAL_ERROR "the installed program did not show the menu with its start button:\n${state}")
+  endif()
+
+  execute_process(
+    COMMAND ${program} --headless --frames 120 --seed 5 --profile-dir ${work}/profile-match --input ${SCRIPT}
+            --state-out ${work}/match.json
+    WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the installed program exited with ${rc} in the scripted start\n${out}\n${err}")
+  endif()
+  file(READ ${work}/match.json state)
+  string(JSON children GET "${state}" sceneChildren)
+  string(JSON over GET "${state}" match over)
+  string(JSON snakes LENGTH "${state}" match snakes)
+  if(NOT children MATCHES "GameLayer" OR over OR snakes LESS 10)
+    message(FATAL_ERROR "expected a running match with 10 snakes: ${children}, over=${over}, snakes=${snakes}")
+  endif()
+endfunction()
