@@ -24,8 +24,9 @@ build-asan: deps-test
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
+# ARGS go to the program: make play ARGS="--seed 7".
 play: build-play
-	./build/play/brevon
+	./build/play/brevon $(ARGS)
 
 test: build-release build-asan
 	ctest --preset release -j $(JOBS)
