@@ -19,7 +19,7 @@ endfunction()
 function(expected_installed_files out_var)
   set(files
     usr/bin/brevon
-    usr/share/applications/${APP_ID}.desktop
+    usr/share/applications/${DESKTOP_ID}.desktop
     usr/share/metainfo/${APP_ID}.metainfo.xml
     usr/share/man/man6/brevon.6.gz
     usr/share/brevon/ui/MainLayer.csb
@@ -43,7 +43,7 @@ endfunction()
 function(check_desktop_files root)
   require_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
   require_program(APPSTREAMCLI appstreamcli)
-  set(desktop ${root}/usr/share/applications/${APP_ID}.desktop)
+  set(desktop ${root}/usr/share/applications/${DESKTOP_ID}.desktop)
   set(metainfo ${root}/usr/share/metainfo/${APP_ID}.metainfo.xml)
   run_or_fail("desktop-file-validate" ${DESKTOP_FILE_VALIDATE} ${desktop})
   # --no-net: the screenshot's address is not fetched.
@@ -59,9 +59,14 @@ function(check_desktop_files root)
   if(NOT EXISTS ${root}/usr/share/icons/hicolor/64x64/apps/${icon}.png)
     message(FATAL_ERROR "the desktop entry's icon \"${icon}\" is not in the icon theme")
   endif()
+  # The window's class (X11) and app id (Wayland) are the program's name: the entry must match.
+  file(STRINGS ${desktop} wm_class_line REGEX "^StartupWMClass=")
+  if(NOT DESKTOP_ID STREQUAL exec OR NOT wm_class_line STREQUAL "StartupWMClass=${exec}")
+    message(FATAL_ERROR "the desktop entry ${DESKTOP_ID}.desktop (${wm_class_line}) does not match the window of ${exec}")
+  endif()
   file(READ ${metainfo} meta)
-  if(NOT meta MATCHES "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
-    message(FATAL_ERROR "the metainfo does not launch ${APP_ID}.desktop")
+  if(NOT meta MATCHES "<launchable type=\"desktop-id\">${DESKTOP_ID}.desktop</launchable>")
+    message(FATAL_ERROR "the metainfo does not launch ${DESKTOP_ID}.desktop")
   endif()
   if(NOT meta MATCHES "<screenshot type=\"default\">")
     message(FATAL_ERROR "the metainfo has no default screenshot")
