@@ -1,4 +1,7 @@
 # Checks shared by the install and package tests, on a root that holds an installed usr/ tree.
+if(NOT APP_ID OR NOT DESKTOP_ID)
+  message(FATAL_ERROR "the test needs -DAPP_ID and -DDESKTOP_ID (the metainfo and desktop entry names)")
+endif()
 
 # A tool the checks need; make test installs it (scripts/install-deps.sh test).
 function(require_program var name)
@@ -73,6 +76,18 @@ function(check_desktop_files root)
   endif()
 endfunction()
 
+# Runs `program` headless in `dir` with the arguments that follow; the state dump lands in `out_var`.
+function(run_headless_in dir out_var program)
+  file(REMOVE ${dir}/state.json)
+  execute_process(COMMAND ${program} --headless ${ARGN} --state-out ${dir}/state.json
+                  WORKING_DIRECTORY ${dir} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the installed program exited with ${rc} (${ARGN})\n${out}\n${err}")
+  endif()
+  file(READ ${dir}/state.json state)
+  set(${out_var} "${state}" PARENT_SCOPE)
+endfunction()
+
 # Runs the installed program headless from a working folder outside the root, twice: the menu,
 # then the scripted start (help, then a match). The working folder holds a decoy "res" that
 # would break the menu if it were used.
@@ -81,13 +96,7 @@ function(check_installed_program root work)
   file(MAKE_DIRECTORY ${elsewhere}/res/ui ${elsewhere}/res/image)
   set(program ${root}/usr/bin/brevon)
 
-  execute_process(
-    COMMAND ${program} --headless --frames 30 --seed 1 --profile-dir ${work}/profile --state-out ${work}/menu.json
-    WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "the installed program exited with ${rc}\n${out}\n${err}")
-  endif()
-  file(READ ${work}/menu.json state)
+  run_headless_in(${elsewhere} state ${program} --frames 30 --seed 1 --profile-dir ${work}/profile)
   string(JSON log GET "${state}" log)
   # The program names the folder as it sees itself: through /proc/self/exe, links resolved.
   file(REAL_PATH ${root}/usr/share/brevon data_dir)
@@ -109,14 +118,8 @@ function(check_installed_program root work)
     message(FATAL_ERROR "the installed program did not show the menu with its start button:\n${state}")
   endif()
 
-  execute_process(
-    COMMAND ${program} --headless --frames 120 --seed 5 --profile-dir ${work}/profile-match --input ${SCRIPT}
-            --state-out ${work}/match.json
-    WORKING_DIRECTORY ${elsewhere} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "the installed program exited with ${rc} in the scripted start\n${out}\n${err}")
-  endif()
-  file(READ ${work}/match.json state)
+  run_headless_in(${elsewhere} state ${program} --frames 120 --seed 5 --profile-dir ${work}/profile-match
+                  --input ${SCRIPT})
   string(JSON children GET "${state}" sceneChildren)
   string(JSON over GET "${state}" match over)
   string(JSON snakes LENGTH "${state}" match snakes)
