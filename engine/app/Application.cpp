@@ -10,7 +10,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/media/Renderer.h"
 #include "engine/media/TextureCache.h"
-#include "engine/platform/SdlInput.h"
+#include "engine/platform/SdlEvents.h"
 #include "engine/platform/WindowView.h"
 
 namespace kite {
@@ -60,8 +60,10 @@ View* Application::createView(const std::string& name, const Rect& rect, float f
         w = std::max(1, static_cast<int>(rect.size.width * zoom));
         h = std::max(1, static_cast<int>(rect.size.height * zoom));
     }
-    WindowView* view = WindowView::create(name, w, h);
+    WindowView* view = WindowView::create(name, w, h, app->fullscreen_);
     if (!view) return nullptr;
+    view->setMinimumSize(app->minWindowWidth_, app->minWindowHeight_);
+    if (!app->iconFile_.empty()) view->setIcon(app->iconFile_);
     std::unique_ptr<Renderer> renderer = Renderer::createForWindow(view->window());
     if (!renderer) {
         delete view;
@@ -75,134 +77,135 @@ View* Application::createView(const std::string& name, const Rect& rect, float f
 void Application::enterBackground() {
     if (background_) return;
     background_ = true;
+    AudioPlayer& audio = Director::getInstance()->getAudio();
+    musicPausedByBackground_ = audio.isBackgroundMusicPlaying();
+    if (musicPausedByBackground_) audio.pauseBackgroundMusic();
     applicationDidEnterBackground();
 }
 
 void Application::enterForeground() {
     if (!background_) return;
     background_ = false;
+    if (musicPausedByBackground_) Director::getInstance()->getAudio().resumeBackgroundMusic();
+    musicPausedByBackground_ = false;
     applicationWillEnterForeground();
+}
+
+bool Application::postWindowEvent(WindowEvent event) {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    switch (event) {
+    case WindowEvent::FocusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+    case WindowEvent::FocusGained: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+    case WindowEvent::Minimised: e.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
+    case WindowEvent::Restored: e.window.event = SDL_WINDOWEVENT_RESTORED; break;
+    }
+    if (auto* view = dynamic_cast<WindowView*>(Director::getInstance()->getView()))
+        e.window.windowID = SDL_GetWindowID(view->window());
+    e.window.timestamp = SDL_GetTicks();
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool Application::startVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logError("platform", "no display to open a window on: %s", SDL_GetError());
+        noDisplay_ = true;
+        return false;
+    }
+    // NOTE: with no display SDL falls back to a driver that shows nothing (offscreen, dummy);
+    // a window there is invisible and would spin on. Only when asked for by name is it used.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
+        logError("platform", "no display to open a window on (SDL found only its \"%s\" driver)", name.c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        noDisplay_ = true;
+        return false;
+    }
+    return true;
 }
 
 int Application::run(const RunOptions& options) {
     headless_ = options.headless;
     background_ = false;
+    musicPausedByBackground_ = false;
+    noDisplay_ = false;
+    lastWindow_ = WindowState{};
     windowWidth_ = options.windowWidth;
     windowHeight_ = options.windowHeight;
+    fullscreen_ = options.fullscreen;
+    minWindowWidth_ = options.minWindowWidth;
+    minWindowHeight_ = options.minWindowHeight;
+    iconFile_ = options.iconFile;
     Director* director = Director::getInstance();
-    director->setFrameHook(options.frameHook);
     if (headless_) {
-        director->setDrawEveryFrame(options.drawAll);
-    } else {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            logf("platform", "no display: %s", SDL_GetError());
-            director->setFrameHook(nullptr);
+        // No video: only the queue, for scripted window events.
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+            logError("platform", "SDL events cannot start: %s", SDL_GetError());
             return 1;
         }
+        director->setDrawEveryFrame(options.drawAll);
+    } else {
+        if (!startVideo()) return 1;
         director->setDrawEveryFrame(true);
     }
+    director->setFrameHook(options.frameHook);
+    SdlEvents events(*this);
+    director->setEventPump([&events] { events.pollAll(); });
     initGLContextAttrs();
     const bool launched = applicationDidFinishLaunching();
     if (launched && !director->getView())
         director->setView(std::unique_ptr<View>(createView("kite", Rect(0, 0, 1024, 576), 1.f)));
     int rc = 1;
     if (!launched) {
-        logf("platform", "the application did not launch");
+        logError("platform", "the application did not launch");
     } else if (!director->getView() || !director->getRenderer()) {
-        logf("platform", "no view to draw into");
+        logError("platform", "no view to draw into");
     } else {
-        rc = headless_ ? runHeadless(options) : runWindow(options);
+        rc = headless_ ? runHeadless(options, events) : runWindow(options, events);
+        if (auto* view = dynamic_cast<WindowView*>(director->getView()))
+            lastWindow_ = WindowState{view->windowedWidth(), view->windowedHeight(), view->isFullscreen()};
         if (options.onFinish) options.onFinish();
     }
     // SDL resources go before SDL itself; the scene and the caches stay for the caller.
     director->setFrameHook(nullptr);
+    director->setEventPump(nullptr);
     director->setRenderer(nullptr);
     director->setAudio(nullptr);
     director->setView(nullptr);
-    if (!headless_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(headless_ ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return rc;
 }
 
-int Application::runHeadless(const RunOptions& options) {
+int Application::runHeadless(const RunOptions& options, SdlEvents& events) {
     Director* director = Director::getInstance();
-    for (int64_t frame = 0; !director->isEndRequested() && (options.maxFrames < 0 || frame < options.maxFrames);
+    for (int64_t frame = 0; !events.quitRequested() && !director->isEndRequested() &&
+                            (options.maxFrames < 0 || frame < options.maxFrames);
          ++frame)
         director->stepFrame(kHeadlessFrameTime);
     return 0;
 }
 
-int Application::runWindow(const RunOptions& options) {
+int Application::runWindow(const RunOptions& options, SdlEvents& events) {
     Director* director = Director::getInstance();
-    auto* view = dynamic_cast<WindowView*>(director->getView());
-    SdlInput input;
-    bool quit = false;
-
-    auto handle = [&](const SDL_Event& e) {
-        switch (e.type) {
-        case SDL_QUIT:
-            quit = true;
-            return;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN:
-                input.cancelAll(director->getEventDispatcher());
-                enterBackground();
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-                enterForeground();
-                break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                if (view) view->syncFrameSize();
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                input.cancelAll(director->getEventDispatcher());
-                break;
-            default:
-                break;
-            }
-            return;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            // The GPU copies of the pictures are gone; they are made again at the next draw.
-            director->getTextureCache().invalidateAll();
-            return;
-        case SDL_KEYDOWN:
-            if (!e.key.repeat && view &&
-                (e.key.keysym.sym == SDLK_F11 ||
-                 (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))) {
-                view->toggleFullscreen();
-                if (e.key.keysym.sym == SDLK_RETURN) return;
-            }
-            break;
-        case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0) return;
-            break;
-        default:
-            break;
-        }
-        if (director->getView()) input.handle(e, *director->getView(), director->getEventDispatcher());
-    };
-
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     auto seconds = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
     double last = seconds();
     double deadline = last;
-    for (int64_t frame = 0;
-         !quit && !director->isEndRequested() && (options.maxFrames < 0 || frame < options.maxFrames); ++frame) {
-        SDL_Event e;
+    for (int64_t frame = 0; !events.quitRequested() && !director->isEndRequested() &&
+                            (options.maxFrames < 0 || frame < options.maxFrames);
+         ++frame) {
         if (!director->isAnimating()) {
             // Background: sleep on the event queue; only the main-thread queue runs.
-            if (SDL_WaitEventTimeout(&e, kBackgroundWaitMs)) handle(e);
-            while (SDL_PollEvent(&e)) handle(e);
+            events.waitAndPollAll(kBackgroundWaitMs);
             director->stepFrame(0.f);
             last = deadline = seconds();
             continue;
         }
-        while (SDL_PollEvent(&e)) handle(e);
-        if (quit) break;
+        events.pollAll();
+        if (events.quitRequested()) break;
         const double now = seconds();
         const float dt = std::clamp(static_cast<float>(now - last), 0.f, kMaxFrameTime);
         last = now;

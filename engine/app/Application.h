@@ -3,10 +3,13 @@
 // (SDL, real time, vsync or sleep pacing) or headless (offscreen, virtual clock of exactly
 // 1/60 s a frame, as fast as the machine allows).
 //
-// Window mode: the window is titled with the view name, resizable, F11 and Alt+Enter switch
-// full screen; the mouse is touch 0, touch-screen fingers are touches 1, 2, ...; Escape and the
-// Android back key arrive as KeyCode::Back. Minimising or hiding the window calls
-// enterBackground(), restoring or showing it enterForeground(); closing it ends the run.
+// Window mode: the window is titled with the view name, resizable down to a minimum size, F11
+// and Alt+Enter switch full screen; the mouse is touch 0, touch-screen fingers are touches 1,
+// 2, ...; Escape and the Android back key arrive as KeyCode::Back. Losing the focus or being
+// minimised calls applicationDidLeaveWindow(); minimising or hiding the window calls
+// enterBackground() (the music pauses), restoring or showing it enterForeground() (the music
+// goes on); closing it ends the run. With no display (SDL would fall back to an invisible
+// offscreen window) the run stops at once with exit code 1 and hadNoDisplay().
 // Frames are paced by vsync where the renderer has it, otherwise by sleeping to the deadline of
 // the Director's animation interval; dt is the measured frame time, clamped to [0, 0.25] s.
 // While the Director is not animating the loop blocks on events (near zero CPU) and only runs
@@ -16,9 +19,10 @@
 // dummy audio driver; dt is exactly 1.0f / 60; frames are drawn only when the Director was asked
 // (requestDraw) during that frame, or every frame with drawAll.
 //
-// Scripted input (tests, input scripts) goes straight to Director::getEventDispatcher(), in
-// design points (x right, y up, 1024 x 576), e.g. touchBegan(1, {512, 288}); no SDL events are
-// involved, in either mode.
+// In both modes SDL's event queue is read right after the frame hook, so events posted there
+// (postWindowEvent) are handled in that same frame, through the path a window's events take.
+// Scripted touches go straight to Director::getEventDispatcher(), in design points (x right,
+// y up, 1024 x 576), e.g. touchBegan(1, {512, 288}).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,7 +30,17 @@
 
 namespace kite {
 
+class SdlEvents;
 class View;
+
+// Window events as the window system sends them.
+enum class WindowEvent { FocusLost, FocusGained, Minimised, Restored };
+
+// The window as it was when the run ended: its size when not full screen, and whether it was.
+struct WindowState {
+    int width = 0, height = 0;
+    bool fullscreen = false;
+};
 
 struct RunOptions {
     bool headless = false;
@@ -34,8 +48,13 @@ struct RunOptions {
     int64_t maxFrames = -1;
     // Headless: draw every frame, not only the photographed ones.
     bool drawAll = false;
-    // Window size in pixels at start.
+    // Window size in pixels at start (the size to go back to when it starts full screen).
     int windowWidth = 1024, windowHeight = 576;
+    bool fullscreen = false;
+    // The window cannot be made smaller than this.
+    int minWindowWidth = 512, minWindowHeight = 288;
+    // A PNG file for the window's icon (none when empty or unreadable).
+    std::string iconFile;
     // Called at the start of each frame with its index (scripted input, screenshots).
     std::function<void(uint64_t frame)> frameHook;
     // Called once after the last frame, before teardown (state dumps, last screenshot).
@@ -53,6 +72,8 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // Window only: the window lost the focus or was minimised (the player turned away).
+    virtual void applicationDidLeaveWindow() {}
 
     // Runs the loop until the app ends or maxFrames; returns the process exit code.
     int run(const RunOptions& options);
@@ -70,13 +91,30 @@ public:
     void enterBackground();
     void enterForeground();
     bool isInBackground() const { return background_; }
+    void leaveWindow() { applicationDidLeaveWindow(); }
+
+    // Puts a window event into SDL's queue, as the window system would (scripted runs, tests);
+    // it is handled at the next read of the queue. False when SDL's events are not running.
+    static bool postWindowEvent(WindowEvent event);
+    // After a window run: the window's last size and mode (zeros after a headless run).
+    WindowState lastWindowState() const { return lastWindow_; }
+    // The last run stopped because there was no display to open a window on.
+    bool hadNoDisplay() const { return noDisplay_; }
 
 private:
-    int runWindow(const RunOptions& options);
-    int runHeadless(const RunOptions& options);
+    int runWindow(const RunOptions& options, SdlEvents& events);
+    int runHeadless(const RunOptions& options, SdlEvents& events);
+    bool startVideo();
     bool headless_ = false;
     bool background_ = false;
+    bool noDisplay_ = false;
+    // Music paused by going to the background (and only that is resumed).
+    bool musicPausedByBackground_ = false;
     int windowWidth_ = 1024, windowHeight_ = 576;
+    bool fullscreen_ = false;
+    int minWindowWidth_ = 512, minWindowHeight_ = 288;
+    std::string iconFile_;
+    WindowState lastWindow_;
 };
 
 } // namespace kite

@@ -53,6 +53,7 @@ void Director::replaceScene(Scene* scene) {
 void Director::stepFrame(float dt) {
     const uint64_t index = frames_++;
     if (frameHook_) frameHook_(index);
+    if (eventPump_) eventPump_();
     queue_.runPending();
     if (!animating_) {
         // In the background nothing moves or draws; the pool still empties.
@@ -126,6 +127,7 @@ void Director::reset() {
     renderer_.reset();
     view_.reset();
     frameHook_ = nullptr;
+    eventPump_ = nullptr;
     interval_ = 1.0 / 60.0;
     frames_ = 0;
     lastDt_ = 0.f;

@@ -48,12 +48,15 @@ public:
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return runningScene_.get(); }
 
-    // One frame: frame hook, main-thread queue, scene switch, actions, updates, timers,
+    // One frame: frame hook, event pump, main-thread queue, scene switch, actions, updates, timers,
     // drawing (when a renderer is set and drawing is wanted), autorelease pool drain.
     void stepFrame(float dt);
     uint64_t getTotalFrames() const { return frames_; }
     // Called at the very start of every frame with the index of that frame (0 first).
     void setFrameHook(std::function<void(uint64_t)> hook) { frameHook_ = std::move(hook); }
+    // Called right after the frame hook: the platform reads its event queue there, so that what
+    // the hook posted is handled in the same frame.
+    void setEventPump(std::function<void()> pump) { eventPump_ = std::move(pump); }
     // Drawing of every frame, or only on request (headless runs draw only photographed frames).
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
     void requestDraw() { drawRequested_ = true; }
@@ -90,6 +93,7 @@ private:
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     std::function<void(uint64_t)> frameHook_;
+    std::function<void()> eventPump_;
     double interval_ = 1.0 / 60.0;
     uint64_t frames_ = 0;
     float lastDt_ = 0.f;

@@ -20,15 +20,15 @@ int mixVolume(float v) {
 
 std::unique_ptr<SdlAudioPlayer> SdlAudioPlayer::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logf("audio", "no audio device (%s); sound is off", SDL_GetError());
+        logWarning("audio", "no audio device (%s); sound is off", SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<SdlAudioPlayer> player(new SdlAudioPlayer());
     // MP3 support is needed for MP3 sounds; without it the files simply fail to load.
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) logf("audio", "no MP3 decoder: %s", Mix_GetError());
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) logWarning("audio", "no MP3 decoder: %s", Mix_GetError());
     player->mixInit_ = true;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logf("audio", "no audio device (%s); sound is off", Mix_GetError());
+        logWarning("audio", "no audio device (%s); sound is off", Mix_GetError());
         Mix_Quit();
         player->mixInit_ = false;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -56,7 +56,7 @@ Mix_Music* SdlAudioPlayer::musicFor(const std::string& file) {
     Mix_Music* m = path ? Mix_LoadMUS(path->c_str()) : nullptr;
     if (!m) {
         failed_.insert(file);
-        logf("audio", "sound \"%s\" cannot be loaded: %s", file.c_str(), path ? Mix_GetError() : "not found");
+        logWarning("audio", "sound \"%s\" cannot be loaded: %s", file.c_str(), path ? Mix_GetError() : "not found");
         return nullptr;
     }
     music_[file] = m;
@@ -70,7 +70,7 @@ Mix_Chunk* SdlAudioPlayer::chunkFor(const std::string& file) {
     Mix_Chunk* c = path ? Mix_LoadWAV(path->c_str()) : nullptr;
     if (!c) {
         failed_.insert(file);
-        logf("audio", "sound \"%s\" cannot be loaded: %s", file.c_str(), path ? Mix_GetError() : "not found");
+        logWarning("audio", "sound \"%s\" cannot be loaded: %s", file.c_str(), path ? Mix_GetError() : "not found");
         return nullptr;
     }
     chunks_[file] = c;
@@ -82,7 +82,7 @@ void SdlAudioPlayer::playBackgroundMusic(const std::string& file, bool loop) {
     if (!m) return;
     Mix_VolumeMusic(mixVolume(musicVolume_));
     if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
-        logf("audio", "music \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
+        logWarning("audio", "music \"%s\" cannot be played: %s", file.c_str(), Mix_GetError());
         return;
     }
     currentMusic_ = file;

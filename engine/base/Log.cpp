@@ -15,41 +15,22 @@ struct LogState {
     std::mutex mutex;
     LogSink sink;
     std::deque<std::string> ring;
+    LogLevel terminal = LogLevel::Warning;
 };
 
-LogState& state() {
-    // Never destroyed: threads and static destructors may still log at exit.
-    static LogState* s = new LogState();
-    return *s;
-}
-
-} // namespace
-
-void logLine(const std::string& tag, const std::string& message) {
-    LogState& s = state();
-    LogSink sink;
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.ring.push_back("[" + tag + "] " + message);
-        if (s.ring.size() > kRingSize) s.ring.pop_front();
-        sink = s.sink;
-    }
-    // Called outside the lock so that a sink may log or inspect the ring itself.
-    if (sink) {
-        sink(tag, message);
-    } else {
-        std::fprintf(stderr, "[%s] %s\n", tag.c_str(), message.c_str());
+const char* levelPrefix(LogLevel level) {
+    switch (level) {
+    case LogLevel::Warning: return "warning: ";
+    case LogLevel::Error: return "error: ";
+    default: return "";
     }
 }
 
-void logf(const char* tag, const char* fmt, ...) {
+std::string format(const char* fmt, va_list args) {
     char small[512];
-    va_list args;
-    va_start(args, fmt);
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(small, sizeof small, fmt, args);
-    va_end(args);
+    const int n = std::vsnprintf(small, sizeof small, fmt, args);
     std::string message;
     if (n < 0) {
         message = fmt;
@@ -61,7 +42,61 @@ void logf(const char* tag, const char* fmt, ...) {
         message.resize(static_cast<size_t>(n));
     }
     va_end(copy);
-    logLine(tag ? tag : "", message);
+    return message;
+}
+
+LogState& state() {
+    // Never destroyed: threads and static destructors may still log at exit.
+    static LogState* s = new LogState();
+    return *s;
+}
+
+} // namespace
+
+void logLine(const std::string& tag, const std::string& message, LogLevel level) {
+    LogState& s = state();
+    LogSink sink;
+    bool toTerminal = false;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.ring.push_back("[" + tag + "] " + levelPrefix(level) + message);
+        if (s.ring.size() > kRingSize) s.ring.pop_front();
+        sink = s.sink;
+        toTerminal = level >= s.terminal;
+    }
+    // Called outside the lock so that a sink may log or inspect the ring itself.
+    if (sink) {
+        sink(tag, message);
+    } else if (toTerminal) {
+        std::fprintf(stderr, "[%s] %s%s\n", tag.c_str(), levelPrefix(level), message.c_str());
+    }
+}
+
+#define KITE_LOG_FORMATTED(level)                          \
+    va_list args;                                          \
+    va_start(args, fmt);                                   \
+    const std::string message = format(fmt, args);         \
+    va_end(args);                                          \
+    logLine(tag ? tag : "", message, level)
+
+void logf(const char* tag, const char* fmt, ...) { KITE_LOG_FORMATTED(LogLevel::Debug); }
+
+void logWarning(const char* tag, const char* fmt, ...) { KITE_LOG_FORMATTED(LogLevel::Warning); }
+
+void logError(const char* tag, const char* fmt, ...) { KITE_LOG_FORMATTED(LogLevel::Error); }
+
+#undef KITE_LOG_FORMATTED
+
+void setTerminalLogLevel(LogLevel level) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.terminal = level;
+}
+
+LogLevel terminalLogLevel() {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.terminal;
 }
 
 LogSink setLogSink(LogSink sink) {

@@ -163,7 +163,7 @@ EventDispatcher::~EventDispatcher() { delete impl_; }
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node) return;
     if (listener->registered_ && !listener->removed_) {
-        if (listener->owner_ != node) logf("events", "listener already registered for another node; ignored");
+        if (listener->owner_ != node) logWarning("events", "listener already registered for another node; ignored");
         return;
     }
     listener->owner_ = node;

@@ -175,10 +175,10 @@ void KeyValueStore::load() {
         aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(n);
     fs::rename(path_, aside, ec);
     if (ec) {
-        logf("store", "profile %s %s; could not move it aside (%s); starting from defaults", path_.c_str(),
+        logWarning("store", "profile %s %s; could not move it aside (%s); starting from defaults", path_.c_str(),
              problem.c_str(), ec.message().c_str());
     } else {
-        logf("store", "profile %s %s; kept it as %s and started from defaults", path_.c_str(), problem.c_str(),
+        logWarning("store", "profile %s %s; kept it as %s and started from defaults", path_.c_str(), problem.c_str(),
              aside.c_str());
     }
 }
@@ -198,12 +198,12 @@ void KeyValueStore::persist() const {
     // Same folder as the target, so that the rename is atomic.
     std::string temp = path_ + ".tmp";
     if (!writeDurably(temp, text)) {
-        logf("store", "could not write %s (%s); the change is kept in memory only", temp.c_str(), std::strerror(errno));
+        logWarning("store", "could not write %s (%s); the change is kept in memory only", temp.c_str(), std::strerror(errno));
         ::unlink(temp.c_str());
         return;
     }
     if (std::rename(temp.c_str(), path_.c_str()) != 0) {
-        logf("store", "could not replace %s (%s); the change is kept in memory only", path_.c_str(),
+        logWarning("store", "could not replace %s (%s); the change is kept in memory only", path_.c_str(),
              std::strerror(errno));
         ::unlink(temp.c_str());
         return;

@@ -19,7 +19,7 @@ bool Resources::isBareName(const std::string& name) {
 
 std::optional<std::string> Resources::fullPathFor(const std::string& name) const {
     if (!isBareName(name)) {
-        logf("resources", "refused resource name \"%s\": only bare file names are looked up", name.c_str());
+        logWarning("resources", "refused resource name \"%s\": only bare file names are looked up", name.c_str());
         return std::nullopt;
     }
     namespace fs = std::filesystem;
@@ -49,7 +49,7 @@ std::optional<std::string> Resources::readText(const std::string& name) const {
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) {
-        logf("resources", "could not read \"%s\"", path->c_str());
+        logWarning("resources", "could not read \"%s\"", path->c_str());
         return std::nullopt;
     }
     return data;

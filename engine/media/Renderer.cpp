@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 #include "engine/app/Director.h"
+#include "engine/app/View.h"
 #include "engine/base/Log.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
@@ -48,17 +49,17 @@ Renderer::Renderer() : batch_(std::make_unique<Batch>()) {
 
 std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
     if (width <= 0 || height <= 0) {
-        logf("media", "offscreen target of %d x %d pixels refused", width, height);
+        logError("media", "offscreen target of %d x %d pixels refused", width, height);
         return nullptr;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        logf("media", "offscreen surface cannot be made: %s", SDL_GetError());
+        logError("media", "offscreen surface cannot be made: %s", SDL_GetError());
         return nullptr;
     }
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     if (!sdl) {
-        logf("media", "software renderer cannot be made: %s", SDL_GetError());
+        logError("media", "software renderer cannot be made: %s", SDL_GetError());
         SDL_FreeSurface(surface);
         return nullptr;
     }
@@ -76,11 +77,11 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl) {
-        logf("media", "no accelerated renderer (%s); drawing in software", SDL_GetError());
+        logWarning("media", "no accelerated renderer (%s); drawing in software", SDL_GetError());
         sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdl) {
-        logf("media", "no renderer for the window: %s", SDL_GetError());
+        logError("media", "no renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<Renderer> renderer(new Renderer());
@@ -129,14 +130,21 @@ void Renderer::renderFrame(Node* root) {
     b.runTexture = nullptr;
     b.targetW = static_cast<float>(targetWidth());
     b.targetH = static_cast<float>(targetHeight());
+    const SDL_Rect viewport = pictureRect();
     const Size design = Director::getInstance()->getVisibleSize();
-    const float sx = design.width > 0 ? b.targetW / design.width : 1.f;
-    const float sy = design.height > 0 ? b.targetH / design.height : 1.f;
-    b.designToTarget = Affine{sx, 0, 0, -sy, 0, b.targetH};
+    const float sx = design.width > 0 ? static_cast<float>(viewport.w) / design.width : 1.f;
+    const float sy = design.height > 0 ? static_cast<float>(viewport.h) / design.height : 1.f;
+    b.designToTarget = Affine{sx, 0, 0, -sy, static_cast<float>(viewport.x), static_cast<float>(viewport.y + viewport.h)};
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    // Also paints the bars around a letterboxed picture.
     SDL_RenderClear(renderer_);
+    if (viewport.w != static_cast<int>(b.targetW) || viewport.h != static_cast<int>(b.targetH)) {
+        // Nothing of the scene may spill onto the bars.
+        b.clips.push_back(viewport);
+        SDL_RenderSetClipRect(renderer_, &viewport);
+    }
     if (root) visit(root, Affine{}, 1.f, 1.f, 1.f, 1.f);
     flush();
     b.clips.clear();
@@ -153,6 +161,18 @@ void Renderer::renderFrame(Node* root) {
     // Also runs the queued commands of the software renderer into the offscreen surface.
     SDL_RenderPresent(renderer_);
     ++frames_;
+}
+
+SDL_Rect Renderer::pictureRect() const {
+    const Batch& b = *batch_;
+    const View* view = Director::getInstance()->getView();
+    if (!view) return SDL_Rect{0, 0, static_cast<int>(b.targetW), static_cast<int>(b.targetH)};
+    const Rect vp = view->viewportIn(Size(b.targetW, b.targetH));
+    // Whole pixels: the picture's edge and its clip must meet without a seam.
+    const int x = static_cast<int>(std::lround(vp.origin.x)), y = static_cast<int>(std::lround(vp.origin.y));
+    const int w = static_cast<int>(std::lround(vp.origin.x + vp.size.width)) - x;
+    const int h = static_cast<int>(std::lround(vp.origin.y + vp.size.height)) - y;
+    return SDL_Rect{x, y, w, h};
 }
 
 void Renderer::visit(Node* node, const Affine& parent, float r, float g, float b, float a) {
@@ -378,11 +398,11 @@ SDL_Surface* Renderer::lastFrame() {
 bool Renderer::saveScreenshot(const std::string& path) {
     SDL_Surface* frame = lastFrame();
     if (!frame) {
-        logf("media", "screenshot %s: no frame to save", path.c_str());
+        logError("media", "screenshot %s: no frame to save", path.c_str());
         return false;
     }
     if (IMG_SavePNG(frame, path.c_str()) != 0) {
-        logf("media", "screenshot %s cannot be written: %s", path.c_str(), IMG_GetError());
+        logError("media", "screenshot %s cannot be written: %s", path.c_str(), IMG_GetError());
         return false;
     }
     return true;

@@ -8,12 +8,14 @@
 //
 // Drawing order of one node: its children of negative z-order, then the node itself, then the
 // rest of its children (each group by z-order, equal z in order of addition). The design area
-// (Director::getVisibleSize, 1024 x 576) is stretched over the whole target by exact fit, y up.
+// (Director::getVisibleSize, 1024 x 576) is placed on the target by the view's policy, y up:
+// stretched over all of it (exact fit), or letterboxed with black bars that nothing draws on.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include "engine/base/Math.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -74,6 +76,8 @@ private:
     Renderer();
     void visit(Node* node, const Affine& parent, float r, float g, float b, float a);
     bool onTarget(const Vec2* corners) const;
+    // The target pixels the design area covers (the view's viewport; the whole target without one).
+    SDL_Rect pictureRect() const;
     void countRun(SDL_Texture* tex);
     void pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g,
                       float b, float a, bool fan);

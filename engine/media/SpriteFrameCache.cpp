@@ -72,7 +72,7 @@ std::string defaultPictureName(const std::string& plistName) {
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     std::optional<std::string> text = Resources::instance().readText(plistName);
     if (!text) {
-        logf("media", "sprite sheet \"%s\" cannot be loaded: not found", plistName.c_str());
+        logWarning("media", "sprite sheet \"%s\" cannot be loaded: not found", plistName.c_str());
         return false;
     }
     pugi::xml_document doc;
@@ -86,7 +86,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     }
     Texture* texture = Director::getInstance()->getTextureCache().addImage(pictureName);
     if (!texture) {
-        logf("media", "sprite sheet \"%s\": its picture \"%s\" cannot be loaded", plistName.c_str(),
+        logWarning("media", "sprite sheet \"%s\": its picture \"%s\" cannot be loaded", plistName.c_str(),
              pictureName.c_str());
         return false;
     }
@@ -98,13 +98,13 @@ bool SpriteFrameCache::addSpriteFramesFromText(const std::string& plistText, con
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(plistText.data(), plistText.size());
     if (!parsed) {
-        logf("media", "sprite sheet \"%s\": not XML (%s at byte %td)", sourceName.c_str(), parsed.description(),
+        logWarning("media", "sprite sheet \"%s\": not XML (%s at byte %td)", sourceName.c_str(), parsed.description(),
              parsed.offset);
         return false;
     }
     pugi::xml_node frames = dictValue(doc.child("plist").child("dict"), "frames");
     if (!frames || std::strcmp(frames.name(), "dict") != 0) {
-        logf("media", "sprite sheet \"%s\": no \"frames\" dictionary", sourceName.c_str());
+        logWarning("media", "sprite sheet \"%s\": no \"frames\" dictionary", sourceName.c_str());
         return false;
     }
     std::string firstFault;
@@ -153,7 +153,7 @@ bool SpriteFrameCache::addSpriteFramesFromText(const std::string& plistText, con
         missing_.erase(name);
     }
     if (faults > 0) {
-        logf("media", "sprite sheet \"%s\": %s (%d bad frame%s skipped)", sourceName.c_str(), firstFault.c_str(),
+        logWarning("media", "sprite sheet \"%s\": %s (%d bad frame%s skipped)", sourceName.c_str(), firstFault.c_str(),
              faults, faults == 1 ? "" : "s");
         return false;
     }
@@ -167,7 +167,7 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 
 SpriteFrame* SpriteFrameCache::findOrReport(const std::string& name) {
     SpriteFrame* frame = getSpriteFrameByName(name);
-    if (!frame && missing_.insert(name).second) logf("media", "sprite frame \"%s\" not found", name.c_str());
+    if (!frame && missing_.insert(name).second) logWarning("media", "sprite frame \"%s\" not found", name.c_str());
     return frame;
 }
 

@@ -14,7 +14,7 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& nam
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(surface);
         if (!converted) {
-            logf("media", "picture %s cannot be converted: %s", name.c_str(), SDL_GetError());
+            logWarning("media", "picture %s cannot be converted: %s", name.c_str(), SDL_GetError());
             return nullptr;
         }
         surface = converted;
@@ -49,7 +49,7 @@ SDL_Texture* Texture::sdlTextureFor(Renderer& renderer) {
     if (!surface_ || !renderer.sdl()) return nullptr;
     texture_ = SDL_CreateTextureFromSurface(renderer.sdl(), surface_);
     if (!texture_) {
-        logf("media", "picture %s cannot be made a texture: %s", name_.c_str(), SDL_GetError());
+        logWarning("media", "picture %s cannot be made a texture: %s", name_.c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);

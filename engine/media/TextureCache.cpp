@@ -13,19 +13,19 @@ Texture* TextureCache::addImage(const std::string& name) {
     std::optional<std::string> path = Resources::instance().fullPathFor(name);
     if (!path) {
         failed_.insert(name);
-        logf("media", "picture \"%s\" cannot be loaded: not found", name.c_str());
+        logWarning("media", "picture \"%s\" cannot be loaded: not found", name.c_str());
         return nullptr;
     }
     SDL_Surface* surface = IMG_Load(path->c_str());
     if (!surface) {
         failed_.insert(name);
-        logf("media", "picture \"%s\" cannot be loaded: %s", name.c_str(), IMG_GetError());
+        logWarning("media", "picture \"%s\" cannot be loaded: %s", name.c_str(), IMG_GetError());
         return nullptr;
     }
     Texture* texture = Texture::createFromSurface(surface, name);
     if (!texture) {
         failed_.insert(name);
-        logf("media", "picture \"%s\" cannot be loaded: out of memory", name.c_str());
+        logWarning("media", "picture \"%s\" cannot be loaded: out of memory", name.c_str());
         return nullptr;
     }
     textures_[name] = texture;

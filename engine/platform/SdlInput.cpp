@@ -37,6 +37,8 @@ bool SdlInput::handle(const SDL_Event& e, const View& view, EventDispatcher& eve
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
         if (mouseDown_) return true;
+        // A press on a letterbox bar is not on the game.
+        if (!view.isOnPicture(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) return true;
         mouseDown_ = true;
         mouseAt_ = view.frameToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         events.touchBegan(0, mouseAt_);
@@ -56,10 +58,11 @@ bool SdlInput::handle(const SDL_Event& e, const View& view, EventDispatcher& eve
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         // Finger positions are 0..1 of the window.
-        const Vec2 at = view.frameToDesign(e.tfinger.x * frame.width, e.tfinger.y * frame.height);
+        const float fx = e.tfinger.x * frame.width, fy = e.tfinger.y * frame.height;
+        const Vec2 at = view.frameToDesign(fx, fy);
         const bool known = fingers_.count(e.tfinger.fingerId) != 0;
         if (e.type == SDL_FINGERDOWN) {
-            if (known) return true;
+            if (known || !view.isOnPicture(fx, fy)) return true;
             const int id = idForFinger(e.tfinger.fingerId);
             fingerAt_[id] = at;
             events.touchBegan(id, at);

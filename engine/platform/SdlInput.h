@@ -1,7 +1,8 @@
 #pragma once
 // Turns SDL input events of a window into the engine's touches and keys: the mouse is the single
 // touch 0 (down, drag, up), each finger of a touch screen a touch of its own id (1, 2, ...);
-// the mouse events SDL makes up from fingers are ignored. Escape and the Android back key are
+// the mouse events SDL makes up from fingers are ignored. Positions map through the view's
+// letterbox; a press on a bar is ignored, a held touch dragged onto a bar keeps going. Escape and the Android back key are
 // KeyCode::Back.
 #include <cstdint>
 #include <map>

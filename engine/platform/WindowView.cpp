@@ -1,19 +1,27 @@
 #include "engine/platform/WindowView.h"
 #include <SDL.h>
+#include <SDL_image.h>
 #include <new>
 #include "engine/base/Log.h"
 
 namespace kite {
 
-WindowView* WindowView::create(const std::string& title, int width, int height) {
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+WindowView* WindowView::create(const std::string& title, int width, int height, bool fullscreen) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window) {
-        logf("platform", "window cannot be opened: %s", SDL_GetError());
+        logError("platform", "window cannot be opened: %s", SDL_GetError());
         return nullptr;
     }
     auto* view = new (std::nothrow) WindowView(title, window, Size(static_cast<float>(width), static_cast<float>(height)));
-    if (!view) SDL_DestroyWindow(window);
+    if (!view) {
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    view->windowedW_ = width;
+    view->windowedH_ = height;
     return view;
 }
 
@@ -25,9 +33,14 @@ WindowView::~WindowView() {
     if (window_) SDL_DestroyWindow(window_);
 }
 
-void WindowView::toggleFullscreen() {
-    const Uint32 flags = SDL_GetWindowFlags(window_);
-    SDL_SetWindowFullscreen(window_, (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void WindowView::toggleFullscreen() { setFullscreen(!isFullscreen()); }
+
+void WindowView::setFullscreen(bool on) {
+    if (on == isFullscreen()) return;
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // NOTE: with no window manager nobody gives the window its old size back, and SDL keeps
+    // reporting the full-screen size: the picture would stay zoomed and cropped. Set it here.
+    if (!on) SDL_SetWindowSize(window_, windowedW_, windowedH_);
     syncFrameSize();
 }
 
@@ -37,7 +50,27 @@ void WindowView::syncFrameSize() {
     int w = 0, h = 0;
     // Window coordinates, the same units as the mouse and finger positions.
     SDL_GetWindowSize(window_, &w, &h);
-    if (w > 0 && h > 0) setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+    if (w <= 0 || h <= 0) return;
+    setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+    if (!isFullscreen()) {
+        windowedW_ = w;
+        windowedH_ = h;
+    }
+}
+
+void WindowView::setMinimumSize(int width, int height) {
+    if (width > 0 && height > 0) SDL_SetWindowMinimumSize(window_, width, height);
+}
+
+bool WindowView::setIcon(const std::string& pngFile) {
+    SDL_Surface* icon = IMG_Load(pngFile.c_str());
+    if (!icon) {
+        logWarning("platform", "window icon %s cannot be read: %s", pngFile.c_str(), IMG_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 } // namespace kite

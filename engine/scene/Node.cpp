@@ -164,12 +164,12 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 
 void Node::insertChild(Node* child, int z) {
     if (child->parent_) {
-        logf("node", "addChild: \"%s\" already has a parent; not added again", child->name_.c_str());
+        logWarning("node", "addChild: \"%s\" already has a parent; not added again", child->name_.c_str());
         return;
     }
     for (const Node* p = this; p; p = p->parent_) {
         if (p == child) {
-            logf("node", "addChild: \"%s\" would become its own ancestor; not added", child->name_.c_str());
+            logWarning("node", "addChild: \"%s\" would become its own ancestor; not added", child->name_.c_str());
             return;
         }
     }

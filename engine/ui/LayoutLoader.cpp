@@ -416,7 +416,7 @@ Node* LayoutLoader::load(const std::string& name) {
         error = LayoutError{name, "", "", "file not found"};
     else
         root = loadFromText(*text, name, &error);
-    if (!root) logLine("layout", error.toString());
+    if (!root) logLine("layout", error.toString(), LogLevel::Warning);
     return root;
 }
 

@@ -52,7 +52,7 @@ bool GameApp::applicationDidFinishLaunching() {
 
     MainScene* scene = MainScene::createScene();
     if (!scene) {
-        kite::logf(kLogTag, "the main scene could not be created");
+        kite::logError(kLogTag, "the main scene could not be created");
         return false;
     }
     director->runWithScene(scene);
@@ -73,7 +73,7 @@ void GameApp::openFirstScreen() {
     else if (name == "ShopLayer") screens->addDialog(ShopLayer::createLayer());
     else if (name == "InfoLayer") screens->addDialog(InfoLayer::createLayer());
     else if (name == "HelpLayer") screens->addDialog(HelpLayer::createLayer());
-    else kite::logf(kLogTag, "unknown first screen \"%s\"; staying on the main menu", name.c_str());
+    else kite::logWarning(kLogTag, "unknown first screen \"%s\"; staying on the main menu", name.c_str());
 }
 
 void GameApp::applicationDidEnterBackground() {

@@ -21,11 +21,11 @@ SceneManager* SceneManager::getInstance() {
 void SceneManager::addLayer(BaseLayer* screen) {
     MainScene* scene = MainScene::g_mainScene;
     if (!screen) {
-        kite::logf(kLogTag, "addLayer: the new screen could not be created; the current screen stays");
+        kite::logWarning(kLogTag, "addLayer: the new screen could not be created; the current screen stays");
         return;
     }
     if (!scene) {
-        kite::logf(kLogTag, "addLayer: no scene to put screen \"%s\" in", screen->getName().c_str());
+        kite::logWarning(kLogTag, "addLayer: no scene to put screen \"%s\" in", screen->getName().c_str());
         return;
     }
     scene->removeAllLayer();
@@ -35,11 +35,11 @@ void SceneManager::addLayer(BaseLayer* screen) {
 void SceneManager::addDialog(BaseLayer* dialog) {
     MainScene* scene = MainScene::g_mainScene;
     if (!dialog) {
-        kite::logf(kLogTag, "addDialog: the dialog could not be created; nothing opened");
+        kite::logWarning(kLogTag, "addDialog: the dialog could not be created; nothing opened");
         return;
     }
     if (!scene) {
-        kite::logf(kLogTag, "addDialog: no scene to put dialog \"%s\" in", dialog->getName().c_str());
+        kite::logWarning(kLogTag, "addDialog: no scene to put dialog \"%s\" in", dialog->getName().c_str());
         return;
     }
     scene->addLayer(dialog);

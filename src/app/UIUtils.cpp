@@ -18,22 +18,22 @@ constexpr const char* kLogTag = "ui";
 kite::ui::Button* findButton(kite::Node* root, const std::string& name, const char* what) {
     kite::Node* node = UIUtils::seekNodeByName(root, name);
     if (!node) {
-        kite::logf(kLogTag, "%s: no node \"%s\" in the layout", what, name.c_str());
+        kite::logWarning(kLogTag, "%s: no node \"%s\" in the layout", what, name.c_str());
         return nullptr;
     }
     auto* button = dynamic_cast<kite::ui::Button*>(node);
-    if (!button) kite::logf(kLogTag, "%s: node \"%s\" is a %s, not a Button", what, name.c_str(), node->kindName());
+    if (!button) kite::logWarning(kLogTag, "%s: node \"%s\" is a %s, not a Button", what, name.c_str(), node->kindName());
     return button;
 }
 
 // root's direct child of that name, or null with one line.
 kite::Node* dialogChild(kite::Node* root, const std::string& name, const char* what) {
     if (!root) {
-        kite::logf(kLogTag, "%s: no dialog root for \"%s\"", what, name.c_str());
+        kite::logWarning(kLogTag, "%s: no dialog root for \"%s\"", what, name.c_str());
         return nullptr;
     }
     kite::Node* child = root->getChildByName(name);
-    if (!child) kite::logf(kLogTag, "%s: \"%s\" has no child \"%s\"", what, root->getName().c_str(), name.c_str());
+    if (!child) kite::logWarning(kLogTag, "%s: \"%s\" has no child \"%s\"", what, root->getName().c_str(), name.c_str());
     return child;
 }
 
@@ -94,11 +94,11 @@ kite::Action* UIUtils::getEffectAction(int n, const char* const* names, float de
         if (kite::SpriteFrame* frame = cache.getSpriteFrameByName(names[i])) {
             frames.push_back(frame);
         } else {
-            kite::logf(kLogTag, "getEffectAction: no sprite frame \"%s\"", names[i]);
+            kite::logWarning(kLogTag, "getEffectAction: no sprite frame \"%s\"", names[i]);
         }
     }
     if (frames.empty()) {
-        kite::logf(kLogTag, "getEffectAction: none of the %d frames exists; no animation", n);
+        kite::logWarning(kLogTag, "getEffectAction: none of the %d frames exists; no animation", n);
         return nullptr;
     }
     kite::Animate* animate = kite::Animate::create(kite::Animation::create(frames, delay));
@@ -119,7 +119,7 @@ float UIUtils::getVectorRadians(float x1, float y1, float x2, float y2) {
 void UIUtils::loadRocker(kite::Node* parent, JoyStick*& joyStick) {
     joyStick = nullptr;
     if (!parent) {
-        kite::logf(kLogTag, "loadRocker: no parent for the joystick");
+        kite::logWarning(kLogTag, "loadRocker: no parent for the joystick");
         return;
     }
     kite::Sprite* thumb = kite::Sprite::create("run_move_point.png");

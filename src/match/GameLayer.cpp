@@ -67,9 +67,9 @@ constexpr int kFirstAchiSkin = 11;
 // The panel kind is only checked: the screen uses panels as plain containers.
 kite::Node* checkPanel(kite::Node* node, const char* name) {
     if (!node) {
-        kite::logf(kLogTag, "layout GameLayer.csb has no node \"%s\"", name);
+        kite::logWarning(kLogTag, "layout GameLayer.csb has no node \"%s\"", name);
     } else if (!dynamic_cast<kite::ui::Panel*>(node)) {
-        kite::logf(kLogTag, "layout node \"%s\" is a %s, expected a Panel", name, node->kindName());
+        kite::logWarning(kLogTag, "layout node \"%s\" is a %s, expected a Panel", name, node->kindName());
     }
     return node;
 }
@@ -111,7 +111,7 @@ bool GameLayer::init() {
     initMap();
     initSnake();
     if (!playerSnake) {
-        kite::logLine(kLogTag, "the arena has no player snake");
+        kite::logLine(kLogTag, "the arena has no player snake", kite::LogLevel::Error);
         return false;
     }
     initRank();
@@ -146,9 +146,9 @@ kite::ui::TextAtlas* GameLayer::findLabel(const char* name) {
     kite::Node* node = UIUtils::seekNodeByName(layoutRoot, name);
     auto* label = dynamic_cast<kite::ui::TextAtlas*>(node);
     if (!node) {
-        kite::logf(kLogTag, "layout GameLayer.csb has no node \"%s\"", name);
+        kite::logWarning(kLogTag, "layout GameLayer.csb has no node \"%s\"", name);
     } else if (!label) {
-        kite::logf(kLogTag, "layout node \"%s\" is a %s, expected a TextAtlas", name, node->kindName());
+        kite::logWarning(kLogTag, "layout node \"%s\" is a %s, expected a TextAtlas", name, node->kindName());
     }
     return label;
 }
@@ -156,7 +156,7 @@ kite::ui::TextAtlas* GameLayer::findLabel(const char* name) {
 void GameLayer::initUI() {
     layoutRoot = kite::ui::LayoutLoader::load("GameLayer.csb");
     if (!layoutRoot) {
-        kite::logLine(kLogTag, "cannot load GameLayer.csb: no match screen");
+        kite::logLine(kLogTag, "cannot load GameLayer.csb: no match screen", kite::LogLevel::Error);
         return;
     }
     layoutLoaded = true;
@@ -214,7 +214,7 @@ void GameLayer::initUI() {
 
     kite::Node* title = UIUtils::seekNodeByName(layoutRoot, "img_title");
     imgTitle = dynamic_cast<kite::ui::ImageView*>(title);
-    if (!imgTitle) kite::logLine(kLogTag, "layout GameLayer.csb has no ImageView \"img_title\"");
+    if (!imgTitle) kite::logLine(kLogTag, "layout GameLayer.csb has no ImageView \"img_title\"", kite::LogLevel::Warning);
 
     auto click = [this](kite::Ref* sender) { dealButtonClick(sender); };
     for (const char* name : {"btn_set", "btn_end_replay", "btn_end_back", "btn_pause_continue",
@@ -235,7 +235,7 @@ void GameLayer::initMap() {
     SnakeMap* map = SnakeMap::createSnakeMap();
     snakeMap = map;
     if (!map) {
-        kite::logLine(kLogTag, "cannot create the arena map");
+        kite::logLine(kLogTag, "cannot create the arena map", kite::LogLevel::Error);
         return;
     }
     if (panelPlay) {

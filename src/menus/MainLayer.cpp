@@ -80,10 +80,10 @@ void MainLayer::initUI() {
     nameSprite = dynamic_cast<kite::Sprite*>(UIUtils::seekNodeByName(layout, "img_name"));
     musicMarker = dynamic_cast<kite::ui::ImageView*>(UIUtils::seekNodeByName(layout, "img_music_selected"));
     effectMarker = dynamic_cast<kite::ui::ImageView*>(UIUtils::seekNodeByName(layout, "img_effect_selected"));
-    if (!panelSet) kite::logf(kLogTag, "MainLayer.csb has no \"panel_set\"");
-    if (!nameSprite) kite::logf(kLogTag, "MainLayer.csb has no sprite \"img_name\"");
-    if (!musicMarker) kite::logf(kLogTag, "MainLayer.csb has no picture \"img_music_selected\"");
-    if (!effectMarker) kite::logf(kLogTag, "MainLayer.csb has no picture \"img_effect_selected\"");
+    if (!panelSet) kite::logWarning(kLogTag, "MainLayer.csb has no \"panel_set\"");
+    if (!nameSprite) kite::logWarning(kLogTag, "MainLayer.csb has no sprite \"img_name\"");
+    if (!musicMarker) kite::logWarning(kLogTag, "MainLayer.csb has no picture \"img_music_selected\"");
+    if (!effectMarker) kite::logWarning(kLogTag, "MainLayer.csb has no picture \"img_effect_selected\"");
 
     const UIUtils::ClickHandler onClick = [this](kite::Ref* sender) { dealButtonClick(sender); };
     for (const char* name : kButtons) UIUtils::initButtonClick(layout, name, onClick);

@@ -61,7 +61,7 @@ bool ShopItemNode::initUI() {
     selectButton = dynamic_cast<kite::ui::Button*>(UIUtils::seekNodeByName(layout, "btn_bg"));
     // A cell without its parts would crash the first touch: treat it as a broken layout.
     if (!skinView || !lockImage || !skinNameSprite || !achiSprite || !dealButton || !selectButton) {
-        kite::logf("ShopItemNode", "ShopItemNode.csb lacks a part of the cell");
+        kite::logWarning("ShopItemNode", "ShopItemNode.csb lacks a part of the cell");
         return false;
     }
 

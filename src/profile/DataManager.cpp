@@ -25,13 +25,13 @@ std::string itemKey(int item) { return "daoju_num_" + toString<int>(item); }
 
 bool validSkin(int skin, const char* what) {
     if (skin >= 1 && skin <= kSkinCount) return true;
-    kite::logf(kLogTag, "%s: skin %d is outside 1..%d, ignored", what, skin, kSkinCount);
+    kite::logWarning(kLogTag, "%s: skin %d is outside 1..%d, ignored", what, skin, kSkinCount);
     return false;
 }
 
 bool validItem(int item, const char* what) {
     if (item >= 1 && item <= kItemCount) return true;
-    kite::logf(kLogTag, "%s: item %d is outside 1..%d, ignored", what, item, kItemCount);
+    kite::logWarning(kLogTag, "%s: item %d is outside 1..%d, ignored", what, item, kItemCount);
     return false;
 }
 
@@ -170,7 +170,7 @@ int DataManager::getNowOpenAchiSkinIndex() const { return store().getInt("nowOpe
 
 void DataManager::setNowOpenAchiSkinIndex(int v) {
     if (v < 0 || v > kAchiSkinCount) {
-        kite::logf(kLogTag, "setNowOpenAchiSkinIndex: %d is outside 0..%d, ignored", v, kAchiSkinCount);
+        kite::logWarning(kLogTag, "setNowOpenAchiSkinIndex: %d is outside 0..%d, ignored", v, kAchiSkinCount);
         return;
     }
     store().setInt("nowOpenAchiSkinIndex", v);

@@ -17,6 +17,52 @@ bool parseInteger(const std::string& text, long long min, long long max, long lo
     return true;
 }
 
+enum class Parsed { NotMine, Ok, Bad };
+
+// "1280x720" within the window limits.
+bool parseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long long w = 0, h = 0;
+    if (!parseInteger(text.substr(0, x), ProgramOptions::kMinWindowWidth, ProgramOptions::kMaxWindowSide, w) ||
+        !parseInteger(text.substr(x + 1), ProgramOptions::kMinWindowHeight, ProgramOptions::kMaxWindowSide, h))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// The options of the window and the terminal; `value` reads the next word.
+template <class Value>
+Parsed parseDesktopOption(const std::string& arg, Value&& value, ProgramOptions& o, std::string& error) {
+    if (arg == "--version") {
+        o.version = true;
+    } else if (arg == "--verbose") {
+        o.verbose = true;
+    } else if (arg == "--stretch") {
+        o.stretch = true;
+    } else if (arg == "--fullscreen") {
+        o.fullscreen = true;
+    } else if (arg == "--window") {
+        std::string v;
+        if (!value(v)) return Parsed::Bad;
+        int w = 0, h = 0;
+        if (!parseWindowSize(v, w, h)) {
+            error = "--window: \"" + v + "\" is not WIDTHxHEIGHT (at least " +
+                    std::to_string(ProgramOptions::kMinWindowWidth) + "x" +
+                    std::to_string(ProgramOptions::kMinWindowHeight) + ", at most " +
+                    std::to_string(ProgramOptions::kMaxWindowSide) + " a side)";
+            return Parsed::Bad;
+        }
+        o.windowWidth = w;
+        o.windowHeight = h;
+        o.fullscreen = false;
+    } else {
+        return Parsed::NotMine;
+    }
+    return Parsed::Ok;
+}
+
 } // namespace
 
 bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& out, std::string& error) {
@@ -33,7 +79,9 @@ bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& ou
             return true;
         };
         std::string v;
-        if (arg == "--help" || arg == "-h") {
+        if (const Parsed desktop = parseDesktopOption(arg, value, o, error); desktop != Parsed::NotMine) {
+            if (desktop == Parsed::Bad) return false;
+        } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
@@ -91,6 +139,8 @@ bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& ou
     return true;
 }
 
+std::string ProgramOptions::versionText() { return std::string("brevon ") + BREVON_VERSION; }
+
 std::string ProgramOptions::usage(const std::string& program) {
     return "Usage: " + program + R"( [options]
 
@@ -127,7 +177,17 @@ Options:
   --state-out FILE       at the end write a JSON dump: layer names, every named visible node
                          with its kind and screen rectangle, the profile, the match and its
                          snakes when a match runs, and the last log lines
+  --fullscreen           start in full screen (F11 or Alt+Enter switches)
+  --window WxH           start in a window of W x H pixels (at least 512x288)
+  --stretch              stretch the picture over the whole window instead of keeping 16:9
+                         with bars
+  --verbose              also show the game's debug lines on the terminal (by default only
+                         warnings and errors)
+  --version              print the version and stop
   --help                 this text
+
+The window's size, full screen and "follow the pointer" are remembered in desktop.json
+beside the profile.
 
 Exit codes: 0 success, 1 an output could not be written, 2 bad command line or input script.
 )";

@@ -25,7 +25,20 @@ struct ProgramOptions {
     std::vector<Shot> screenshotsAt;
     std::string stateOut;
 
+    // The window and the terminal (desktop runs).
+    bool version = false;
+    bool verbose = false;
+    // Stretch the picture over the whole window instead of keeping 16:9 with bars.
+    bool stretch = false;
+    // Given on the command line: these win over the remembered desktop settings for this run.
+    std::optional<bool> fullscreen;
+    std::optional<int> windowWidth, windowHeight;
+    static constexpr int kMinWindowWidth = 512, kMinWindowHeight = 288;
+    static constexpr int kMaxWindowSide = 16384;
+
     // False with a message naming the bad option or value.
     static bool parse(int argc, const char* const* argv, ProgramOptions& out, std::string& error);
     static std::string usage(const std::string& program);
+    // "brevon 0.1"
+    static std::string versionText();
 };

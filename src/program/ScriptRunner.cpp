@@ -27,7 +27,7 @@ void ScriptRunner::onFrame(uint64_t frame) {
         pendingShot.clear();
     }
     while (nextShot < shots.size() && shots[nextShot].frame < frame) {
-        kite::logf(kLogTag, "screenshot of frame %llu missed", static_cast<unsigned long long>(shots[nextShot].frame));
+        kite::logWarning(kLogTag, "screenshot of frame %llu missed", static_cast<unsigned long long>(shots[nextShot].frame));
         ok = false;
         ++nextShot;
     }
@@ -35,7 +35,7 @@ void ScriptRunner::onFrame(uint64_t frame) {
         pendingShot = shots[nextShot].file;
         // Several files for one frame: save the first, copy the rest when it is drawn.
         while (++nextShot < shots.size() && shots[nextShot].frame == frame) {
-            kite::logf(kLogTag, "frame %llu photographed twice; only %s is written",
+            kite::logWarning(kLogTag, "frame %llu photographed twice; only %s is written",
                        static_cast<unsigned long long>(frame), pendingShot.c_str());
         }
         kite::Renderer* renderer = director->getRenderer();
@@ -64,7 +64,7 @@ bool ScriptRunner::saveShot(const std::string& file) {
     kite::Director* director = kite::Director::getInstance();
     kite::Renderer* renderer = director->getRenderer();
     if (!renderer) {
-        kite::logf(kLogTag, "screenshot %s: nothing draws in this run", file.c_str());
+        kite::logError(kLogTag, "screenshot %s: nothing draws in this run", file.c_str());
         return false;
     }
     // A frame in the background is not drawn by the loop: draw what it shows now.
@@ -81,7 +81,7 @@ bool ScriptRunner::finish() {
         pendingShot.clear();
     }
     for (; nextShot < shots.size(); ++nextShot) {
-        kite::logf(kLogTag, "screenshot of frame %llu not taken: the run ended at frame %llu",
+        kite::logWarning(kLogTag, "screenshot of frame %llu not taken: the run ended at frame %llu",
                    static_cast<unsigned long long>(shots[nextShot].frame),
                    static_cast<unsigned long long>(director->getTotalFrames()));
         ok = false;

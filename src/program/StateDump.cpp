@@ -131,7 +131,7 @@ bool StateDump::write(const std::string& path) {
     if (file) file << text;
     file.close();
     if (!file) {
-        kite::logf("main", "state dump: cannot write %s", path.c_str());
+        kite::logError("main", "state dump: cannot write %s", path.c_str());
         return false;
     }
     return true;

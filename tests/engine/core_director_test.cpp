@@ -138,8 +138,50 @@ TEST(View, ExactFitMapsEachAxisOnItsOwn) {
         EXPECT_FLOAT_EQ(p.x, c.x);
         EXPECT_FLOAT_EQ(p.y, c.y);
     }
-    EXPECT_FLOAT_EQ(v.scaleX(), 2.f);
-    EXPECT_FLOAT_EQ(v.scaleY(), 1536.f / 576.f);
+    const Rect vp = v.viewportIn(v.getFrameSize());
+    EXPECT_EQ(vp.origin, Vec2(0.f, 0.f));
+    EXPECT_EQ(vp.size, Size(2048.f, 1536.f));
+    EXPECT_TRUE(v.isOnPicture(0.f, 0.f));
+    EXPECT_TRUE(v.isOnPicture(2047.f, 1535.f));
+}
+
+// Show-all keeps 16:9 and centres the picture: bars left and right on a narrow-high frame,
+// above and below on a wide one, none on 16:9; frame points map through the bars.
+TEST(View, ShowAllLetterboxesAndMapsThroughTheBars) {
+    struct Case {
+        Size frame;
+        Rect viewport;
+        // A frame point, the design point it maps to, and whether it lies on the picture.
+        float px, py, x, y;
+        bool onPicture;
+    } cases[] = {
+        // 16:10: bars of 40 px above and below.
+        {{1280, 800}, {0, 40, 1280, 720}, 640, 400, 512, 288, true},
+        {{1280, 800}, {0, 40, 1280, 720}, 0, 40, 0, 576, true},
+        {{1280, 800}, {0, 40, 1280, 720}, 640, 20, 512, 576 + 16, false},
+        // 4:3: bars of 96 px above and below; the bottom edge is the first bar row.
+        {{1024, 768}, {0, 96, 1024, 576}, 512, 96 + 576, 512, 0, false},
+        {{2048, 1152}, {0, 0, 2048, 1152}, 1024, 576, 512, 288, true},
+        // Narrow and high: bars at the sides.
+        {{800, 800}, {0, 175, 800, 450}, 400, 400, 512, 288, true},
+        {{1600, 600}, {266.6667f, 0, 1066.6667f, 600}, 100, 300, (100 - 266.6667f) * 0.96f, 288, false},
+        {{1600, 600}, {266.6667f, 0, 1066.6667f, 600}, 1333, 0, (1333 - 266.6667f) * 0.96f, 576, true},
+    };
+    for (const Case& c : cases) {
+        View v("test", c.frame);
+        v.setDesignResolutionSize(1024.f, 576.f, ResolutionPolicy::ShowAll);
+        SCOPED_TRACE(testing::Message() << c.frame.width << "x" << c.frame.height << " at " << c.px << "," << c.py);
+        EXPECT_EQ(v.getVisibleSize(), Size(1024.f, 576.f));
+        const Rect vp = v.viewportIn(c.frame);
+        EXPECT_NEAR(vp.origin.x, c.viewport.origin.x, 1e-3f);
+        EXPECT_NEAR(vp.origin.y, c.viewport.origin.y, 1e-3f);
+        EXPECT_NEAR(vp.size.width, c.viewport.size.width, 1e-3f);
+        EXPECT_NEAR(vp.size.height, c.viewport.size.height, 1e-3f);
+        const Vec2 p = v.frameToDesign(c.px, c.py);
+        EXPECT_NEAR(p.x, c.x, 1e-2f);
+        EXPECT_NEAR(p.y, c.y, 1e-2f);
+        EXPECT_EQ(v.isOnPicture(c.px, c.py), c.onPicture);
+    }
 }
 
 TEST(Random, UniformValuesStayInsideTheirRanges) {

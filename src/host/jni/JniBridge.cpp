@@ -42,13 +42,13 @@ jobject classLoaderOf(JNIEnv* env, jclass hostClass) {
 
 bool JniBridge::init(JNIEnv* env, jclass hostClass, GameApp::LaunchOptions options) {
     if (bridge) {
-        kite::logf(kLogTag, "the game is already initialised in this process");
+        kite::logWarning(kLogTag, "the game is already initialised in this process");
         return false;
     }
     if (!env) return false;
     JavaVM* vm = nullptr;
     if (env->GetJavaVM(&vm) != JNI_OK || !vm) {
-        kite::logf(kLogTag, "no Java VM behind the given environment");
+        kite::logError(kLogTag, "no Java VM behind the given environment");
         return false;
     }
     std::unique_ptr<JniBridge> made(new (std::nothrow) JniBridge());

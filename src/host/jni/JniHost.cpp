@@ -58,12 +58,12 @@ JNIEnv* JniHost::currentEnv() const {
     const jint state = vm->GetEnv(reinterpret_cast<void**>(&env), kJniVersion);
     if (state == JNI_OK) return env;
     if (state != JNI_EDETACHED) {
-        kite::logf(kLogTag, "no Java environment on this thread (GetEnv: %d)", static_cast<int>(state));
+        kite::logWarning(kLogTag, "no Java environment on this thread (GetEnv: %d)", static_cast<int>(state));
         return nullptr;
     }
     JavaVMAttachArgs args{kJniVersion, const_cast<char*>("brevon-game"), nullptr};
     if (vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), &args) != JNI_OK || !env) {
-        kite::logf(kLogTag, "cannot attach this thread to the Java VM");
+        kite::logWarning(kLogTag, "cannot attach this thread to the Java VM");
         return nullptr;
     }
     attachedThread.vm = vm;
@@ -73,7 +73,7 @@ JNIEnv* JniHost::currentEnv() const {
 bool JniHost::clearException(JNIEnv* env, const char* what) {
     if (!env->ExceptionCheck()) return false;
     env->ExceptionClear();
-    kite::logf(kLogTag, "host call %s failed; skipped", what);
+    kite::logWarning(kLogTag, "host call %s failed; skipped", what);
     return true;
 }
 
@@ -92,7 +92,7 @@ jclass JniHost::findClass(JNIEnv* env, const char* classPath) const {
         if (cls) env->DeleteLocalRef(cls);
         return nullptr;
     }
-    if (!cls) kite::logf(kLogTag, "host class %s not found; skipped", classPath);
+    if (!cls) kite::logWarning(kLogTag, "host class %s not found; skipped", classPath);
     return cls;
 }
 

@@ -21,7 +21,7 @@ bool HeadlessRunner::launch(kite::Application& app) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::unique_ptr<kite::Renderer> renderer = kite::Renderer::createOffscreen(kWidth, kHeight);
     if (!renderer) {
-        kite::logf(kLogTag, "no offscreen renderer; the game cannot start");
+        kite::logError(kLogTag, "no offscreen renderer; the game cannot start");
         return false;
     }
     director->setRenderer(std::move(renderer));
@@ -34,7 +34,7 @@ bool HeadlessRunner::launch(kite::Application& app) {
     director->setDrawEveryFrame(false);
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching()) {
-        kite::logf(kLogTag, "the application did not launch");
+        kite::logError(kLogTag, "the application did not launch");
         return false;
     }
     return true;

@@ -126,7 +126,7 @@ JNIEXPORT jboolean JNICALL Java_com_vlek_tarpo_NativeGame_clickNode(JNIEnv* env,
     const std::string name = utf8Of(env, path);
     kite::Node* node = findNode(name);
     if (!node) {
-        kite::logf(kLogTag, "no visible node \"%s\" to click", name.c_str());
+        kite::logWarning(kLogTag, "no visible node \"%s\" to click", name.c_str());
         return JNI_FALSE;
     }
     const kite::Size size = node->getContentSize();
