@@ -91,6 +91,7 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     if (SDL_GetRendererInfo(sdl, &info) == 0) {
         renderer->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         renderer->batch_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        logf("media", "window renderer: %s%s", info.name, renderer->vsync_ ? ", vsync" : "");
     }
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     return renderer;

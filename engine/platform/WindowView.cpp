@@ -7,10 +7,8 @@
 namespace kite {
 
 WindowView* WindowView::create(const std::string& title, int width, int height, bool fullscreen) {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         logError("platform", "window cannot be opened: %s", SDL_GetError());
         return nullptr;
@@ -22,6 +20,7 @@ WindowView* WindowView::create(const std::string& title, int width, int height, 
     }
     view->windowedW_ = width;
     view->windowedH_ = height;
+    if (fullscreen) view->setFullscreen(true);
     return view;
 }
 
@@ -37,11 +36,25 @@ void WindowView::toggleFullscreen() { setFullscreen(!isFullscreen()); }
 
 void WindowView::setFullscreen(bool on) {
     if (on == isFullscreen()) return;
-    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    // NOTE: with no window manager nobody gives the window its old size back, and SDL keeps
-    // reporting the full-screen size: the picture would stay zoomed and cropped. Set it here.
-    if (!on) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    // NOTE: with no window manager nobody moves or sizes the window for a mode switch, while SDL
+    // reports the new size at once: the picture would be drawn for a size the window does not
+    // have (zoomed and cropped). So the window is given the screen's bounds before and its own
+    // size and place after; a window manager does the same and the calls change nothing.
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
     syncFrameSize();
+    logf("platform", "full screen %s: %.0f x %.0f", on ? "on" : "off", getFrameSize().width, getFrameSize().height);
 }
 
 bool WindowView::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }

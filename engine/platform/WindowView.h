@@ -35,6 +35,7 @@ private:
     WindowView(const std::string& title, SDL_Window* window, Size size);
     SDL_Window* window_ = nullptr;
     int windowedW_ = 0, windowedH_ = 0;
+    int windowedX_ = 0, windowedY_ = 0;
 };
 
 } // namespace kite

@@ -42,7 +42,7 @@ bool GameApp::applicationDidFinishLaunching() {
             kite::Application::createView("Brevon", kite::Rect(0.f, 0.f, kDesignWidth, kDesignHeight), 1.0f)));
     }
     if (kite::View* view = director->getView())
-        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, kite::ResolutionPolicy::ExactFit);
+        view->setDesignResolutionSize(kDesignWidth, kDesignHeight, launch.policy);
     director->setDisplayStats(false);
     kite::random::seed(launch.seed ? *launch.seed : static_cast<long>(std::time(nullptr)));
     director->setAnimationInterval(1.0 / 60.0);
@@ -84,4 +84,8 @@ void GameApp::applicationDidEnterBackground() {
 void GameApp::applicationWillEnterForeground() {
     kite::Director::getInstance()->startAnimation();
     backgroundResume();
+}
+
+void GameApp::applicationDidLeaveWindow() {
+    if (GameLayer* game = SceneManager::getInstance()->runningMatch()) game->pauseForLeftWindow();
 }

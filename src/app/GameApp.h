@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include "engine/app/Application.h"
+#include "engine/app/View.h"
 
 class GameApp : public kite::Application {
 public:
@@ -13,6 +14,8 @@ public:
         // "MainLayer", or a screen to open right after the launch sequence: "GameLayer" starts
         // a match, "ShopLayer" / "InfoLayer" / "HelpLayer" open over the menu.
         std::string firstScreen = "MainLayer";
+        // How the design area fills the screen: stretched (touch devices) or letterboxed.
+        kite::ResolutionPolicy policy = kite::ResolutionPolicy::ExactFit;
     };
 
     GameApp() = default;
@@ -22,6 +25,7 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationDidLeaveWindow() override;
 
     // Screen names --screen accepts.
     static bool isKnownScreen(const std::string& name);

@@ -51,7 +51,10 @@ void SceneManager::removeLayerByName(const char* name) {
 }
 
 void SceneManager::gameOver() {
-    if (!MainScene::g_mainScene) return;
-    if (auto* game = dynamic_cast<GameLayer*>(MainScene::g_mainScene->getChildByName("GameLayer")))
-        game->gameOver(false);
+    if (GameLayer* game = runningMatch()) game->gameOver(false);
+}
+
+GameLayer* SceneManager::runningMatch() const {
+    MainScene* scene = MainScene::g_mainScene;
+    return scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;
 }

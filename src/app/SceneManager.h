@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 
 class BaseLayer;
+class GameLayer;
 
 class SceneManager : public kite::Ref {
 public:
@@ -12,6 +13,8 @@ public:
     void addDialog(BaseLayer* dialog);
     void removeLayerByName(const char* name);
     void gameOver();
+    // The match screen in the scene, or null.
+    GameLayer* runningMatch() const;
 
 private:
     SceneManager() = default;

@@ -1,5 +1,5 @@
 #include "host/HostEvents.h"
-#include "app/MainScene.h"
+#include "app/SceneManager.h"
 #include "engine/app/Director.h"
 #include "match/GameLayer.h"
 #include "world/SpriteManager.h"
@@ -17,11 +17,6 @@ OutsideHolds& holds() {
     return held;
 }
 
-GameLayer* runningMatch() {
-    MainScene* scene = MainScene::g_mainScene;
-    return scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;
-}
-
 void hold(bool OutsideHolds::*which) {
     holds().*which = true;
     SpriteManager::getInstance()->pauseAllSnake(true);
@@ -32,7 +27,7 @@ void release(bool OutsideHolds::*which) {
     if (isHeldOutsideTheMatch()) return;
     // NOTE: a match stopped by its pause panel, or lost, stays stopped; only the panel's own
     // buttons (or the next match) release it. A won match's snakes go on, as after its time-out.
-    GameLayer* game = runningMatch();
+    GameLayer* game = SceneManager::getInstance()->runningMatch();
     if (game && (game->getIsPause() || game->isMatchLost())) return;
     SpriteManager::getInstance()->pauseAllSnake(false);
 }

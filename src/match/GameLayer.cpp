@@ -580,6 +580,11 @@ void GameLayer::openPausePanel() {
     gamePause(true);
 }
 
+void GameLayer::pauseForLeftWindow() {
+    if (isPause || isGameOver) return;
+    openPausePanel();
+}
+
 void GameLayer::dealButtonClick(kite::Ref* sender) {
     SoundManager::getInstance()->playBtnClickAudio();
     auto* node = dynamic_cast<kite::Node*>(sender);
@@ -600,5 +605,6 @@ void GameLayer::dealButtonClick(kite::Ref* sender) {
 }
 
 void GameLayer::onKeyReleased(kite::KeyCode key) {
-    if (key == kite::KeyCode::Back && !isPause) openPausePanel();
+    // Over the end panel there is nothing to pause: its own buttons replay or go back.
+    if (key == kite::KeyCode::Back && !isPause && !isGameOver) openPausePanel();
 }

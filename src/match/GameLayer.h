@@ -57,6 +57,9 @@ public:
     void useGrowUp();
     void gameOver(bool success);
     void gamePause(bool pause);
+    // The player turned away from the window (desktop): a running match opens its pause panel,
+    // as the pause button opens it; a paused or ended match stays as it is.
+    void pauseForLeftWindow();
 
     // Read-outs for the HUD tests and state dumps.
     bool getIsGameOver() const { return isGameOver; }

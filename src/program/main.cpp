@@ -11,6 +11,7 @@
 #include "program/ProgramOptions.h"
 #include "program/ResourceLocator.h"
 #include "program/ScriptRunner.h"
+#include "program/DesktopSettings.h"
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/io/KeyValueStore.h"
@@ -22,6 +23,29 @@ namespace fs = std::filesystem;
 
 constexpr int kExitBadUsage = 2;
 constexpr int kExitOutputFailed = 1;
+constexpr int kExitNoDisplay = 1;
+
+// The window of this run: the remembered settings, then what the command line says.
+void chooseWindow(const ProgramOptions& options, const DesktopSettings& settings, const std::string& resources,
+                  kite::RunOptions& run) {
+    run.windowWidth = options.windowWidth.value_or(settings.windowWidth);
+    run.windowHeight = options.windowHeight.value_or(settings.windowHeight);
+    run.fullscreen = options.fullscreen.value_or(settings.fullscreen);
+    run.minWindowWidth = ProgramOptions::kMinWindowWidth;
+    run.minWindowHeight = ProgramOptions::kMinWindowHeight;
+    run.iconFile = (fs::path(resources) / "icons" / "64x64" / "brevon.png").string();
+}
+
+// Remembers how the window was left, when it changed.
+void rememberWindow(const kite::WindowState& window, DesktopSettings settings, const std::string& path) {
+    const DesktopSettings before = settings;
+    if (window.width > 0 && window.height > 0) {
+        settings.windowWidth = window.width;
+        settings.windowHeight = window.height;
+    }
+    settings.fullscreen = window.fullscreen;
+    if (!(settings == before)) settings.save(path);
+}
 
 } // namespace
 
@@ -37,6 +61,11 @@ int main(int argc, char** argv) {
         std::fputs(ProgramOptions::usage(program).c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("%s\n", ProgramOptions::versionText().c_str());
+        return 0;
+    }
+    if (options.verbose) kite::setTerminalLogLevel(kite::LogLevel::Debug);
 
     InputScript script;
     if (!options.inputFile.empty() && !InputScript::load(options.inputFile, script, error)) {
@@ -67,6 +96,7 @@ int main(int argc, char** argv) {
     GameApp::LaunchOptions launch;
     launch.seed = options.seed;
     launch.firstScreen = options.screen;
+    launch.policy = options.stretch ? kite::ResolutionPolicy::ExactFit : kite::ResolutionPolicy::ShowAll;
     std::unique_ptr<GameApp> app(nativeInit(launch));
     if (!app) {
         std::fprintf(stderr, "%s: the application could not be created\n", program.c_str());
@@ -78,10 +108,19 @@ int main(int argc, char** argv) {
     run.headless = options.headless;
     run.maxFrames = options.frames;
     run.drawAll = options.drawAll;
+    const std::string settingsPath = DesktopSettings::defaultPath();
+    const DesktopSettings settings = DesktopSettings::load(settingsPath);
+    if (!options.headless) chooseWindow(options, settings, resources, run);
     run.frameHook = [&runner](uint64_t frame) { runner.onFrame(frame); };
     bool outputsOk = true;
     run.onFinish = [&runner, &outputsOk] { outputsOk = runner.finish(); };
     const int rc = app->run(run);
+    if (app->hadNoDisplay()) {
+        std::fprintf(stderr, "%s: no display to open a window on; use --headless to run without one\n",
+                     program.c_str());
+        return kExitNoDisplay;
+    }
+    if (!options.headless) rememberWindow(app->lastWindowState(), settings, settingsPath);
     if (rc != 0) return rc;
     return outputsOk ? 0 : kExitOutputFailed;
 }

@@ -1,0 +1,77 @@
+#include "program/DesktopSettings.h"
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+#include "engine/base/Log.h"
+#include "engine/io/KeyValueStore.h"
+#include "program/ProgramOptions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kLogTag = "settings";
+
+bool validSide(int v, int min) { return v >= min && v <= ProgramOptions::kMaxWindowSide; }
+
+} // namespace
+
+std::string DesktopSettings::defaultPath() {
+    const fs::path profile = kite::KeyValueStore::instance().path();
+    return (profile.parent_path() / kFileName).string();
+}
+
+DesktopSettings DesktopSettings::load(const std::string& path) {
+    DesktopSettings defaults;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return defaults;  // first run
+    std::stringstream text;
+    text << in.rdbuf();
+    DesktopSettings s;
+    try {
+        const nlohmann::json j = nlohmann::json::parse(text.str());
+        if (!j.is_object()) throw std::runtime_error("not a JSON object");
+        // A key left out keeps its default; a key of the wrong kind or range spoils the file.
+        s.fullscreen = j.value("fullscreen", s.fullscreen);
+        s.followPointer = j.value("followPointer", s.followPointer);
+        s.windowWidth = j.value("windowWidth", s.windowWidth);
+        s.windowHeight = j.value("windowHeight", s.windowHeight);
+        if (!validSide(s.windowWidth, ProgramOptions::kMinWindowWidth) ||
+            !validSide(s.windowHeight, ProgramOptions::kMinWindowHeight))
+            throw std::runtime_error("window size " + std::to_string(s.windowWidth) + "x" +
+                                     std::to_string(s.windowHeight) + " out of range");
+    } catch (const std::exception& e) {
+        kite::logWarning(kLogTag, "desktop settings %s are damaged (%s); using the defaults", path.c_str(), e.what());
+        return defaults;
+    }
+    return s;
+}
+
+bool DesktopSettings::save(const std::string& path) const {
+    const nlohmann::json j = {{"fullscreen", fullscreen},
+                              {"windowWidth", windowWidth},
+                              {"windowHeight", windowHeight},
+                              {"followPointer", followPointer}};
+    const std::string temp = path + ".tmp";
+    std::error_code ec;
+    if (const fs::path dir = fs::path(path).parent_path(); !dir.empty()) fs::create_directories(dir, ec);
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << j.dump(2) << "\n";
+        out.flush();
+        if (!out) {
+            kite::logWarning(kLogTag, "desktop settings %s cannot be written", temp.c_str());
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        kite::logWarning(kLogTag, "desktop settings %s cannot be replaced (%s)", path.c_str(), ec.message().c_str());
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
