@@ -1,17 +1,18 @@
 #include "host/DesktopHost.h"
-#include <SDL.h>
 #include <algorithm>
 #include <memory>
-#include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/media/Sprite.h"
 #include "engine/scene/Scene.h"
+#include "host/QuitPanel.h"
 
 namespace {
 constexpr const char* kLogTag = "host";
 constexpr int kTipsZOrder = 10000;
+// Above everything, the notice included.
+constexpr int kQuitZOrder = 20000;
 }
 
 DesktopHost& DesktopHost::instance() {
@@ -40,31 +41,29 @@ bool DesktopHost::setIsShowExitDialog() {
 }
 
 void DesktopHost::askExit() {
-    bool quit = false;
-    kite::Application* app = kite::Application::getInstance();
-    if (!app || app->isHeadless()) {
-        if (!exitAnswers.empty()) {
-            quit = exitAnswers.front();
-            exitAnswers.pop_front();
-        }
-    } else {
-        const SDL_MessageBoxButtonData buttons[] = {
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Stay"},
-        };
-        SDL_MessageBoxData box{};
-        box.flags = SDL_MESSAGEBOX_INFORMATION;
-        box.title = "Brevon";
-        box.message = "Quit the game?";
-        box.numbuttons = 2;
-        box.buttons = buttons;
-        int pressed = 0;
-        if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-            kite::logf(kLogTag, "exit dialog could not be shown (%s); staying", SDL_GetError());
-            pressed = 0;
-        }
-        quit = pressed == 1;
+    kite::Scene* scene = kite::Director::getInstance()->getRunningScene();
+    kite::Node* open = scene ? scene->getChildByName(QuitPanel::kName) : nullptr;
+    if (auto* panel = dynamic_cast<QuitPanel*>(open)) {
+        // Asked again while it is open (the back key): that is "no".
+        panel->answer(false);
+        return;
     }
+    if (!exitAnswers.empty()) {
+        const bool quit = exitAnswers.front();
+        exitAnswers.pop_front();
+        exitAnswered(quit);
+        return;
+    }
+    QuitPanel* panel = scene ? QuitPanel::create([this](bool quit) { exitAnswered(quit); }) : nullptr;
+    if (!panel) {
+        kite::logWarning(kLogTag, "the quit panel cannot be shown; staying");
+        exitAnswered(false);
+        return;
+    }
+    scene->addChild(panel, kQuitZOrder);
+}
+
+void DesktopHost::exitAnswered(bool quit) {
     kite::logf(kLogTag, "exit dialog answered: %s", quit ? "quit" : "stay");
     if (quit) kite::Director::getInstance()->end();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The host on a desktop: the help is shown on the first start of a profile, no advertisements,
-// a quit question (a message box in a window, scripted answers when headless) and a short
-// notice when the ball leaves the arena.
+// a quit question (the quit panel inside the game; a scripted answer, when one is queued, is
+// taken at once) and a short notice when the ball leaves the arena.
 #include <deque>
 #include <optional>
 #include "host/Host.h"
@@ -21,7 +21,8 @@ public:
     bool setIsShowExitDialog() override;
     bool showTipsDialog() override;
 
-    // Headless runs: the answer the next exit question gets (true: quit). Unanswered: stay.
+    // Scripted runs: the answer the next exit question gets (true: quit). Unanswered: the quit
+    // panel opens and waits for yes, no or the back key.
     void queueExitAnswer(bool quit) { exitAnswers.push_back(quit); }
     size_t pendingExitAnswers() const { return exitAnswers.size(); }
     void clearExitAnswers() { exitAnswers.clear(); }
@@ -30,6 +31,7 @@ private:
     DesktopHost() = default;
     // Asked on the main thread at the start of a frame, never inside an input handler.
     void askExit();
+    void exitAnswered(bool quit);
 
     std::deque<bool> exitAnswers;
 };

@@ -49,6 +49,25 @@ bool parseTouchId(const std::string& word, int& id) {
     return true;
 }
 
+// "window focus-lost|focus-gained|minimise|restore".
+bool parseWindowEvent(const std::vector<std::string>& w, InputEvent& event, std::string& message) {
+    static const std::pair<const char*, kite::WindowEvent> kNames[] = {
+        {"focus-lost", kite::WindowEvent::FocusLost},
+        {"focus-gained", kite::WindowEvent::FocusGained},
+        {"minimise", kite::WindowEvent::Minimised},
+        {"restore", kite::WindowEvent::Restored},
+    };
+    for (const auto& [name, kind] : kNames) {
+        if (w.size() == 3 && w[2] == name) {
+            event.kind = InputEvent::Kind::Window;
+            event.window = kind;
+            return true;
+        }
+    }
+    message = "\"window\" takes \"focus-lost\", \"focus-gained\", \"minimise\" or \"restore\"";
+    return false;
+}
+
 // One line's event; false with a message (without the location) when the line is bad.
 bool parseLine(const std::vector<std::string>& w, InputEvent& event, std::string& message) {
     if (!parseFrame(w[0], event.frame)) {
@@ -101,6 +120,7 @@ bool parseLine(const std::vector<std::string>& w, InputEvent& event, std::string
         event.yes = w[3] == "yes";
         return true;
     }
+    if (verb == "window") return parseWindowEvent(w, event, message);
     message = "unknown event \"" + verb + "\"";
     return false;
 }

@@ -1,20 +1,24 @@
 #pragma once
 // A timed input script for scripted runs: one event per line, "FRAME VERB ARGS", in design
 // points. Verbs: down X Y [ID], move X Y [ID], up X Y [ID], key back, host pause, host resume,
-// answer exit yes|no. "#" starts a comment; blank lines are skipped.
+// answer exit yes|no, window focus-lost|focus-gained|minimise|restore. "#" starts a comment;
+// blank lines are skipped.
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "engine/app/Application.h"
 #include "engine/base/Math.h"
 
 struct InputEvent {
-    enum class Kind { Down, Move, Up, KeyBack, HostPause, HostResume, AnswerExit };
+    enum class Kind { Down, Move, Up, KeyBack, HostPause, HostResume, AnswerExit, Window };
     uint64_t frame = 0;
     Kind kind = Kind::Down;
     kite::Vec2 point;
     int touchId = 0;
     // AnswerExit: true for "yes" (quit).
     bool yes = false;
+    // Window: what the window system says.
+    kite::WindowEvent window = kite::WindowEvent::FocusLost;
     // Line of the script it came from (messages).
     int line = 0;
 };

@@ -169,7 +169,9 @@ Options:
                            FRAME host pause        the host pauses the game
                            FRAME host resume       the host resumes it
                            FRAME answer exit yes|no  the answer to the next quit question
-                                                   (headless; unanswered means stay)
+                                                   (unanswered: the quit panel waits)
+                           FRAME window focus-lost|focus-gained|minimise|restore
+                                                   what the window system would say
                          "#" starts a comment. A bad line stops the program before it runs
                          (exit code 2). Events run at the start of their frame.
   --screenshot FILE      save the last frame as PNG

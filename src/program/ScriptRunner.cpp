@@ -57,6 +57,11 @@ void ScriptRunner::inject(const InputEvent& event) {
     case InputEvent::Kind::HostPause: hostPause(); break;
     case InputEvent::Kind::HostResume: hostResume(); break;
     case InputEvent::Kind::AnswerExit: DesktopHost::instance().queueExitAnswer(event.yes); break;
+    case InputEvent::Kind::Window:
+        // Through SDL's queue, read right after this hook: the path a real window's events take.
+        if (!kite::Application::postWindowEvent(event.window))
+            kite::logWarning(kLogTag, "script line %d: no event queue for a window event", event.line);
+        break;
     }
 }
 

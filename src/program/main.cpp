@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 constexpr int kExitBadUsage = 2;
 constexpr int kExitOutputFailed = 1;
 constexpr int kExitNoDisplay = 1;
+// Generated with the other pictures, in the size a window manager shows best.
+constexpr const char* kWindowIcon = "icons/64x64/brevon.png";
 
 // The window of this run: the remembered settings, then what the command line says.
 void chooseWindow(const ProgramOptions& options, const DesktopSettings& settings, const std::string& resources,
@@ -33,7 +35,7 @@ void chooseWindow(const ProgramOptions& options, const DesktopSettings& settings
     run.fullscreen = options.fullscreen.value_or(settings.fullscreen);
     run.minWindowWidth = ProgramOptions::kMinWindowWidth;
     run.minWindowHeight = ProgramOptions::kMinWindowHeight;
-    run.iconFile = (fs::path(resources) / "icons" / "64x64" / "brevon.png").string();
+    run.iconFile = (fs::path(resources) / kWindowIcon).string();
 }
 
 // Remembers how the window was left, when it changed.

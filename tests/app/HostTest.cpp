@@ -2,6 +2,8 @@
 #include "app/AppFixture.h"
 #include "host/DesktopHost.h"
 #include "host/HostEvents.h"
+#include "host/QuitPanel.h"
+#include "engine/input/EventDispatcher.h"
 #include "match/GameLayer.h"
 #include "world/SnakeSprite.h"
 #include "world/SpriteManager.h"
@@ -29,21 +31,77 @@ TEST_F(DesktopHostTest, FirstEntryIsNonZeroOncePerProfile) {
     EXPECT_EQ(desktop().firstEntry(), 0);
 }
 
-TEST_F(DesktopHostTest, HeadlessExitQuestionIsAnsweredFromTheQueueOnTheNextFrame) {
+TEST_F(DesktopHostTest, QueuedExitAnswersAreTakenOnTheNextFrameWithoutThePanel) {
     kite::Director* director = kite::Director::getInstance();
-    desktop().setIsShowExitDialog();  // nothing queued: stay
-    step(1);
-    EXPECT_FALSE(director->isEndRequested());
     desktop().queueExitAnswer(false);
     desktop().queueExitAnswer(true);
     desktop().setIsShowExitDialog();
     step(1);
     EXPECT_FALSE(director->isEndRequested());
+    EXPECT_EQ(scene->getChildByName(QuitPanel::kName), nullptr);
+    EXPECT_TRUE(logged("exit dialog answered: stay"));
     desktop().setIsShowExitDialog();
     EXPECT_FALSE(director->isEndRequested());  // never answered inside the caller
     step(1);
     EXPECT_TRUE(director->isEndRequested());
     EXPECT_EQ(desktop().pendingExitAnswers(), 0u);
+    EXPECT_EQ(scene->getChildByName(QuitPanel::kName), nullptr);
+}
+
+// Taps the centre of a node of the quit panel as a finger would, through the dispatcher.
+void tapPanelNode(kite::Node* panel, const std::string& name) {
+    std::vector<kite::Node*> todo{panel};
+    kite::Node* found = nullptr;
+    while (!todo.empty() && !found) {
+        kite::Node* n = todo.back();
+        todo.pop_back();
+        if (n->getName() == name) found = n;
+        for (kite::Node* c : n->getChildren()) todo.push_back(c);
+    }
+    ASSERT_NE(found, nullptr) << name;
+    const kite::Size size = found->getContentSize();
+    const kite::Vec2 centre = found->convertToWorldSpace({size.width / 2, size.height / 2});
+    kite::EventDispatcher& events = kite::Director::getInstance()->getEventDispatcher();
+    events.touchBegan(7, centre);
+    events.touchEnded(7, centre);
+}
+
+// Unanswered, the question opens the quit panel on top of everything; it takes every touch
+// (the menu's play button under it does nothing) until yes, no or the back key closes it.
+TEST_F(DesktopHostTest, TheQuitPanelWaitsForYesNoOrTheBackKey) {
+    struct Case {
+        const char* how;
+        bool quits;
+    } cases[] = {{QuitPanel::kNoName, false}, {"back key", false}, {QuitPanel::kYesName, true}};  // quitting last
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        kite::Director* director = kite::Director::getInstance();
+        logs.clear();
+        desktop().setIsShowExitDialog();
+        step(20);  // the panel has popped up
+        kite::Node* panel = scene->getChildByName(QuitPanel::kName);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(scene->sortedChildren().back(), panel);
+        EXPECT_FALSE(director->isEndRequested());
+
+        // The play button of the menu lies under the panel.
+        kite::EventDispatcher& events = director->getEventDispatcher();
+        events.touchBegan(3, {512, 215});
+        events.touchEnded(3, {512, 215});
+        step(1);
+        EXPECT_EQ(host.entries, 0);
+        EXPECT_EQ(childNames(), (std::vector<std::string>{"MainLayer", QuitPanel::kName}));
+
+        if (std::string(c.how) == "back key") {
+            desktop().setIsShowExitDialog();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(tapPanelNode(panel, c.how));
+        }
+        step(1);
+        EXPECT_EQ(scene->getChildByName(QuitPanel::kName), nullptr);
+        EXPECT_EQ(director->isEndRequested(), c.quits);
+        EXPECT_EQ(countLogs(std::string("host: exit dialog answered: ") + (c.quits ? "quit" : "stay")), 1);
+    }
 }
 
 TEST_F(DesktopHostTest, TipsNoticeShowsOnTopAndFadesAway) {

@@ -219,17 +219,26 @@ TEST_F(MatchTest, ContinueDuringTheHostsPauseKeepsTheSnakesStopped) {
     EXPECT_TRUE(allSnakesFree());
 }
 
-TEST_F(MatchTest, ContinueAfterALostMatchKeepsTheSnakesStopped) {
-    game->gameOver(false);
-    SpriteManager::getInstance()->pauseAllSnake(true);   // as the registry does at a death
-    events().keyReleased(kite::KeyCode::Back);
-    ASSERT_TRUE(game->getIsPause());
-    clickButton("btn_pause_continue");
-    EXPECT_FALSE(game->getIsPause());
-    EXPECT_TRUE(game->getIsGameOver());
-    EXPECT_TRUE(allSnakesStopped());
-    step(kFrame, 30);
-    EXPECT_FALSE(find("panel_pause")->isVisible());
+// Over the end panel the back key does nothing: no pause panel over it, the end panel and its
+// buttons stay, and a lost match keeps its snakes stopped.
+TEST_F(MatchTest, TheBackKeyAfterTheMatchEndedDoesNothing) {
+    for (bool success : {false, true}) {
+        SCOPED_TRACE(success ? "won" : "lost");
+        ASSERT_NO_FATAL_FAILURE(startMatch());
+        game->gameOver(success);
+        if (!success) SpriteManager::getInstance()->pauseAllSnake(true);  // as the registry does at a death
+        step(kFrame, 30);
+        events().keyReleased(kite::KeyCode::Back);
+        step(kFrame, 30);
+        EXPECT_FALSE(game->getIsPause());
+        EXPECT_FALSE(find("img_pause")->isVisible());
+        EXPECT_TRUE(find("panel_pause")->isVisible());
+        EXPECT_TRUE(find("img_end")->isVisible());
+        EXPECT_TRUE(find("btn_end_replay")->isVisibleInTree());
+        if (!success) {
+            EXPECT_TRUE(allSnakesStopped());
+        }
+    }
 }
 
 TEST_F(MatchTest, LeavingFromThePausePanelRecordsNothing) {
