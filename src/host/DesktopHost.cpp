@@ -11,6 +11,8 @@
 namespace {
 constexpr const char* kLogTag = "host";
 constexpr int kTipsZOrder = 10000;
+constexpr float kTipsScale = 0.5f;
+constexpr float kTipsTopMargin = 3.f;
 // Above everything, the notice included.
 constexpr int kQuitZOrder = 20000;
 }
@@ -78,8 +80,11 @@ bool DesktopHost::showTipsDialog() {
     kite::Sprite* tips = kite::Sprite::create("tips_out_of_arena.png");
     if (!tips) return true;
     const kite::Size size = director->getVisibleSize();
-    tips->setAnchorPoint(kite::Vec2(0.5f, 0.5f));
-    tips->setPosition(size.width / 2, size.height * 0.7f);
+    // At the top edge, over the clock: the ball dies right after, and the end panel that then
+    // opens in the middle must stay readable.
+    tips->setAnchorPoint(kite::Vec2(0.5f, 1.f));
+    tips->setScale(kTipsScale);
+    tips->setPosition(size.width / 2, size.height - kTipsTopMargin);
     scene->addChild(tips, kTipsZOrder, kTipsName);
     auto elapsed = std::make_shared<float>(0.f);
     tips->schedule(

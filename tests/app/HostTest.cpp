@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <thread>
 #include "app/AppFixture.h"
 #include "host/DesktopHost.h"
@@ -48,16 +50,24 @@ TEST_F(DesktopHostTest, QueuedExitAnswersAreTakenOnTheNextFrameWithoutThePanel) 
     EXPECT_EQ(scene->getChildByName(QuitPanel::kName), nullptr);
 }
 
+kite::Node* findNode(kite::Node* root, const std::string& name) {
+    if (root->getName() == name) return root;
+    for (kite::Node* child : root->getChildren()) {
+        if (kite::Node* hit = findNode(child, name)) return hit;
+    }
+    return nullptr;
+}
+
+// The screen rectangle a node covers (no rotation in these trees).
+kite::Rect screenRect(const kite::Node* node) {
+    const kite::Size size = node->getContentSize();
+    const kite::Vec2 a = node->convertToWorldSpace({0, 0}), b = node->convertToWorldSpace({size.width, size.height});
+    return kite::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
 // Taps the centre of a node of the quit panel as a finger would, through the dispatcher.
 void tapPanelNode(kite::Node* panel, const std::string& name) {
-    std::vector<kite::Node*> todo{panel};
-    kite::Node* found = nullptr;
-    while (!todo.empty() && !found) {
-        kite::Node* n = todo.back();
-        todo.pop_back();
-        if (n->getName() == name) found = n;
-        for (kite::Node* c : n->getChildren()) todo.push_back(c);
-    }
+    kite::Node* found = findNode(panel, name);
     ASSERT_NE(found, nullptr) << name;
     const kite::Size size = found->getContentSize();
     const kite::Vec2 centre = found->convertToWorldSpace({size.width / 2, size.height / 2});
@@ -119,6 +129,29 @@ TEST_F(DesktopHostTest, TipsNoticeShowsOnTopAndFadesAway) {
     EXPECT_EQ(scene->getChildByName(DesktopHost::kTipsName), nullptr);
     EXPECT_TRUE(logged("tips: the ball left the arena"));
     EXPECT_TRUE(desktop().showAd());
+}
+
+// The ball leaves the arena and dies at once: the notice must leave the end panel readable.
+TEST_F(DesktopHostTest, TheOutOfArenaNoticeKeepsClearOfTheEndPanel) {
+    SceneManager::getInstance()->addLayer(GameLayer::createLayer());
+    auto* game = dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer"));
+    ASSERT_NE(game, nullptr);
+    step(1);
+    EXPECT_TRUE(desktop().showTipsDialog());
+    game->gameOver(false);
+    step(30);  // the end panel has popped up
+    kite::Node* tips = scene->getChildByName(DesktopHost::kTipsName);
+    kite::Node* end = findNode(game, "img_end");
+    ASSERT_NE(tips, nullptr);
+    ASSERT_NE(end, nullptr);
+    const kite::Rect notice = screenRect(tips), panel = screenRect(end);
+    EXPECT_FALSE(notice.intersects(panel)) << "notice " << notice.origin.x << "," << notice.origin.y << " "
+                                           << notice.size.width << "x" << notice.size.height << "; end panel "
+                                           << panel.origin.x << "," << panel.origin.y << " " << panel.size.width
+                                           << "x" << panel.size.height;
+    // Still on the screen.
+    EXPECT_TRUE(kite::Rect(0, 0, 1024, 576).contains(notice.origin));
+    EXPECT_TRUE(kite::Rect(0, 0, 1024, 576).contains({notice.maxX(), notice.maxY()}));
 }
 
 class HostEventsTest : public ShellTest {
