@@ -2,9 +2,11 @@
 // such as xvfb-run) a window run of the demo layout with SDL input events.
 #include <SDL.h>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include "engine/app/Application.h"
 #include "engine/app/View.h"
+#include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/audio/SdlAudioPlayer.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/media/Sprite.h"
@@ -44,9 +46,10 @@ public:
         ++foregrounds;
         Director::getInstance()->startAnimation();
     }
+    void applicationDidLeaveWindow() override { ++leaves; }
     std::string layout;
     Node* root = nullptr;
-    int backgrounds = 0, foregrounds = 0;
+    int backgrounds = 0, foregrounds = 0, leaves = 0;
 };
 
 class AppTest : public MediaTest {
@@ -124,6 +127,66 @@ TEST_F(AppTest, AFailedLaunchEndsTheRunWithAnError) {
     options.onFinish = [&] { finished = true; };
     EXPECT_NE(app.run(options), 0);
     EXPECT_FALSE(finished);
+}
+
+// Window events posted in a frame hook take SDL's queue and are handled in that same frame, in a
+// headless run as in a window: focus lost is "left the window"; minimised is that plus the
+// background (frames stop, the music pauses); restored is the foreground (the music goes on,
+// and only music the background paused). A second minimise changes nothing.
+TEST_F(AppTest, PostedWindowEventsTakeTheWindowPathInAHeadlessRun) {
+    struct Step {
+        uint64_t frame;
+        WindowEvent event;
+        int leaves, backgrounds, foregrounds;
+        bool animating;
+    };
+    struct Case {
+        bool musicPlaying;
+        std::vector<std::string> audio;
+    } cases[] = {{true, {"music play bg.mp3 loop", "music pause", "music resume"}}, {false, {}}};
+    const Step steps[] = {
+        {2, WindowEvent::FocusLost, 1, 0, 0, true},   {3, WindowEvent::FocusGained, 1, 0, 0, true},
+        {4, WindowEvent::Minimised, 2, 1, 0, false},  {6, WindowEvent::Minimised, 3, 1, 0, false},
+        {8, WindowEvent::Restored, 3, 1, 1, true},    {9, WindowEvent::Restored, 3, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.musicPlaying ? "music playing" : "no music");
+        TestApp app;
+        RecordingAudioPlayer* audio = nullptr;
+        RunOptions options;
+        options.headless = true;
+        options.maxFrames = 11;
+        std::vector<std::string> failures;
+        std::optional<uint64_t> first;
+        // The Director counts frames across runs: steps count from this run's first frame.
+        options.frameHook = [&](uint64_t total) {
+            if (!first) first = total;
+            const uint64_t frame = total - *first;
+            if (frame == 1) {
+                auto recorder = std::make_unique<RecordingAudioPlayer>();
+                audio = recorder.get();
+                director().setAudio(std::move(recorder));
+                if (c.musicPlaying) audio->playBackgroundMusic("bg.mp3", true);
+            }
+            for (const Step& s : steps) {
+                // What the previous frame's event did is seen at the start of the next one.
+                if (frame == s.frame + 1 &&
+                    (app.leaves != s.leaves || app.backgrounds != s.backgrounds ||
+                     app.foregrounds != s.foregrounds || director().isAnimating() != s.animating))
+                    failures.push_back("after the event of frame " + std::to_string(s.frame));
+                if (frame == s.frame && !Application::postWindowEvent(s.event))
+                    failures.push_back("no queue at frame " + std::to_string(s.frame));
+            }
+        };
+        std::vector<std::string> calls;
+        // The player goes with the run.
+        options.onFinish = [&] { calls = audio ? audio->calls() : std::vector<std::string>{"no recorder"}; };
+        EXPECT_EQ(app.run(options), 0);
+        EXPECT_EQ(failures, std::vector<std::string>{});
+        EXPECT_EQ(calls, c.audio);
+        // Once the run is over there is no queue to post to.
+        EXPECT_FALSE(Application::postWindowEvent(WindowEvent::FocusLost));
+    }
 }
 
 // Opt-in: KITE_WINDOW_TEST=1 xvfb-run -a env SDL_VIDEODRIVER=x11 engine_tests --gtest_filter='*Window*'

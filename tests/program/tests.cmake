@@ -26,3 +26,7 @@ brevon_program_test(program_bad_script run_bad_script.cmake 60)
 # Same script and seed, same run: two headless matches end in the same state.
 brevon_program_test(program_deterministic run_twice.cmake 120
   -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/start_match.txt)
+
+# Window events in a script go through SDL's queue: a match pauses, the menu does not change.
+brevon_program_test(program_window_events run_window_events.cmake 120
+  -DSCRIPT_DIR=${CMAKE_CURRENT_LIST_DIR})

@@ -1,0 +1,63 @@
+cmake_minimum_required(VERSION 3.25)
+# Scripted window events take SDL's queue, as a window's do: in a match the pause panel opens and
+# stays open after a restore; on the menu nothing changes. Frames stop while minimised.
+function(run_brevon name screen script)
+  execute_process(
+    COMMAND ${BREVON} --headless --frames 150 --seed 4 --screen ${screen} --profile-dir ${WORK_DIR}/${name}
+            --input ${script} --state-out ${WORK_DIR}/${name}.json
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "brevon (${name}) exited with ${rc}\n${out}\n${err}")
+  endif()
+  file(READ ${WORK_DIR}/${name}.json state)
+  set(state "${state}" PARENT_SCOPE)
+endfunction()
+
+# The names of the visible nodes in the dump, as a list.
+function(visible_names out)
+  string(JSON count LENGTH "${state}" nodes)
+  math(EXPR last "${count} - 1")
+  set(names "")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${state}" nodes ${i} name)
+    list(APPEND names "${name}")
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+run_brevon(match GameLayer ${SCRIPT_DIR}/window_events_match.txt)
+string(JSON paused GET "${state}" match paused)
+string(JSON over GET "${state}" match over)
+string(JSON clock GET "${state}" match clock)
+if(NOT paused OR over)
+  message(FATAL_ERROR "the match should be paused behind its panel: paused=${paused} over=${over}")
+endif()
+visible_names(names)
+set(panel img_pause)
+set(continue btn_pause_continue)
+if(NOT panel IN_LIST names OR NOT continue IN_LIST names)
+  message(FATAL_ERROR "the pause panel should be open: ${names}")
+endif()
+# Paused at frame 30, so the clock stopped within the first second.
+if(NOT clock STREQUAL "09:59")
+  message(FATAL_ERROR "the clock should have stopped at 09:59, shows ${clock}")
+endif()
+
+run_brevon(menu MainLayer ${SCRIPT_DIR}/window_events_menu.txt)
+string(JSON children LENGTH "${state}" sceneChildren)
+string(JSON first GET "${state}" sceneChildren 0)
+string(JSON match TYPE "${state}" match)
+if(NOT children EQUAL 1 OR NOT first STREQUAL "MainLayer")
+  message(FATAL_ERROR "the menu should be alone in the scene: ${children} children, first ${first}")
+endif()
+if(NOT match STREQUAL "NULL")
+  message(FATAL_ERROR "no match should run")
+endif()
+visible_names(names)
+set(play btn_start)
+if(NOT play IN_LIST names)
+  message(FATAL_ERROR "the menu's play button should show: ${names}")
+endif()
