@@ -30,3 +30,7 @@ brevon_program_test(program_deterministic run_twice.cmake 120
 # Window events in a script go through SDL's queue: a match pauses, the menu does not change.
 brevon_program_test(program_window_events run_window_events.cmake 120
   -DSCRIPT_DIR=${CMAKE_CURRENT_LIST_DIR})
+
+# --version, no display, and what the terminal shows with and without --verbose.
+brevon_program_test(program_desktop_cli run_desktop_cli.cmake 120
+  -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/start_match.txt)

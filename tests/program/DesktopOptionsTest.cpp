@@ -1,0 +1,148 @@
+// The desktop side of the program: window options, window events in scripts, and the settings
+// file that remembers the window between runs.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "engine/base/Log.h"
+#include "program/DesktopSettings.h"
+#include "program/InputScript.h"
+#include "program/ProgramOptions.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool parse(std::vector<const char*> args, ProgramOptions& o, std::string& error) {
+    args.insert(args.begin(), "brevon");
+    return ProgramOptions::parse(static_cast<int>(args.size()), args.data(), o, error);
+}
+
+TEST(DesktopOptions, WindowOptionsAreReadAndBadSizesRefused) {
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({}, o, error)) << error;
+    EXPECT_FALSE(o.fullscreen.has_value());
+    EXPECT_FALSE(o.windowWidth.has_value());
+    EXPECT_FALSE(o.stretch || o.verbose || o.version);
+
+    ASSERT_TRUE(parse({"--fullscreen", "--stretch", "--verbose", "--version"}, o, error)) << error;
+    EXPECT_EQ(o.fullscreen, true);
+    EXPECT_TRUE(o.stretch && o.verbose && o.version);
+
+    // A window size means a window, even after --fullscreen.
+    ASSERT_TRUE(parse({"--fullscreen", "--window", "1280x720"}, o, error)) << error;
+    EXPECT_EQ(o.fullscreen, false);
+    EXPECT_EQ(o.windowWidth, 1280);
+    EXPECT_EQ(o.windowHeight, 720);
+    ASSERT_TRUE(parse({"--window", "512x288"}, o, error)) << error;  // the smallest
+    EXPECT_EQ(o.windowWidth, 512);
+
+    for (const char* bad : {"1280", "1280x", "x720", "1280X720", "511x288", "512x287", "20000x720", "12a0x720",
+                            "-1280x720", "1280x720x3", ""}) {
+        ProgramOptions p;
+        EXPECT_FALSE(parse({"--window", bad}, p, error)) << bad;
+        EXPECT_NE(error.find("--window"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(parse({"--window"}, o, error));
+    EXPECT_NE(error.find("needs a value"), std::string::npos) << error;
+
+    const std::string usage = ProgramOptions::usage("brevon");
+    for (const char* option : {"--fullscreen", "--window WxH", "--stretch", "--verbose", "--version", "window focus-lost"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    EXPECT_EQ(ProgramOptions::versionText().rfind("brevon ", 0), 0u);
+    EXPECT_GT(ProgramOptions::versionText().size(), std::string("brevon ").size());
+}
+
+TEST(DesktopOptions, WindowEventsInScripts) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse("1 window focus-lost\n2 window focus-gained\n3 window minimise\n4 window restore\n",
+                                   "w.txt", script, error))
+        << error;
+    const kite::WindowEvent expected[] = {kite::WindowEvent::FocusLost, kite::WindowEvent::FocusGained,
+                                          kite::WindowEvent::Minimised, kite::WindowEvent::Restored};
+    ASSERT_EQ(script.events().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(script.events()[i].kind, InputEvent::Kind::Window);
+        EXPECT_EQ(script.events()[i].window, expected[i]);
+    }
+    for (const char* bad : {"1 window\n", "1 window close\n", "1 window minimize\n", "1 window restore now\n"}) {
+        EXPECT_FALSE(InputScript::parse(bad, "w.txt", script, error)) << bad;
+        EXPECT_EQ(error.rfind("w.txt:1: \"window\" takes", 0), 0u) << error;
+    }
+}
+
+class DesktopSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testsupport::makeScratchDir("settings");
+        ASSERT_FALSE(dir.empty());
+        path = (fs::path(dir) / DesktopSettings::kFileName).string();
+        previous = kite::setLogSink([this](const std::string& tag, const std::string& message) {
+            logs.push_back(tag + ": " + message);
+        });
+    }
+    void TearDown() override {
+        kite::setLogSink(previous);
+        testsupport::removeScratchDir(dir);
+    }
+    void write(const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
+
+    std::string dir, path;
+    std::vector<std::string> logs;
+    kite::LogSink previous;
+};
+
+TEST_F(DesktopSettingsTest, SavedSettingsComeBackAndAMissingFileGivesTheDefaults) {
+    EXPECT_EQ(DesktopSettings::load(path), DesktopSettings{});
+    EXPECT_TRUE(logs.empty());
+    DesktopSettings s;
+    s.fullscreen = true;
+    s.windowWidth = 1600;
+    s.windowHeight = 900;
+    s.followPointer = true;
+    ASSERT_TRUE(s.save(path));
+    EXPECT_EQ(DesktopSettings::load(path), s);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    // A file with some keys keeps the others at their defaults.
+    write(R"({"windowWidth": 800, "windowHeight": 600})");
+    DesktopSettings partial;
+    partial.windowWidth = 800;
+    partial.windowHeight = 600;
+    EXPECT_EQ(DesktopSettings::load(path), partial);
+    EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(DesktopSettingsTest, ADamagedFileGivesTheDefaultsAndOneLogLine) {
+    const char* damaged[] = {
+        "{ not json",
+        "[1, 2]",
+        R"({"fullscreen": "yes"})",
+        R"({"windowWidth": 100, "windowHeight": 600})",
+        R"({"windowWidth": 1024, "windowHeight": 99999})",
+        R"({"followPointer": 3})",
+        "",
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        logs.clear();
+        write(text);
+        EXPECT_EQ(DesktopSettings::load(path), DesktopSettings{});
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find("settings: desktop settings " + path + " are damaged"), std::string::npos) << logs[0];
+    }
+}
+
+TEST_F(DesktopSettingsTest, AFileThatCannotBeWrittenIsReported) {
+    DesktopSettings s;
+    // A folder in the way of the file.
+    fs::create_directories(path);
+    EXPECT_FALSE(s.save(path));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("cannot be"), std::string::npos) << logs[0];
+}
+
+} // namespace
