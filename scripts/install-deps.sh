@@ -18,11 +18,12 @@ declare -A SETS=(
   # The Debian package: dpkg-shlibdeps computes its dependencies, file tells it what is ELF.
   [package]="dpkg-dev file"
   # Test and benchmark libraries, clang for the fuzzers, the JDK for the Java host test, a
-  # virtual X server for the window test, the validators of the desktop entry and metainfo.
+  # virtual X server with a window manager and a key presser for the window tests, the
+  # validators of the desktop entry and metainfo.
   [test]="libgtest-dev libgmock-dev googletest libbenchmark-dev
           clang libclang-rt-14-dev
           openjdk-17-jdk-headless
-          xvfb xauth
+          xvfb xauth openbox xdotool
           desktop-file-utils appstream"
 )
 

@@ -34,3 +34,10 @@ brevon_program_test(program_window_events run_window_events.cmake 120
 # --version, no display, and what the terminal shows with and without --verbose.
 brevon_program_test(program_desktop_cli run_desktop_cli.cmake 120
   -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/start_match.txt)
+
+# The real window on a virtual X display, without and with a window manager (skipped when
+# Xvfb, xdotool or openbox is missing).
+add_test(NAME program_window_xvfb
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_xvfb.sh $<TARGET_FILE:brevon> ${BREVON_E2E_DIR}/program_window_xvfb)
+set_tests_properties(program_window_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+  ENVIRONMENT "SDL_AUDIODRIVER=dummy")

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The real window under a virtual X display, with no window manager and with one (openbox):
+# F11 goes to full screen and back to the window's own size (not left zoomed and cropped),
+# the window's size and mode are remembered in desktop.json, and with a window manager
+# minimising a running match opens its pause panel.
+# usage: window_xvfb.sh BREVON WORK_DIR      (exit 77: the tools for it are missing)
+set -u
+brevon=$1 work=$2
+for tool in Xvfb xdotool openbox; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+rm -rf "$work" && mkdir -p "$work"
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+fail() { echo "FAIL ($wm): $*"; tail -20 "$run/log" 2>/dev/null; exit 1; }
+
+# A free display number.
+for n in $(seq 90 130); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break; done
+export DISPLAY=:$n
+Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+wmpid=""
+trap 'kill $wmpid $xvfb 2>/dev/null' EXIT
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+for wm in none openbox; do
+  run=$work/$wm
+  mkdir -p "$run"
+  if [ "$wm" = openbox ]; then
+    openbox >/dev/null 2>&1 &
+    wmpid=$!
+    sleep 1
+  fi
+  "$brevon" --profile-dir "$run/profile" --window 1024x576 --screen GameLayer --seed 3 --verbose \
+    --state-out "$run/state.json" --screenshot "$run/last.png" >"$run/log" 2>&1 &
+  game=$!
+  win=""
+  for _ in $(seq 100); do win=$(xdotool search --name '^Brevon$' 2>/dev/null | tail -1); [ -n "$win" ] && break; sleep 0.1; done
+  [ -n "$win" ] || fail "no window appeared"
+  sleep 1
+  xdotool windowfocus "$win" 2>/dev/null
+  xdotool key F11; sleep 1.5
+  xdotool key F11; sleep 1.5
+  if [ "$wm" = openbox ]; then
+    xdotool windowminimize "$win"; sleep 1
+    xdotool windowmap "$win"; sleep 1
+  fi
+  kill -TERM "$game"
+  wait "$game"; rc=$?
+  [ "$rc" -eq 0 ] || fail "brevon exited with $rc"
+  grep -q 'full screen on: 1920 x 1080' "$run/log" || fail "F11 did not fill the screen"
+  grep -q 'full screen off: 1024 x 576' "$run/log" || fail "F11 did not give the window its size back"
+  size=$(od -An -tu1 -j16 -N8 "$run/last.png" | tr -s ' ')
+  [ "$size" = " 0 0 4 0 0 0 2 64" ] || fail "the last picture is not 1024 x 576 (PNG size bytes:$size)"
+  grep -q '"fullscreen": false' "$run/profile/desktop.json" 2>/dev/null || [ ! -e "$run/profile/desktop.json" ] ||
+    fail "desktop.json says full screen"
+  if [ "$wm" = openbox ]; then
+    grep -q '"paused": true' "$run/state.json" || fail "minimising did not open the pause panel"
+  fi
+  echo "ok ($wm)"
+done
