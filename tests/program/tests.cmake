@@ -37,7 +37,10 @@ brevon_program_test(program_desktop_cli run_desktop_cli.cmake 120
 
 # The real window on a virtual X display, without and with a window manager (skipped when
 # Xvfb, xdotool or openbox is missing).
+# NOTE: the display's own libraries (D-Bus, the GL driver SDL loads and unloads) keep a few
+# allocations to the end of the process, out of reach of leak suppressions; the leak check of
+# our code is the headless tests'. Address and undefined-behaviour checks stay on.
 add_test(NAME program_window_xvfb
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_xvfb.sh $<TARGET_FILE:brevon> ${BREVON_E2E_DIR}/program_window_xvfb)
 set_tests_properties(program_window_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
-  ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
