@@ -151,6 +151,32 @@ TEST_F(MatchTest, BackKeyOpensThePauseWithoutAnAdvert) {
     EXPECT_EQ(host.ads, 0);
 }
 
+// Turning away from the window: a running match opens its pause panel (as the pause button
+// does, without its advertisement); a paused or ended match is left as it is.
+TEST_F(MatchTest, LeavingTheWindowPausesOnlyARunningMatch) {
+    enum class Before { Running, Paused, Lost };
+    for (Before before : {Before::Running, Before::Paused, Before::Lost}) {
+        SCOPED_TRACE(static_cast<int>(before));
+        ASSERT_NO_FATAL_FAILURE(startMatch());
+        if (before == Before::Paused) clickButton("btn_set");
+        if (before == Before::Lost) game->gameOver(false);
+        step(kFrame, 30);
+        const int ads = host.ads;
+        game->pauseForLeftWindow();
+        step(kFrame, 30);
+        EXPECT_EQ(game->getIsPause(), before != Before::Lost);
+        EXPECT_EQ(find("img_pause")->isVisibleInTree(), before != Before::Lost);
+        EXPECT_EQ(host.ads, ads);
+        if (before != Before::Lost) {
+            EXPECT_TRUE(allSnakesStopped());
+            // The player chooses to go on.
+            clickButton("btn_pause_continue");
+            EXPECT_FALSE(game->getIsPause());
+            EXPECT_TRUE(allSnakesFree());
+        }
+    }
+}
+
 TEST_F(MatchTest, HostResumeDuringThePausePanelKeepsTheSnakesStopped) {
     events().keyReleased(kite::KeyCode::Back);
     ASSERT_TRUE(allSnakesStopped());
