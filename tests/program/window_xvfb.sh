@@ -13,14 +13,14 @@ rm -rf "$work" && mkdir -p "$work"
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 fail() { echo "FAIL ($wm): $*"; tail -20 "$run/log" 2>/dev/null; exit 1; }
 
-# A free display number.
-for n in $(seq 90 130); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break; done
-export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number (other tests may run X at the same time).
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 wmpid=""
 trap 'kill $wmpid $xvfb 2>/dev/null' EXIT
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=:$(head -1 "$work/display")
 
 for wm in none openbox; do
   run=$work/$wm
