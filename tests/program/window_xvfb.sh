@@ -38,8 +38,12 @@ for wm in none openbox; do
   [ -n "$win" ] || fail "no window appeared"
   sleep 1
   xdotool windowfocus "$win" 2>/dev/null
+  # The X window itself, not only what SDL believes.
+  geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
   xdotool key F11; sleep 1.5
+  [ "$(geometry)" = 1920x1080 ] || fail "full screen: the window is $(geometry)"
   xdotool key F11; sleep 1.5
+  [ "$(geometry)" = 1024x576 ] || fail "back from full screen: the window is $(geometry)"
   if [ "$wm" = openbox ]; then
     xdotool windowminimize "$win"; sleep 1
     xdotool windowmap "$win"; sleep 1
