@@ -4,6 +4,10 @@
 #include <vector>
 #include "engine/scene/Scene.h"
 
+namespace kite::ui {
+class FocusNavigator;
+}
+
 class MainScene : public kite::Scene {
 public:
     static MainScene* createScene();
@@ -13,10 +17,13 @@ public:
     void removeLayerByName(const std::string& name);
     void removeAllLayer();
     const std::vector<std::string>& getLayerNames() const { return layerNames; }
+    // Keyboard and pad focus over the screens' buttons (owned as a child).
+    kite::ui::FocusNavigator* getFocusNavigator() const { return focusNavigator; }
 
     bool init() override;
     void update(float dt) override;
 
 private:
     std::vector<std::string> layerNames;
+    kite::ui::FocusNavigator* focusNavigator = nullptr;
 };
