@@ -1,10 +1,10 @@
 #include "engine/ui/FocusNavigator.h"
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <limits>
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/media/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollView.h"
@@ -12,10 +12,6 @@
 namespace kite::ui {
 namespace {
 
-constexpr float kFrameThickness = 4.f;
-constexpr float kFrameMargin = 5.f;
-// The frame: a warm yellow that reads on the game's blue panels and dark arena.
-constexpr float kFrameR = 1.f, kFrameG = 0.86f, kFrameB = 0.24f;
 // A button off to the side counts this much more than one straight ahead.
 constexpr float kSideWeight = 2.f;
 
@@ -69,33 +65,49 @@ ScrollView* enclosingScrollView(const Node* node) {
 
 } // namespace
 
-FocusNavigator* FocusNavigator::create() {
-    return createAutoreleased<FocusNavigator>([](FocusNavigator& n) { return n.init(); });
+FocusNavigator::~FocusNavigator() { detach(); }
+
+void FocusNavigator::detach() {
+    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+    for (auto& l : listeners_) events.removeEventListener(l.get());
+    listeners_.clear();
 }
 
-bool FocusNavigator::init() {
-    if (!Node::init()) return false;
-    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
-    // Listeners go away with this node's cleanup, so `this` stays valid in them.
+void FocusNavigator::attach(Node* owner) {
+    detach();
+    if (!owner) return;
     KeyListener* keys = KeyListener::create();
     PadListener* pad = PadListener::create();
+    MouseListener* mouse = MouseListener::create();
     TouchListener* touches = TouchListener::create();
-    if (!keys || !pad || !touches) return false;
+    if (!keys || !pad || !mouse || !touches) return;
+    // The listeners go before this navigator does (detach), so `this` stays valid in them.
     keys->onKeyPressed = [this](KeyCode k) { onKey(k, true); };
     keys->onKeyReleased = [this](KeyCode k) { onKey(k, false); };
     pad->onButtonPressed = [this](PadButton b) { onPad(b, true); };
     pad->onButtonReleased = [this](PadButton b) { onPad(b, false); };
     pad->onStickMoved = [this](Vec2 s) { onStick(s); };
-    // A touch anywhere puts the frame away; the touch itself goes on to the buttons.
+    // The mouse or a finger back at work puts the frame away; the touch goes on to the buttons.
+    mouse->onMouseMoved = [this](Vec2) { hide(); };
     touches->setSwallowTouches(false);
     touches->onBegan = [this](const Touch&) {
-        shown_ = false;
+        hide();
         return false;
     };
-    events.addEventListenerWithSceneGraphPriority(keys, this);
-    events.addEventListenerWithSceneGraphPriority(pad, this);
-    events.addEventListenerWithSceneGraphPriority(touches, this);
-    return true;
+    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+    for (EventListener* l : std::initializer_list<EventListener*>{keys, pad, mouse, touches}) {
+        events.addEventListenerWithSceneGraphPriority(l, owner);
+        listeners_.emplace_back(l);
+    }
+}
+
+void FocusNavigator::refresh() {
+    if (shown_ && !isActive()) hide();
+}
+
+void FocusNavigator::hide() {
+    shown_ = false;
+    if (focused_) focused_->setFocusMarked(false);
 }
 
 std::vector<Widget*> FocusNavigator::candidates() const {
@@ -112,9 +124,11 @@ Widget* FocusNavigator::getFocused() const {
 }
 
 void FocusNavigator::focus(Widget* widget) {
+    if (focused_) focused_->setFocusMarked(false);
     focused_ = widget;
     shown_ = widget != nullptr;
     if (!widget) return;
+    widget->setFocusMarked(true);
     if (ScrollView* view = enclosingScrollView(widget)) view->scrollToShow(widget);
     widget->notifyFocused();
 }
@@ -123,7 +137,7 @@ bool FocusNavigator::ensureFocus() {
     if (getFocused()) return true;
     const std::vector<Widget*> all = candidates();
     if (all.empty()) {
-        shown_ = false;
+        hide();
         return false;
     }
     // The one nearest the middle of the screen: the main action of most screens.
@@ -239,23 +253,6 @@ void FocusNavigator::onStick(Vec2 stick) {
         move({stick.x > 0.f ? 1.f : -1.f, 0.f});
     else
         move({0.f, stick.y > 0.f ? 1.f : -1.f});
-}
-
-void FocusNavigator::draw(Renderer& renderer, const Affine&, float, float, float, float a) {
-    // A cheap check each frame; the full one (modal panels) runs on every navigation input.
-    Widget* w = focused_.get();
-    if (!shown_ || !w || !isActive() || !w->isRunning() || !w->isVisibleInTree() || !takesFocus(*w)) return;
-    const Box box = worldBox(*w);
-    const Vec2 lo = box.lo - Vec2(kFrameMargin, kFrameMargin);
-    const Vec2 hi = box.hi + Vec2(kFrameMargin, kFrameMargin);
-    const float width = hi.x - lo.x, height = hi.y - lo.y, t = kFrameThickness;
-    auto bar = [&](float x, float y, float bw, float bh) {
-        renderer.drawSolid(Affine{1, 0, 0, 1, x, y}, bw, bh, kFrameR, kFrameG, kFrameB, a);
-    };
-    bar(lo.x, lo.y, width, t);
-    bar(lo.x, hi.y - t, width, t);
-    bar(lo.x, lo.y, t, height);
-    bar(hi.x - t, lo.y, t, height);
 }
 
 } // namespace kite::ui

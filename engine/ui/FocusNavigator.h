@@ -4,9 +4,10 @@
 // Tab to the next one in reading order; Enter, Space or the pad's A press the focused button
 // (through its own touch path), the pad's B calls the back handler. The focus rests only on
 // buttons a touch could reach: those drawn above the top-most modal panel (a touch-swallowing
-// panel over the whole screen). A frame is drawn around the focused button once navigation has
-// been used, and goes away at the next touch, so that touch players never see it.
-// Add it to the scene above every screen.
+// panel over the whole screen). The focused button draws a frame around itself once navigation
+// has been used; the frame goes away when the mouse moves or a touch reaches the scene, so that
+// touch players never see it. Not a node: the scene that owns it attaches it (its listeners
+// belong to that scene node), and it stays out of the scene's list of screens.
 #include <functional>
 #include <vector>
 #include "engine/base/RefPtr.h"
@@ -16,11 +17,17 @@
 
 namespace kite::ui {
 
-class FocusNavigator : public Node {
+class FocusNavigator {
 public:
-    static FocusNavigator* create();
-    bool init() override;
-    const char* kindName() const override { return "FocusNavigator"; }
+    FocusNavigator() = default;
+    ~FocusNavigator();
+    FocusNavigator(const FocusNavigator&) = delete;
+    FocusNavigator& operator=(const FocusNavigator&) = delete;
+
+    // Listens through listeners owned by `owner` (the scene, each time it enters the stage).
+    void attach(Node* owner);
+    // Puts the frame away when navigation is not active any more (call once a frame).
+    void refresh();
 
     // While this says no (a running match, where keys and pads steer), navigation input is
     // ignored and no frame is drawn.
@@ -41,9 +48,9 @@ public:
     // Buttons the focus may rest on now, in drawing order.
     std::vector<Widget*> candidates() const;
 
-    void draw(Renderer& renderer, const Affine& world, float r, float g, float b, float a) override;
+    void hide();
 
-    // The frame's colour and thickness, and how far the stick must lean to move the focus.
+    // How far the stick must lean to move the focus, and back to let it move again.
     static constexpr float kStickMove = 0.6f;
     static constexpr float kStickRearm = 0.3f;
 
@@ -55,6 +62,9 @@ private:
     void onPad(PadButton button, bool down);
     void onStick(Vec2 stick);
 
+    void detach();
+
+    std::vector<RefPtr<EventListener>> listeners_;
     RefPtr<Widget> focused_;
     RefPtr<Widget> pressed_;
     bool shown_ = false;

@@ -3,10 +3,7 @@
 #include <string>
 #include <vector>
 #include "engine/scene/Scene.h"
-
-namespace kite::ui {
-class FocusNavigator;
-}
+#include "engine/ui/FocusNavigator.h"
 
 class MainScene : public kite::Scene {
 public:
@@ -18,12 +15,13 @@ public:
     void removeAllLayer();
     const std::vector<std::string>& getLayerNames() const { return layerNames; }
     // Keyboard and pad focus over the screens' buttons (owned as a child).
-    kite::ui::FocusNavigator* getFocusNavigator() const { return focusNavigator; }
+    kite::ui::FocusNavigator& getFocusNavigator() { return focusNavigator; }
 
     bool init() override;
     void update(float dt) override;
+    void onEnter() override;
 
 private:
     std::vector<std::string> layerNames;
-    kite::ui::FocusNavigator* focusNavigator = nullptr;
+    kite::ui::FocusNavigator focusNavigator;
 };

@@ -101,8 +101,8 @@ json matchJson(const GameLayer& game) {
 
 // The button keyboard and pad focus rests on, while its frame is shown.
 json focusJson() {
-    kite::ui::FocusNavigator* nav = MainScene::g_mainScene ? MainScene::g_mainScene->getFocusNavigator() : nullptr;
-    kite::ui::Widget* focused = nav ? nav->getFocused() : nullptr;
+    kite::ui::Widget* focused =
+        MainScene::g_mainScene ? MainScene::g_mainScene->getFocusNavigator().getFocused() : nullptr;
     if (!focused) return nullptr;
     return {{"name", focused->getName()}, {"rect", screenRect(*focused)}};
 }
