@@ -231,14 +231,22 @@ void ScrollView::scrollToShow(const Node* node) {
     Vec2 lo = convertToNodeSpace(corners[0]), hi = convertToNodeSpace(corners[1]);
     if (lo.x > hi.x) std::swap(lo.x, hi.x);
     if (lo.y > hi.y) std::swap(lo.y, hi.y);
+    // A little room around it, for the focus frame.
+    constexpr float kRoom = 10.f;
+    lo = lo - Vec2(kRoom, kRoom);
+    hi = hi + Vec2(kRoom, kRoom);
     const Size frame = getContentSize();
     Vec2 shift;
     if (direction_ == ScrollDirection::Horizontal) {
-        if (lo.x < 0.f) shift.x = -lo.x;
-        else if (hi.x > frame.width) shift.x = frame.width - hi.x;
+        if (lo.x < 0.f)
+            shift.x = -lo.x;
+        else if (hi.x > frame.width)
+            shift.x = frame.width - hi.x;
     } else {
-        if (lo.y < 0.f) shift.y = -lo.y;
-        else if (hi.y > frame.height) shift.y = frame.height - hi.y;
+        if (lo.y < 0.f)
+            shift.y = -lo.y;
+        else if (hi.y > frame.height)
+            shift.y = frame.height - hi.y;
     }
     if (shift == Vec2()) return;
     stopAutoScroll();
