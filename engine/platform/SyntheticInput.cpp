@@ -41,8 +41,8 @@ bool SyntheticInput::key(KeyCode key, bool down) {
     return push(e);
 }
 
-bool SyntheticInput::pointer(Vec2 design) {
-    const View* view = Director::getInstance()->getView();
+bool SyntheticInput::pointer(Vec2 design, const View* view) {
+    if (!view) view = Director::getInstance()->getView();
     if (!view) return false;
     const Vec2 at = view->designToFrame(design);
     SDL_Event e{};

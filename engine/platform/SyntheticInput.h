@@ -10,6 +10,8 @@ struct _SDL_Joystick;
 
 namespace kite {
 
+class View;
+
 class SyntheticInput {
 public:
     SyntheticInput() = default;
@@ -18,8 +20,9 @@ public:
     SyntheticInput& operator=(const SyntheticInput&) = delete;
 
     bool key(KeyCode key, bool down);
-    // The mouse pointer moves to a place (design points), no button held.
-    bool pointer(Vec2 design);
+    // The mouse pointer moves to a place (design points), no button held; the place is mapped
+    // to window pixels by `view` (default: the Director's).
+    bool pointer(Vec2 design, const View* view = nullptr);
     // The wheel turns by notches (x right, y away from the user) where the pointer last went.
     bool wheel(Vec2 notches);
     // The virtual pad's left stick (x right, y up, each -1..1) and buttons.

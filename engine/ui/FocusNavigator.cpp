@@ -140,6 +140,11 @@ bool FocusNavigator::ensureFocus() {
         hide();
         return false;
     }
+    // Shown again where it was, when that button is still there.
+    if (focused_ && std::find(all.begin(), all.end(), focused_.get()) != all.end()) {
+        focus(focused_.get());
+        return false;
+    }
     // The one nearest the middle of the screen: the main action of most screens.
     const Size screen = Director::getInstance()->getVisibleSize();
     const Vec2 middle(screen.width / 2, screen.height / 2);

@@ -144,7 +144,7 @@ Options:
                            FRAME down X Y [ID]     finger ID (default 0) goes down
                            FRAME move X Y [ID]
                            FRAME up X Y [ID]
-                           FRAME key back          the back key (Escape) is released
+                           FRAME key back          the phone's back key is released
                            FRAME host pause        the host pauses the game
                            FRAME host resume       the host resumes it
                            FRAME answer exit yes|no  the answer to the next quit question
