@@ -175,6 +175,9 @@ void FocusNavigator::move(Vec2 direction) {
         const float along = v.x * dir.x + v.y * dir.y;
         if (along < 1.f) continue;
         const float side = std::abs(v.x * dir.y - v.y * dir.x);
+        // Only what lies within 45 degrees of that way: the last card of a row does not jump up
+        // to the close button.
+        if (side > along) continue;
         const float score = along + kSideWeight * side;
         if (score < bestScore) {
             bestScore = score;

@@ -336,7 +336,8 @@ TEST_F(FocusTest, FocusShowsFirstThenMovesToTheNearestButtonThatWay) {
     EXPECT_FALSE(near(before, Rgba{frame.r, frame.g, frame.b}, 4));
     const std::pair<Vec2, const char*> steps[] = {
         {{1, 0}, "right"}, {{0, 1}, "upper right"}, {{0, 1}, "upper right"},  // nothing above: stays
-        {{-1, 0}, "middle"}, {{-1, 0}, "left"}, {{1, 0}, "middle"}, {{0, -1}, "below"},
+        {{-1, 0}, "left"},   // the middle lies more below than left of it
+        {{1, 0}, "middle"}, {{0, -1}, "below"},
     };
     for (const auto& [way, name] : steps) {
         nav.move(way);
