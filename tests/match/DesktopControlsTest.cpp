@@ -200,6 +200,23 @@ TEST_F(DesktopTest, PEscapeAndStartOpenThePausePanelAndContinueFromIt) {
     EXPECT_TRUE(game->getIsPause());
 }
 
+TEST_F(DesktopTest, PausingAgainWhileThePanelStillClosesLeavesItOpen) {
+    kite::Node* panel = find("panel_pause");
+    ASSERT_NE(panel, nullptr);
+    sdl.tapKey(KeyCode::P);
+    step(kFrame, 20);
+    sdl.tapKey(KeyCode::P);   // continue: the panel shrinks away over 0.2 s...
+    step();
+    sdl.tapKey(KeyCode::P);   // ...and is opened again before it is gone
+    step(kFrame, 30);
+    EXPECT_TRUE(game->getIsPause());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FLOAT_EQ(find("img_pause")->getScale(), 1.f);
+    // So "continue" is still there to be pressed.
+    sdl.tapKey(KeyCode::Escape);
+    EXPECT_FALSE(game->getIsPause());
+}
+
 TEST_F(DesktopTest, OnceTheMatchIsOverPauseKeysDoNothing) {
     game->gameOver(true);
     sdl.tapKey(KeyCode::P);
