@@ -4,7 +4,7 @@ namespace kite {
 namespace {
 
 struct KeyEntry {
-    KeyCode key;
+    KeyCode value;
     const char* name;
 };
 
@@ -21,7 +21,7 @@ constexpr KeyEntry kKeys[] = {
 };
 
 struct PadEntry {
-    PadButton button;
+    PadButton value;
     const char* name;
 };
 
@@ -33,42 +33,45 @@ constexpr PadEntry kPadButtons[] = {
     {PadButton::DPadDown, "down"}, {PadButton::DPadLeft, "left"}, {PadButton::DPadRight, "right"},
 };
 
+template <class Table, class Value>
+const char* nameOf(const Table& table, Value value) {
+    for (const auto& e : table)
+        if (e.value == value) return e.name;
+    return nullptr;
+}
+
+template <class Table>
+auto valueOf(const Table& table, const std::string& name) -> std::optional<decltype(table[0].value)> {
+    for (const auto& e : table)
+        if (name == e.name) return e.value;
+    return std::nullopt;
+}
+
+template <class Table>
+std::vector<std::string> namesOf(const Table& table) {
+    std::vector<std::string> names;
+    for (const auto& e : table) names.emplace_back(e.name);
+    return names;
+}
+
 } // namespace
 
 const char* keyName(KeyCode key) {
-    for (const KeyEntry& e : kKeys)
-        if (e.key == key) return e.name;
+    if (const char* name = nameOf(kKeys, key)) return name;
     return key == KeyCode::Back ? "back" : "other";
 }
 
-std::optional<KeyCode> keyCodeFromName(const std::string& name) {
-    for (const KeyEntry& e : kKeys)
-        if (name == e.name) return e.key;
-    return std::nullopt;
-}
+std::optional<KeyCode> keyCodeFromName(const std::string& name) { return valueOf(kKeys, name); }
 
-std::vector<std::string> keyNames() {
-    std::vector<std::string> names;
-    for (const KeyEntry& e : kKeys) names.emplace_back(e.name);
-    return names;
-}
+std::vector<std::string> keyNames() { return namesOf(kKeys); }
 
 const char* padButtonName(PadButton button) {
-    for (const PadEntry& e : kPadButtons)
-        if (e.button == button) return e.name;
-    return "?";
+    const char* name = nameOf(kPadButtons, button);
+    return name ? name : "?";
 }
 
-std::optional<PadButton> padButtonFromName(const std::string& name) {
-    for (const PadEntry& e : kPadButtons)
-        if (name == e.name) return e.button;
-    return std::nullopt;
-}
+std::optional<PadButton> padButtonFromName(const std::string& name) { return valueOf(kPadButtons, name); }
 
-std::vector<std::string> padButtonNames() {
-    std::vector<std::string> names;
-    for (const PadEntry& e : kPadButtons) names.emplace_back(e.name);
-    return names;
-}
+std::vector<std::string> padButtonNames() { return namesOf(kPadButtons); }
 
 } // namespace kite

@@ -36,10 +36,10 @@ void DesktopControls::setFollowPointer(bool on) { followPointer = on; }
 bool DesktopControls::isFollowPointer() { return followPointer; }
 
 DesktopControls* DesktopControls::create(GameLayer* game, JoyStick* stick) {
-    return kite::createAutoreleased<DesktopControls>([&](DesktopControls& c) { return c.init(game, stick); });
+    return kite::createAutoreleased<DesktopControls>([&](DesktopControls& c) { return c.initWith(game, stick); });
 }
 
-bool DesktopControls::init(GameLayer* gameIn, JoyStick* stickIn) {
+bool DesktopControls::initWith(GameLayer* gameIn, JoyStick* stickIn) {
     if (!Node::init() || !gameIn) return false;
     game = gameIn;
     stick = stickIn;

@@ -37,7 +37,7 @@ public:
 
     // `game` owns the controls (they are its child) and outlives them.
     static DesktopControls* create(GameLayer* game, JoyStick* stick);
-    bool init(GameLayer* game, JoyStick* stick);
+    bool initWith(GameLayer* game, JoyStick* stick);
     const char* kindName() const override { return "DesktopControls"; }
     void update(float dt) override;
 
