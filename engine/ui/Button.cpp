@@ -63,10 +63,7 @@ void Button::draw(Renderer& renderer, const Affine& world, float r, float g, flo
     } else if (highlighted_ && pressed_) {
         shown = pressed_.get();
     }
-    if (!shown) {
-        drawFocusMark(renderer, world, a);
-        return;
-    }
+    if (!shown) return;
     if (greyed) {
         r *= 0.5f;
         g *= 0.5f;
@@ -75,7 +72,6 @@ void Button::draw(Renderer& renderer, const Affine& world, float r, float g, flo
     const Size s = getContentSize();
     const Size t = shown->getContentSize();
     renderer.drawQuad(shown, Rect(0, 0, t.width, t.height), world, s.width, s.height, r, g, b, a);
-    drawFocusMark(renderer, world, a);
 }
 
 } // namespace kite::ui

@@ -5,6 +5,7 @@
 #include <limits>
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/media/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollView.h"
@@ -14,6 +15,8 @@ namespace {
 
 // A button off to the side counts this much more than one straight ahead.
 constexpr float kSideWeight = 2.f;
+// How far off the way asked a button may lie: side over along (tan of the angle).
+constexpr float kNarrowCone = 1.f, kWideCone = 2.5f;
 
 struct Box {
     Vec2 lo, hi;
@@ -105,9 +108,31 @@ void FocusNavigator::refresh() {
     if (shown_ && !isActive()) hide();
 }
 
-void FocusNavigator::hide() {
-    shown_ = false;
-    if (focused_) focused_->setFocusMarked(false);
+void FocusNavigator::hide() { shown_ = false; }
+
+void FocusNavigator::draw(Renderer& renderer) const {
+    // A cheap check each frame; the full one (modal panels) runs on every navigation input.
+    const Widget* w = focused_.get();
+    if (!shown_ || !w || !isActive() || !w->isRunning() || !w->isVisibleInTree() || !takesFocus(*w)) return;
+    // White with a dark rim: it reads on light and dark pictures alike, and unlike the game's
+    // own yellow selection marks.
+    constexpr float kRim = 1.5f, kLine = 3.f, kMargin = 5.f;
+    const Box box = worldBox(*w);
+    auto frame = [&](float inset, float thickness, Color3B colour) {
+        const Vec2 lo = box.lo - Vec2(kMargin - inset, kMargin - inset);
+        const Vec2 hi = box.hi + Vec2(kMargin - inset, kMargin - inset);
+        const float width = hi.x - lo.x, height = hi.y - lo.y;
+        auto bar = [&](float x, float y, float bw, float bh) {
+            renderer.drawSolid(Affine{1, 0, 0, 1, x, y}, bw, bh, colour.r / 255.f, colour.g / 255.f,
+                               colour.b / 255.f, 1.f);
+        };
+        bar(lo.x, lo.y, width, thickness);
+        bar(lo.x, hi.y - thickness, width, thickness);
+        bar(lo.x, lo.y, thickness, height);
+        bar(hi.x - thickness, lo.y, thickness, height);
+    };
+    frame(0.f, kLine + 2 * kRim, Color3B(27, 31, 59));
+    frame(kRim, kLine, Color3B::WHITE);
 }
 
 std::vector<Widget*> FocusNavigator::candidates() const {
@@ -124,11 +149,9 @@ Widget* FocusNavigator::getFocused() const {
 }
 
 void FocusNavigator::focus(Widget* widget) {
-    if (focused_) focused_->setFocusMarked(false);
     focused_ = widget;
     shown_ = widget != nullptr;
     if (!widget) return;
-    widget->setFocusMarked(true);
     if (ScrollView* view = enclosingScrollView(widget)) view->scrollToShow(widget);
     widget->notifyFocused();
 }
@@ -167,24 +190,30 @@ void FocusNavigator::move(Vec2 direction) {
     if (length == 0.f) return;
     const Vec2 dir = direction * (1.f / length);
     const Vec2 from = worldBox(*focused_).centre();
-    Widget* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
-    for (Widget* w : candidates()) {
-        if (w == focused_.get()) continue;
-        const Vec2 v = worldBox(*w).centre() - from;
-        const float along = v.x * dir.x + v.y * dir.y;
-        if (along < 1.f) continue;
-        const float side = std::abs(v.x * dir.y - v.y * dir.x);
-        // Only what lies within 45 degrees of that way: the last card of a row does not jump up
-        // to the close button.
-        if (side > along) continue;
-        const float score = along + kSideWeight * side;
-        if (score < bestScore) {
-            bestScore = score;
-            best = w;
+    const std::vector<Widget*> all = candidates();
+    // The nearest within 45 degrees of that way; failing that, within about 68 degrees, so that
+    // a corner button is still reached, but the last card of a row does not jump up to the
+    // close button far off to the side.
+    for (float widest : {kNarrowCone, kWideCone}) {
+        Widget* best = nullptr;
+        float bestScore = std::numeric_limits<float>::max();
+        for (Widget* w : all) {
+            if (w == focused_.get()) continue;
+            const Vec2 v = worldBox(*w).centre() - from;
+            const float along = v.x * dir.x + v.y * dir.y;
+            const float side = std::abs(v.x * dir.y - v.y * dir.x);
+            if (along < 1.f || side > along * widest) continue;
+            const float score = along + kSideWeight * side;
+            if (score < bestScore) {
+                bestScore = score;
+                best = w;
+            }
+        }
+        if (best) {
+            focus(best);
+            return;
         }
     }
-    if (best) focus(best);
 }
 
 void FocusNavigator::next() {

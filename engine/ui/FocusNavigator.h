@@ -4,9 +4,9 @@
 // Tab to the next one in reading order; Enter, Space or the pad's A press the focused button
 // (through its own touch path), the pad's B calls the back handler. The focus rests only on
 // buttons a touch could reach: those drawn above the top-most modal panel (a touch-swallowing
-// panel over the whole screen). The focused button draws a frame around itself once navigation
-// has been used; the frame goes away when the mouse moves or a touch reaches the scene, so that
-// touch players never see it. Not a node: the scene that owns it attaches it (its listeners
+// panel over the whole screen). A frame is drawn around the focused button, over everything,
+// once navigation has been used; it goes away when the mouse moves or a touch reaches the
+// scene, so that touch players never see it. Not a node: the scene that owns it attaches it (its listeners
 // belong to that scene node), and it stays out of the scene's list of screens.
 #include <functional>
 #include <vector>
@@ -49,6 +49,8 @@ public:
     std::vector<Widget*> candidates() const;
 
     void hide();
+    // The frame around the focused button, over everything (from the scene's drawOverlay).
+    void draw(Renderer& renderer) const;
 
     // How far the stick must lean to move the focus, and back to let it move again.
     static constexpr float kStickMove = 0.6f;

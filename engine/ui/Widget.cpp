@@ -1,7 +1,6 @@
 #include "engine/ui/Widget.h"
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/media/Renderer.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollView.h"
 
@@ -177,21 +176,6 @@ void Widget::pressCancel() {
     if (!tracking_) return;
     RefPtr<Widget> keep(this);
     cancelPress();
-}
-
-void Widget::drawFocusMark(Renderer& renderer, const Affine& world, float a) const {
-    if (!focusMarked_) return;
-    // A warm yellow that reads on the game's blue panels and on the dark arena.
-    constexpr float kR = 1.f, kG = 0.86f, kB = 0.24f, kThickness = 4.f, kMargin = 5.f;
-    const Size s = getContentSize();
-    const float x0 = -kMargin, y0 = -kMargin, w = s.width + 2 * kMargin, h = s.height + 2 * kMargin;
-    auto bar = [&](float x, float y, float bw, float bh) {
-        renderer.drawSolid(world * Affine{1, 0, 0, 1, x, y}, bw, bh, kR, kG, kB, a);
-    };
-    bar(x0, y0, w, kThickness);
-    bar(x0, y0 + h - kThickness, w, kThickness);
-    bar(x0, y0, kThickness, h);
-    bar(x0 + w - kThickness, y0, kThickness, h);
 }
 
 void Widget::notifyFocused() {

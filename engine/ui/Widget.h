@@ -47,9 +47,7 @@ public:
     // Called when keyboard or pad focus comes to this widget.
     void setFocusCallback(std::function<void(Widget*)> cb) { focused_ = std::move(cb); }
     void notifyFocused();
-    // The focus frame around the widget (drawn by the kinds that take focus).
-    void setFocusMarked(bool on) { focusMarked_ = on; }
-    bool isFocusMarked() const { return focusMarked_; }
+
 
     void addClickEventListener(ClickCallback cb) { click_ = std::move(cb); }
     void addTouchEventListener(TouchCallback cb) { touch_ = std::move(cb); }
@@ -73,8 +71,6 @@ protected:
     void beginPress();
     void endPress(bool onWidget);
     void cancelPress();
-    // The focus frame, in the widget's own space, when it is marked.
-    void drawFocusMark(Renderer& renderer, const Affine& world, float a) const;
 
     ClickCallback click_;
     TouchCallback touch_;
@@ -86,7 +82,6 @@ protected:
     bool highlighted_ = false;
     bool tracking_ = false;
     bool focusable_ = false;
-    bool focusMarked_ = false;
     std::function<void(Widget*)> focused_;
 };
 

@@ -44,6 +44,8 @@ bool MainScene::init() {
 
 void MainScene::update(float) { focusNavigator.refresh(); }
 
+void MainScene::drawOverlay(kite::Renderer& renderer) { focusNavigator.draw(renderer); }
+
 void MainScene::onEnter() {
     kite::Scene::onEnter();
     // Each time the scene runs (its listeners went with its last clean-up).

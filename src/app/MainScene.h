@@ -20,6 +20,7 @@ public:
     bool init() override;
     void update(float dt) override;
     void onEnter() override;
+    void drawOverlay(kite::Renderer& renderer) override;
 
 private:
     std::vector<std::string> layerNames;

@@ -316,6 +316,17 @@ protected:
         return b;
     }
     std::string focused() const { return nav.getFocused() ? nav.getFocused()->getName() : "-"; }
+    // Draws what the navigator lays over a frame, on its own (over black).
+    void drawFrame() {
+        struct Overlay : Node {
+            ui::FocusNavigator* nav = nullptr;
+            void drawOverlay(Renderer& r) override { nav->draw(r); }
+        };
+        RefPtr<Overlay> overlay(new Overlay());
+        overlay->autorelease();
+        overlay->nav = &nav;
+        renderer().renderFrame(overlay.get());
+    }
     ui::FocusNavigator nav;
 };
 
@@ -326,14 +337,13 @@ TEST_F(FocusTest, FocusShowsFirstThenMovesToTheNearestButtonThatWay) {
     named({200, 288}, "left");
     named({512, 100}, "below");
     EXPECT_EQ(focused(), "-");
-    draw();
-    const Color4B before = at(459, 288);   // just left of the middle button
+    drawFrame();
+    EXPECT_TRUE(near(at(459, 288), kBlack));   // just left of the middle button: no frame yet
     nav.move({1, 0});  // the first move only shows the focus, nearest the middle
     EXPECT_EQ(focused(), "middle");
-    draw();
-    const Color4B frame = at(459, 288);
-    EXPECT_TRUE(frame.r > 200 && frame.g > 180 && frame.b < 120) << show(frame);
-    EXPECT_FALSE(near(before, Rgba{frame.r, frame.g, frame.b}, 4));
+    drawFrame();
+    EXPECT_TRUE(near(at(459, 288), kWhite)) << show(at(459, 288));   // the frame's white line
+    EXPECT_TRUE(near(at(512, 288), kBlack));   // only a frame: the button itself is not drawn here
     const std::pair<Vec2, const char*> steps[] = {
         {{1, 0}, "right"}, {{0, 1}, "upper right"}, {{0, 1}, "upper right"},  // nothing above: stays
         {{-1, 0}, "left"},   // the middle lies more below than left of it
@@ -353,6 +363,21 @@ TEST_F(FocusTest, FocusShowsFirstThenMovesToTheNearestButtonThatWay) {
     EXPECT_EQ(focused(), "-");
     nav.move({0, 1});
     EXPECT_EQ(focused(), "below");
+}
+
+TEST_F(FocusTest, ACornerButtonIsReachedButNotOneFarOffToTheSide) {
+    named({512, 288}, "middle");
+    named({960, 520}, "corner");      // up and well to the right, as a menu's settings button
+    named({980, 120}, "row end");
+    named({1010, 560}, "far up");     // right of the row's end, but much further up
+    nav.move({0, 1});
+    ASSERT_EQ(focused(), "middle");
+    nav.move({0, 1});                 // nothing within 45 degrees above: the corner still is
+    EXPECT_EQ(focused(), "corner");
+    nav.move({0, -1});
+    EXPECT_EQ(focused(), "row end");
+    nav.move({1, 0});                 // "far up" is not what "right" means
+    EXPECT_EQ(focused(), "row end");
 }
 
 TEST_F(FocusTest, OnlyButtonsAboveTheTopModalPanelTakeFocus) {
