@@ -14,9 +14,6 @@
 
 class GameLayer;
 class JoyStick;
-namespace kite::ui {
-class Button;
-}
 
 class DesktopControls : public kite::Node {
 public:
