@@ -141,7 +141,7 @@ int Application::run(const RunOptions& options) {
     iconFile_ = options.iconFile;
     Director* director = Director::getInstance();
     if (headless_) {
-        // No video: only the queue, for scripted window events.
+        // No video: the queue only, for scripted window events, keys and the virtual pad.
         if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
             logError("platform", "SDL events cannot start: %s", SDL_GetError());
             return 1;
@@ -151,30 +151,37 @@ int Application::run(const RunOptions& options) {
         if (!startVideo()) return 1;
         director->setDrawEveryFrame(true);
     }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        logWarning("platform", "game controllers cannot be used: %s", SDL_GetError());
     director->setFrameHook(options.frameHook);
-    SdlEvents events(*this);
-    director->setEventPump([&events] { events.pollAll(); });
-    initGLContextAttrs();
-    const bool launched = applicationDidFinishLaunching();
-    if (launched && !director->getView())
-        director->setView(std::unique_ptr<View>(createView("kite", Rect(0, 0, 1024, 576), 1.f)));
     int rc = 1;
-    if (!launched) {
-        logError("platform", "the application did not launch");
-    } else if (!director->getView() || !director->getRenderer()) {
-        logError("platform", "no view to draw into");
-    } else {
-        rc = headless_ ? runHeadless(options, events) : runWindow(options, events);
-        if (auto* view = dynamic_cast<WindowView*>(director->getView()))
-            lastWindow_ = WindowState{view->windowedWidth(), view->windowedHeight(), view->isFullscreen()};
-        if (options.onFinish) options.onFinish();
+    {
+        // Headless runs take only virtual pads: a pad plugged into the machine must not steer a
+        // scripted run. The pads close here, before SDL's subsystems quit.
+        SdlEvents events(*this, headless_);
+        director->setEventPump([&events] { events.pollAll(); });
+        initGLContextAttrs();
+        const bool launched = applicationDidFinishLaunching();
+        if (launched && !director->getView())
+            director->setView(std::unique_ptr<View>(createView("kite", Rect(0, 0, 1024, 576), 1.f)));
+        if (!launched) {
+            logError("platform", "the application did not launch");
+        } else if (!director->getView() || !director->getRenderer()) {
+            logError("platform", "no view to draw into");
+        } else {
+            rc = headless_ ? runHeadless(options, events) : runWindow(options, events);
+            if (auto* view = dynamic_cast<WindowView*>(director->getView()))
+                lastWindow_ = WindowState{view->windowedWidth(), view->windowedHeight(), view->isFullscreen()};
+            if (options.onFinish) options.onFinish();
+        }
+        director->setFrameHook(nullptr);
+        director->setEventPump(nullptr);
     }
     // SDL resources go before SDL itself; the scene and the caches stay for the caller.
-    director->setFrameHook(nullptr);
-    director->setEventPump(nullptr);
     director->setRenderer(nullptr);
     director->setAudio(nullptr);
     director->setView(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(headless_ ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return rc;
 }

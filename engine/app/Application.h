@@ -5,8 +5,8 @@
 //
 // Window mode: the window is titled with the view name, resizable down to a minimum size, F11
 // and Alt+Enter switch full screen; the mouse is touch 0, touch-screen fingers are touches 1,
-// 2, ...; Escape and the Android back key arrive as KeyCode::Back. Losing the focus or being
-// minimised calls applicationDidLeaveWindow(); minimising or hiding the window calls
+// 2, ...; Escape arrives as KeyCode::Escape, the Android back key as KeyCode::Back. Losing the
+// focus or being minimised calls applicationDidLeaveWindow(); minimising or hiding the window calls
 // enterBackground() (the music pauses), restoring or showing it enterForeground() (the music
 // goes on); closing it ends the run. With no display (SDL would fall back to an invisible
 // offscreen window) the run stops at once with exit code 1 and hadNoDisplay().
@@ -19,10 +19,12 @@
 // dummy audio driver; dt is exactly 1.0f / 60; frames are drawn only when the Director was asked
 // (requestDraw) during that frame, or every frame with drawAll.
 //
-// In both modes SDL's event queue is read right after the frame hook, so events posted there
-// (postWindowEvent) are handled in that same frame, through the path a window's events take.
-// Scripted touches go straight to Director::getEventDispatcher(), in design points (x right,
-// y up, 1024 x 576), e.g. touchBegan(1, {512, 288}).
+// In both modes SDL's event queue is read right after the frame hook (SdlEvents), so events
+// queued there are handled in that same frame, through the path a window's events take: window
+// events (postWindowEvent), and scripted keys, the pointer, the wheel and a virtual game
+// controller (SyntheticInput). Game controllers are opened as they are plugged in (headless:
+// virtual ones only). Scripted touches go straight to Director::getEventDispatcher(), in design
+// points (x right, y up, 1024 x 576), e.g. touchBegan(1, {512, 288}).
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -30,4 +30,11 @@ bool View::isOnPicture(float px, float py) const {
            py < vp.origin.y + vp.size.height;
 }
 
+Vec2 View::designToFrame(Vec2 design) const {
+    const Rect vp = viewportIn(frameSize_);
+    const float sx = design_.width > 0.f ? vp.size.width / design_.width : 1.f;
+    const float sy = design_.height > 0.f ? vp.size.height / design_.height : 1.f;
+    return {vp.origin.x + design.x * sx, vp.origin.y + (design_.height - design.y) * sy};
+}
+
 } // namespace kite

@@ -29,6 +29,8 @@ public:
     Vec2 frameToDesign(float px, float py) const;
     // Is the frame point on the picture (not on a bar)?
     bool isOnPicture(float px, float py) const;
+    // The inverse of frameToDesign: design points to window pixels, through the viewport.
+    Vec2 designToFrame(Vec2 design) const;
 
 private:
     std::string name_;

@@ -146,7 +146,10 @@ void Renderer::renderFrame(Node* root) {
         b.clips.push_back(viewport);
         SDL_RenderSetClipRect(renderer_, &viewport);
     }
-    if (root) visit(root, Affine{}, 1.f, 1.f, 1.f, 1.f);
+    if (root) {
+        visit(root, Affine{}, 1.f, 1.f, 1.f, 1.f);
+        root->drawOverlay(*this);
+    }
     flush();
     b.clips.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);

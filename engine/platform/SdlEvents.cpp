@@ -10,7 +10,7 @@ namespace kite {
 
 void SdlEvents::pollAll() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (!quit_ && SDL_PollEvent(&e)) handle(e);
 }
 
 void SdlEvents::waitAndPollAll(int ms) {

@@ -49,6 +49,21 @@ DesktopSettings DesktopSettings::load(const std::string& path) {
     return s;
 }
 
+bool DesktopSettings::followPointerFor(const ProgramOptions& options) const {
+    return options.followPointer.value_or(!options.headless && followPointer);
+}
+
+DesktopSettings DesktopSettings::afterRun(const kite::WindowState& window, bool followPointerAtEnd) const {
+    DesktopSettings after = *this;
+    if (window.width > 0 && window.height > 0) {
+        after.windowWidth = window.width;
+        after.windowHeight = window.height;
+    }
+    after.fullscreen = window.fullscreen;
+    after.followPointer = followPointerAtEnd;
+    return after;
+}
+
 bool DesktopSettings::save(const std::string& path) const {
     const nlohmann::json j = {{"fullscreen", fullscreen},
                               {"windowWidth", windowWidth},

@@ -3,6 +3,9 @@
 // window's size and "follow the pointer". A small JSON file ("desktop.json") beside the profile;
 // a missing file gives the defaults, a damaged one the defaults and one log line.
 #include <string>
+#include "engine/app/Application.h"
+
+struct ProgramOptions;
 
 struct DesktopSettings {
     static constexpr const char* kFileName = "desktop.json";
@@ -19,4 +22,11 @@ struct DesktopSettings {
     static DesktopSettings load(const std::string& path);
     // Written whole through a temporary file; false (and a log line) when it cannot be.
     bool save(const std::string& path) const;
+
+    // Pointer steering at the start of a run: the command line's choice, else the remembered one
+    // (a headless run remembers nothing, so that a script repeats on any machine).
+    bool followPointerFor(const ProgramOptions& options) const;
+    // What to remember after a window run: how the window was left (its size out of full screen,
+    // unless it had none) and whether the pointer steered at the end.
+    DesktopSettings afterRun(const kite::WindowState& window, bool followPointerAtEnd) const;
 };

@@ -1,16 +1,21 @@
 #pragma once
 // A timed input script for scripted runs: one event per line, "FRAME VERB ARGS", in design
 // points. Verbs: down X Y [ID], move X Y [ID], up X Y [ID], key back, host pause, host resume,
-// answer exit yes|no, window focus-lost|focus-gained|minimise|restore. "#" starts a comment;
-// blank lines are skipped.
+// answer exit yes|no, window focus-lost|focus-gained|minimise|restore; the keyboard, mouse and
+// pad ones: key down|up NAME, pointer X Y, wheel DX DY, pad axis X Y, pad down|up BUTTON,
+// pad plug|unplug. "#" starts a comment; blank lines are skipped.
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "engine/app/Application.h"
 #include "engine/base/Math.h"
+#include "engine/input/Touch.h"
 
 struct InputEvent {
-    enum class Kind { Down, Move, Up, KeyBack, HostPause, HostResume, AnswerExit, Window };
+    enum class Kind {
+        Down, Move, Up, KeyBack, HostPause, HostResume, AnswerExit, Window,
+        Key, Pointer, Wheel, PadAxis, PadButton, PadPlug,
+    };
     uint64_t frame = 0;
     Kind kind = Kind::Down;
     kite::Vec2 point;
@@ -19,6 +24,10 @@ struct InputEvent {
     bool yes = false;
     // Window: what the window system says.
     kite::WindowEvent window = kite::WindowEvent::FocusLost;
+    // Key and PadButton: which, and pressed (true) or released; PadPlug: plugged in (true).
+    kite::KeyCode key = kite::KeyCode::Unknown;
+    kite::PadButton padButton = kite::PadButton::A;
+    bool pressed = false;
     // Line of the script it came from (messages).
     int line = 0;
 };

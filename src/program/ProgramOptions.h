@@ -24,6 +24,9 @@ struct ProgramOptions {
     std::string screenshot;
     std::vector<Shot> screenshotsAt;
     std::string stateOut;
+    // The ball heads for the mouse pointer, clicks work the buttons (--follow-pointer), or the
+    // mouse works the on-screen stick again (--no-follow-pointer); unset: as remembered.
+    std::optional<bool> followPointer;
 
     // The window and the terminal (desktop runs).
     bool version = false;

@@ -8,6 +8,8 @@
 #include "app/GameApp.h"
 #include "program/InputScript.h"
 #include "app/NativeEntry.h"
+#include "match/DesktopControls.h"
+#include "menus/HelpLayer.h"
 #include "program/ProgramOptions.h"
 #include "program/ResourceLocator.h"
 #include "program/ScriptRunner.h"
@@ -36,17 +38,6 @@ void chooseWindow(const ProgramOptions& options, const DesktopSettings& settings
     run.minWindowWidth = ProgramOptions::kMinWindowWidth;
     run.minWindowHeight = ProgramOptions::kMinWindowHeight;
     run.iconFile = (fs::path(resources) / kWindowIcon).string();
-}
-
-// Remembers how the window was left, when it changed.
-void rememberWindow(const kite::WindowState& window, DesktopSettings settings, const std::string& path) {
-    const DesktopSettings before = settings;
-    if (window.width > 0 && window.height > 0) {
-        settings.windowWidth = window.width;
-        settings.windowHeight = window.height;
-    }
-    settings.fullscreen = window.fullscreen;
-    if (!(settings == before)) settings.save(path);
 }
 
 } // namespace
@@ -95,6 +86,9 @@ int main(int argc, char** argv) {
     kite::Resources::instance().setRoot(resources);
     kite::logf("main", "resources from %s", resources.c_str());
 
+    // The desktop's own help panel shows the keys.
+    HelpLayer::setShowKeyHints(true);
+
     GameApp::LaunchOptions launch;
     launch.seed = options.seed;
     launch.firstScreen = options.screen;
@@ -112,6 +106,7 @@ int main(int argc, char** argv) {
     run.drawAll = options.drawAll;
     const std::string settingsPath = DesktopSettings::defaultPath();
     const DesktopSettings settings = DesktopSettings::load(settingsPath);
+    DesktopControls::setFollowPointer(settings.followPointerFor(options));
     if (!options.headless) chooseWindow(options, settings, resources, run);
     run.frameHook = [&runner](uint64_t frame) { runner.onFrame(frame); };
     bool outputsOk = true;
@@ -122,7 +117,11 @@ int main(int argc, char** argv) {
                      program.c_str());
         return kExitNoDisplay;
     }
-    if (!options.headless) rememberWindow(app->lastWindowState(), settings, settingsPath);
+    if (!options.headless) {
+        // Only what changed is written, so a run that changed nothing leaves the file alone.
+        const DesktopSettings after = settings.afterRun(app->lastWindowState(), DesktopControls::isFollowPointer());
+        if (!(after == settings)) after.save(settingsPath);
+    }
     if (rc != 0) return rc;
     return outputsOk ? 0 : kExitOutputFailed;
 }

@@ -76,13 +76,46 @@ void tapPanelNode(kite::Node* panel, const std::string& name) {
     events.touchEnded(7, centre);
 }
 
+// What closes the quit panel without a touch: the keys and pad buttons a player presses, in
+// order, through the dispatcher (as SDL's events arrive).
+struct PanelInput {
+    std::vector<kite::KeyCode> keys;
+    std::vector<kite::PadButton> pad;
+};
+
+void press(const PanelInput& input) {
+    kite::EventDispatcher& events = kite::Director::getInstance()->getEventDispatcher();
+    for (kite::KeyCode key : input.keys) {
+        events.keyPressed(key);
+        events.keyReleased(key);
+    }
+    for (kite::PadButton button : input.pad) {
+        events.padButtonPressed(button);
+        events.padButtonReleased(button);
+    }
+}
+
 // Unanswered, the question opens the quit panel on top of everything; it takes every touch
-// (the menu's play button under it does nothing) until yes, no or the back key closes it.
+// (the menu's play button under it does nothing) until yes, no or the back key closes it. The
+// back key is Escape too, and the panel's buttons can be worked with the keyboard's or the pad's
+// focus (the first press only shows the focus; the second reaches the button on that side).
 TEST_F(DesktopHostTest, TheQuitPanelWaitsForYesNoOrTheBackKey) {
+    using kite::KeyCode;
+    using kite::PadButton;
     struct Case {
         const char* how;
         bool quits;
-    } cases[] = {{QuitPanel::kNoName, false}, {"back key", false}, {QuitPanel::kYesName, true}};  // quitting last
+        PanelInput input;
+    } cases[] = {
+        {QuitPanel::kNoName, false, {}},
+        {"back key", false, {}},
+        {"Android back key", false, {{KeyCode::Back}, {}}},
+        {"Escape", false, {{KeyCode::Escape}, {}}},
+        {"pad B", false, {{}, {PadButton::B}}},
+        {"arrows to no, Enter", false, {{KeyCode::Right, KeyCode::Right, KeyCode::Enter}, {}}},
+        {"cross to no, A", false, {{}, {PadButton::DPadRight, PadButton::DPadRight, PadButton::A}}},
+        {QuitPanel::kYesName, true, {}},  // quitting last
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         kite::Director* director = kite::Director::getInstance();
@@ -104,6 +137,12 @@ TEST_F(DesktopHostTest, TheQuitPanelWaitsForYesNoOrTheBackKey) {
 
         if (std::string(c.how) == "back key") {
             desktop().setIsShowExitDialog();
+        } else if (!c.input.keys.empty() || !c.input.pad.empty()) {
+            // The menu's back key asks the host in use: the desktop's here.
+            Host* before = Host::install(&desktop());
+            press(c.input);
+            step(1);
+            Host::install(before);
         } else {
             ASSERT_NO_FATAL_FAILURE(tapPanelNode(panel, c.how));
         }

@@ -137,6 +137,9 @@ TEST(View, ExactFitMapsEachAxisOnItsOwn) {
         Vec2 p = v.frameToDesign(c.px, c.py);
         EXPECT_FLOAT_EQ(p.x, c.x);
         EXPECT_FLOAT_EQ(p.y, c.y);
+        const Vec2 back = v.designToFrame(p);
+        EXPECT_FLOAT_EQ(back.x, c.px);
+        EXPECT_FLOAT_EQ(back.y, c.py);
     }
     const Rect vp = v.viewportIn(v.getFrameSize());
     EXPECT_EQ(vp.origin, Vec2(0.f, 0.f));
@@ -146,7 +149,7 @@ TEST(View, ExactFitMapsEachAxisOnItsOwn) {
 }
 
 // Show-all keeps 16:9 and centres the picture: bars left and right on a narrow-high frame,
-// above and below on a wide one, none on 16:9; frame points map through the bars.
+// above and below on a wide one, none on 16:9; frame points map through the bars, both ways.
 TEST(View, ShowAllLetterboxesAndMapsThroughTheBars) {
     struct Case {
         Size frame;
@@ -181,6 +184,10 @@ TEST(View, ShowAllLetterboxesAndMapsThroughTheBars) {
         EXPECT_NEAR(p.x, c.x, 1e-2f);
         EXPECT_NEAR(p.y, c.y, 1e-2f);
         EXPECT_EQ(v.isOnPicture(c.px, c.py), c.onPicture);
+        // Back through the same bars (scripted pointer moves take this way).
+        const Vec2 back = v.designToFrame(Vec2(c.x, c.y));
+        EXPECT_NEAR(back.x, c.px, 1e-2f);
+        EXPECT_NEAR(back.y, c.py, 1e-2f);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 #include "engine/base/Log.h"
@@ -134,6 +135,46 @@ TEST_F(DesktopSettingsTest, ADamagedFileGivesTheDefaultsAndOneLogLine) {
         ASSERT_EQ(logs.size(), 1u);
         EXPECT_NE(logs[0].find("settings: desktop settings " + path + " are damaged"), std::string::npos) << logs[0];
     }
+}
+
+// "Follow the pointer" comes from the command line, else from the file (window runs only), and
+// what the run ends with is what is remembered, beside how the window was left.
+TEST(DesktopSettingsRun, FollowPointerIsChosenAtStartAndRememberedAtTheEnd) {
+    struct Case {
+        std::optional<bool> option;
+        bool remembered, headless, expected;
+    } cases[] = {
+        {std::nullopt, false, false, false}, {std::nullopt, true, false, true},
+        {true, false, false, true},          {false, true, false, false},
+        {std::nullopt, true, true, false},   {true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << (c.option ? (*c.option ? "on" : "off") : "unset")
+                                        << ", remembered " << c.remembered << ", headless " << c.headless);
+        ProgramOptions options;
+        options.followPointer = c.option;
+        options.headless = c.headless;
+        DesktopSettings settings;
+        settings.followPointer = c.remembered;
+        EXPECT_EQ(settings.followPointerFor(options), c.expected);
+    }
+
+    DesktopSettings before;
+    before.windowWidth = 800;
+    before.windowHeight = 600;
+    const DesktopSettings after = before.afterRun(kite::WindowState{1280, 720, true}, true);
+    EXPECT_EQ(after.windowWidth, 1280);
+    EXPECT_EQ(after.windowHeight, 720);
+    EXPECT_TRUE(after.fullscreen);
+    EXPECT_TRUE(after.followPointer);
+    // A run that had no window keeps the remembered size; turning the pointer off is remembered.
+    const DesktopSettings off = after.afterRun(kite::WindowState{}, false);
+    EXPECT_EQ(off.windowWidth, 1280);
+    EXPECT_EQ(off.windowHeight, 720);
+    EXPECT_FALSE(off.fullscreen);
+    EXPECT_FALSE(off.followPointer);
+    // Nothing changed: the same settings (the program then leaves the file alone).
+    EXPECT_EQ(off.afterRun(kite::WindowState{1280, 720, false}, false), off);
 }
 
 TEST_F(DesktopSettingsTest, AFileThatCannotBeWrittenIsReported) {

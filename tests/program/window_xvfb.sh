@@ -2,7 +2,8 @@
 # The real window under a virtual X display, with no window manager and with one (openbox):
 # F11 goes to full screen and back to the window's own size (not left zoomed and cropped),
 # the window's size and mode are remembered in desktop.json, and with a window manager
-# minimising a running match opens its pause panel.
+# minimising a running match opens its pause panel; "follow the pointer" is remembered; a pad
+# plugged in while the window runs works.
 # usage: window_xvfb.sh BREVON WORK_DIR      (exit 77: the tools for it are missing)
 set -u
 brevon=$1 work=$2
@@ -62,3 +63,30 @@ for wm in none openbox; do
   fi
   echo "ok ($wm)"
 done
+
+# "Follow the pointer" is remembered: on with the option, still on in a run without it (it was
+# read back at the start, or the end of that run would have written it off), off again with
+# --no-follow-pointer.
+wm=pointer run=$work/pointer
+mkdir -p "$run"
+for step in "--follow-pointer true" " true" "--no-follow-pointer false"; do
+  set -- $step
+  [ $# -eq 2 ] && option=$1 expected=$2 || option="" expected=$1
+  "$brevon" --profile-dir "$run/profile" --window 1024x576 --frames 30 $option >"$run/log" 2>&1 ||
+    fail "brevon $option exited with $?"
+  grep -q "\"followPointer\": $expected" "$run/profile/desktop.json" 2>/dev/null ||
+    fail "after a run with '$option' desktop.json does not say followPointer $expected: $(cat "$run/profile/desktop.json" 2>&1)"
+done
+echo "ok (pointer)"
+
+# A game controller plugged in while the window runs is opened by the window's own event loop,
+# and its Start pauses the match.
+wm=pad run=$work/pad
+mkdir -p "$run"
+printf '10 pad plug\n30 pad down start\n31 pad up start\n' >"$run/script.txt"
+"$brevon" --profile-dir "$run/profile" --window 1024x576 --screen GameLayer --seed 3 --frames 60 \
+  --input "$run/script.txt" --state-out "$run/state.json" >"$run/log" 2>&1 || fail "brevon exited with $?"
+grep -q 'game controller plugged in' "$run/state.json" || fail "the virtual pad was not opened"
+grep -q '"paused": true' "$run/state.json" || fail "Start on the pad did not pause the match"
+echo "ok (pad)"
+
