@@ -2,6 +2,7 @@
 // A timed input script for scripted runs: one event per line, "FRAME VERB ARGS", in design
 // points. Verbs: down X Y [ID], move X Y [ID], up X Y [ID], key back, host pause, host resume,
 // answer exit yes|no. "#" starts a comment; blank lines are skipped.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,10 +25,12 @@ public:
     // Highest frame number a script may name (well past any run; keeps the number sane).
     static constexpr uint64_t kMaxFrame = 1000000000ULL;
     static constexpr int kMaxTouchId = 1000;
+    // Far beyond any hand-written or recorded script; a bound so a device cannot fill memory.
+    static constexpr size_t kMaxBytes = 16u << 20;
 
     // Parses the whole text; on the first bad line returns false with "name:line: message".
     static bool parse(const std::string& text, const std::string& sourceName, InputScript& out, std::string& error);
-    // Reads and parses a file.
+    // Reads and parses a file; only a regular file of at most kMaxBytes is read.
     static bool load(const std::string& path, InputScript& out, std::string& error);
 
     // Events ordered by frame; events of one frame keep their order in the file.

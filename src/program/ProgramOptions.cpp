@@ -17,19 +17,30 @@ bool parseInteger(const std::string& text, long long min, long long max, long lo
     return true;
 }
 
+// "-5" is a value (a seed); "--headless" or "-h" is the next option, not a value.
+bool looksLikeOption(const std::string& word) {
+    return word.size() >= 2 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
+}
+
 } // namespace
 
 bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& out, std::string& error) {
     ProgramOptions o;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        // Options that take a value read the next word.
+        // Options that take a value read the next word; it may be neither empty nor an option
+        // (a file really named "-x" is given as "./-x").
         auto value = [&](std::string& v) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || looksLikeOption(argv[i + 1])) {
                 error = "option " + arg + " needs a value";
+                if (i + 1 < argc) error += std::string(" (\"") + argv[i + 1] + "\" is an option)";
                 return false;
             }
             v = argv[++i];
+            if (v.empty()) {
+                error = "option " + arg + " needs a value, not an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;

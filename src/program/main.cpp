@@ -38,6 +38,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!options.profileDir.empty()) {
+        std::error_code ec;
+        const fs::file_status st = fs::status(options.profileDir, ec);
+        if (fs::exists(st) && !fs::is_directory(st)) {
+            std::fprintf(stderr, "%s: --profile-dir: \"%s\" is not a folder\n", program.c_str(),
+                         options.profileDir.c_str());
+            return kExitBadUsage;
+        }
+    }
+
     InputScript script;
     if (!options.inputFile.empty() && !InputScript::load(options.inputFile, script, error)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
