@@ -50,7 +50,8 @@ std::vector<std::string> DataFolder::candidates(const std::string& appName, cons
     };
     if (usableBase(xdgDataHome)) add(fs::path(xdgDataHome) / appName);
     if (usableBase(home)) add(fs::path(home) / ".local" / "share" / appName);
-    if (usableBase(account)) add(fs::path(account) / ".local" / "share" / appName);
+    // The account's home only stands in for an unset HOME.
+    if (!usableBase(home) && usableBase(account)) add(fs::path(account) / ".local" / "share" / appName);
     return out;
 }
 

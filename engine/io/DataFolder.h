@@ -1,6 +1,7 @@
 #pragma once
 // Where an application keeps its files for the user: the first usable folder of
-// $XDG_DATA_HOME/NAME, $HOME/.local/share/NAME and the account's home/.local/share/NAME.
+// $XDG_DATA_HOME/NAME, $HOME/.local/share/NAME, and with HOME unset the account's
+// home/.local/share/NAME. Never the working folder.
 #include <string>
 #include <vector>
 

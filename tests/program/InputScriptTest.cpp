@@ -85,7 +85,7 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber) {
     InputScript script;
     std::string error;
     EXPECT_FALSE(InputScript::load("/nonexistent/script.txt", script, error));
-    EXPECT_EQ(error, "/nonexistent/script.txt: cannot be read");
+    EXPECT_EQ(error, "/nonexistent/script.txt: does not exist");
 }
 
 TEST(ProgramOptions, ParsesEveryOptionAndRefusesBadOnes) {
