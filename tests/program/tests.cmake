@@ -26,3 +26,8 @@ brevon_program_test(program_bad_script run_bad_script.cmake 60)
 # Same script and seed, same run: two headless matches end in the same state.
 brevon_program_test(program_deterministic run_twice.cmake 120
   -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/start_match.txt)
+
+# A bad command line, a bad script file or a first screen that cannot be built stops the program
+# before it runs, with a message naming the culprit.
+brevon_program_test(program_refuses_bad_start run_bad_start.cmake 120
+  -DRESOURCES=${CMAKE_BINARY_DIR}/res)
