@@ -4,6 +4,7 @@
 #include <memory>
 #include "app/BaseLayer.h"
 #include "app/MainScene.h"
+#include "app/SaveNotice.h"
 #include "app/SceneManager.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
@@ -60,6 +61,7 @@ bool GameApp::applicationDidFinishLaunching() {
         return false;
     }
     director->runWithScene(scene);
+    SaveNotice::attach();
     // Without its first screen the game would show an empty window: better to stop and say why.
     const bool menuBuilt = scene->getChildByName("MainLayer") != nullptr;
     if (!menuBuilt || !openFirstScreen()) {
