@@ -116,7 +116,8 @@ Options:
                          --headless unless the script quits the game)
   --seed S               seed the random generator with S instead of the time: the same script
                          and seed give the same run, frame for frame
-  --profile-dir DIR      keep the profile in DIR (default: the user's data folder)
+  --profile-dir DIR      keep the profile in DIR (default: $XDG_DATA_HOME/brevon, that is
+                         ~/.local/share/brevon)
   --resources DIR        the folder holding audio/ image/ ui/ skin/ (default: "res" beside the
                          program, else ../share/brevon from the program's folder)
   --screen NAME          first screen: MainLayer (default), GameLayer (a match starts at once),
@@ -140,6 +141,10 @@ Options:
                          snakes when a match runs, and the last log lines
   --help                 this text
 
-Exit codes: 0 success, 1 an output could not be written, 2 bad command line or input script.
+A value may not be empty or start with "-" (but for a negative number): give a file named
+"-x" as "./-x".
+
+Exit codes: 0 success, 1 the game could not start or an output could not be written, 2 bad
+command line or input script.
 )";
 }

@@ -1,9 +1,14 @@
 // Plays hundreds of short matches in one process, each ended and replayed as a player would, and
 // compares the resident memory after the 10th and the last: a leak per match shows as growth.
 // Run under the sanitizer build with a fixed seed (make soak); prints its figures.
+#include <malloc.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include "app/MainScene.h"
@@ -16,6 +21,8 @@
 #include "engine/io/Resources.h"
 #include "engine/media/Renderer.h"
 #include "engine/media/SpriteFrameCache.h"
+#include "engine/media/Texture.h"
+#include "engine/media/TextureCache.h"
 #include "match/GameLayer.h"
 #include "support/ScratchDir.h"
 
@@ -28,11 +35,32 @@ constexpr int kPlayFrames = 40;
 constexpr int kEndFrames = 20;
 constexpr float kFrame = 1.f / 60.f;
 
+// Resident memory of live data: freed memory the allocator still holds is handed back first
+// (the sanitizer's quarantine too), or the figure would follow the allocator, not the game.
 long residentKb() {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#else
+    malloc_trim(0);
+#endif
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Every picture the game can show, loaded and uploaded once up front: the picture cache grows
+// until each skin has been drawn once (dozens of matches, as AI snakes wear random skins), which
+// is bounded and not a leak, and would otherwise hide one or fake one.
+void loadEveryPicture() {
+    kite::Director* director = kite::Director::getInstance();
+    for (const char* folder : {"image", "skin"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(BREVON_RESOURCE_DIR) / folder, ec)) {
+            if (entry.path().extension() != ".png") continue;
+            if (kite::Texture* t = director->getTextureCache().addImage(entry.path().filename().string())) t->sdlTexture();
+        }
+    }
 }
 
 void step(int frames) {
@@ -56,6 +84,7 @@ int main() {
     director->getSpriteFrameCache().addSpriteFramesWithFile("skin.plist");
     director->setRenderer(kite::Renderer::createOffscreen(1024, 576));
     director->setDrawEveryFrame(true);
+    loadEveryPicture();
     kite::random::seed(1);
     MainScene* scene = MainScene::createScene();
     director->runWithScene(scene);
@@ -72,7 +101,7 @@ int main() {
         step(kEndFrames);
         kite::AutoreleasePool::current().drain();
         if (replay == kBaseline) baseline = residentKb();
-        if (std::getenv("SOAK_TRACE") && replay % 25 == 0) std::printf("%d %ld\n", replay, residentKb());
+        if (std::getenv("SOAK_TRACE") && (replay <= 20 || replay % 25 == 0)) std::printf("%d %ld\n", replay, residentKb());
     }
     const long last = residentKb();
     const double growth = baseline > 0 ? static_cast<double>(last - baseline) / static_cast<double>(baseline) : 1.0;
