@@ -58,7 +58,8 @@ fuzz-long: deps-test
 kill-test: build-release
 	BREVON_STORE_KILLS=250 ./build/release/tests/engine_tests --gtest_filter='StoreProcessTest.*'
 
-# Hundreds of replays in one process under the sanitizers: memory must stay flat.
+# Hundreds of replays in one process under the sanitizers: memory must stay flat. Without the
+# quarantine of freed blocks, resident memory follows the game rather than the sanitizer.
 soak: build-asan
 	cmake --build --preset asan --target soak
-	ASAN_OPTIONS=detect_leaks=1 ./build/asan/tests/soak
+	ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0 ./build/asan/tests/soak

@@ -1,10 +1,14 @@
 // Plays hundreds of short matches in one process, each ended and replayed as a player would, and
 // compares the resident memory after the 10th and the last: a leak per match shows as growth.
-// Run under the sanitizer build with a fixed seed (make soak); prints its figures.
+// Run under the sanitizer build with a fixed seed (make soak); prints its figures, and the figures
+// along the way with SOAK_TRACE=1.
 #include <malloc.h>
 #include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own call (GCC ships no header for it): drains the quarantine and
+// hands freed memory back.
+extern "C" void __sanitizer_purge_allocator();
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +67,15 @@ void loadEveryPicture() {
     }
 }
 
+// The game's own live heap, whatever the allocator keeps around it.
+long liveHeapKb() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+#endif
+}
+
 void step(int frames) {
     for (int i = 0; i < frames; ++i) kite::Director::getInstance()->stepFrame(kFrame);
 }
@@ -89,7 +102,8 @@ int main() {
     MainScene* scene = MainScene::createScene();
     director->runWithScene(scene);
 
-    long baseline = 0;
+    const bool trace = std::getenv("SOAK_TRACE") != nullptr;
+    long baseline = 0, baselineHeap = 0;
     for (int replay = 1; replay <= kReplays; ++replay) {
         SceneManager::getInstance()->addLayer(GameLayer::createLayer());
         if (!scene->getChildByName("GameLayer")) {
@@ -100,13 +114,20 @@ int main() {
         SceneManager::getInstance()->gameOver();  // as when the player's ball dies
         step(kEndFrames);
         kite::AutoreleasePool::current().drain();
-        if (replay == kBaseline) baseline = residentKb();
-        if (std::getenv("SOAK_TRACE") && (replay <= 20 || replay % 25 == 0)) std::printf("%d %ld\n", replay, residentKb());
+        if (replay == kBaseline) {
+            baseline = residentKb();
+            baselineHeap = liveHeapKb();
+        }
+        if (trace && (replay <= 20 || replay % 25 == 0))
+            std::printf("after %d: resident %ld kB, live heap %ld kB\n", replay, residentKb(), liveHeapKb());
     }
     const long last = residentKb();
+    const long lastHeap = liveHeapKb();
     const double growth = baseline > 0 ? static_cast<double>(last - baseline) / static_cast<double>(baseline) : 1.0;
-    std::printf("soak: %d replays, resident %ld kB after %d, %ld kB after %d: %+.2f%% (allowed %.0f%%)\n", kReplays,
-                baseline, kBaseline, last, kReplays, growth * 100.0, kAllowedGrowth * 100.0);
+    std::printf("soak: %d replays, resident %ld kB after %d, %ld kB after %d: %+.2f%% (allowed %.0f%%); "
+                "live heap %ld kB, then %ld kB\n",
+                kReplays, baseline, kBaseline, last, kReplays, growth * 100.0, kAllowedGrowth * 100.0, baselineHeap,
+                lastHeap);
     director->reset();
     testsupport::removeScratchDir(profileDir);
     return growth <= kAllowedGrowth ? 0 : 1;
