@@ -93,6 +93,9 @@ int Application::run(const RunOptions& options) {
     director->setFrameHook(options.frameHook);
     if (headless_) {
         director->setDrawEveryFrame(options.drawAll);
+        // Events only: scripted keys and the virtual pad come through SDL's queue.
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+            logf("platform", "no event queue, scripted keys and pads are lost: %s", SDL_GetError());
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             logf("platform", "no display: %s", SDL_GetError());
@@ -100,6 +103,8 @@ int Application::run(const RunOptions& options) {
             return 1;
         }
         director->setDrawEveryFrame(true);
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            logf("platform", "game controllers cannot be used: %s", SDL_GetError());
     }
     initGLContextAttrs();
     const bool launched = applicationDidFinishLaunching();
@@ -119,15 +124,36 @@ int Application::run(const RunOptions& options) {
     director->setRenderer(nullptr);
     director->setAudio(nullptr);
     director->setView(nullptr);
-    if (!headless_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(headless_ ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return rc;
+}
+
+// Input that a frame hook queued (scripted keys, the virtual pad) is handled within that frame,
+// right after the hook, as scripted touches are.
+void Application::handleInputAfterHook(const RunOptions& options, const std::function<void()>& pump) {
+    Director::getInstance()->setFrameHook([hook = options.frameHook, pump](uint64_t frame) {
+        if (hook) hook(frame);
+        pump();
+    });
 }
 
 int Application::runHeadless(const RunOptions& options) {
     Director* director = Director::getInstance();
+    SdlInput input(true);
+    auto pump = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (director->getView()) input.handle(e, *director->getView(), director->getEventDispatcher());
+        }
+    };
+    handleInputAfterHook(options, pump);
     for (int64_t frame = 0; !director->isEndRequested() && (options.maxFrames < 0 || frame < options.maxFrames);
-         ++frame)
+         ++frame) {
+        pump();
         director->stepFrame(kHeadlessFrameTime);
+    }
+    director->setFrameHook(options.frameHook);
     return 0;
 }
 
@@ -186,6 +212,11 @@ int Application::runWindow(const RunOptions& options) {
         if (director->getView()) input.handle(e, *director->getView(), director->getEventDispatcher());
     };
 
+    handleInputAfterHook(options, [&] {
+        SDL_Event e;
+        while (!quit && SDL_PollEvent(&e)) handle(e);
+    });
+
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     auto seconds = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
     double last = seconds();
@@ -222,6 +253,7 @@ int Application::runWindow(const RunOptions& options) {
         const double minSleep = renderer && renderer->hasVsync() ? 0.002 : 0.0;
         if (wait > minSleep) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
+    director->setFrameHook(options.frameHook);
     return 0;
 }
 

@@ -16,9 +16,12 @@
 // dummy audio driver; dt is exactly 1.0f / 60; frames are drawn only when the Director was asked
 // (requestDraw) during that frame, or every frame with drawAll.
 //
-// Scripted input (tests, input scripts) goes straight to Director::getEventDispatcher(), in
-// design points (x right, y up, 1024 x 576), e.g. touchBegan(1, {512, 288}); no SDL events are
-// involved, in either mode.
+// Scripted touches (tests, input scripts) go straight to Director::getEventDispatcher(), in
+// design points (x right, y up, 1024 x 576), e.g. touchBegan(1, {512, 288}). Scripted keys, the
+// pointer, the wheel and a virtual game controller go through SDL's event queue instead
+// (SyntheticInput), in either mode: input queued by the frame hook is handled right after it,
+// within the same frame. Game controllers are opened as they are plugged in (headless: virtual
+// ones only).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -72,6 +75,7 @@ public:
     bool isInBackground() const { return background_; }
 
 private:
+    void handleInputAfterHook(const RunOptions& options, const std::function<void()>& pump);
     int runWindow(const RunOptions& options);
     int runHeadless(const RunOptions& options);
     bool headless_ = false;

@@ -13,4 +13,10 @@ Vec2 View::frameToDesign(float px, float py) const {
     return {px * sx, design_.height - py * sy};
 }
 
+Vec2 View::designToFrame(Vec2 design) const {
+    float sx = design_.width > 0.f ? frameSize_.width / design_.width : 1.f;
+    float sy = design_.height > 0.f ? frameSize_.height / design_.height : 1.f;
+    return {design.x * sx, (design_.height - design.y) * sy};
+}
+
 } // namespace kite

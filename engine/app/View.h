@@ -21,6 +21,8 @@ public:
     virtual void setFrameSize(Size s) { frameSize_ = s; }
     // Window pixels (y downwards) to design points (y upwards), per axis.
     Vec2 frameToDesign(float px, float py) const;
+    // The inverse: design points to window pixels.
+    Vec2 designToFrame(Vec2 design) const;
     float scaleX() const { return frameSize_.width / design_.width; }
     float scaleY() const { return frameSize_.height / design_.height; }
 

@@ -123,6 +123,17 @@ struct EventDispatcher::Impl {
         return result;
     }
 
+    // Every eligible listener of kind L hears the event, top-most owner first.
+    template <class L, class Call>
+    void broadcast(Call call) {
+        ++dispatchDepth;
+        for (auto& l : ordered<L>()) {
+            if (eligible(l.get())) call(*l);
+        }
+        --dispatchDepth;
+        if (dispatchDepth == 0) compact();
+    }
+
     void finishPhase(int id, Vec2 location, TouchPhase phase) {
         auto it = touches.find(id);
         if (it == touches.end()) return;
@@ -237,18 +248,64 @@ void EventDispatcher::touchCancelled(int id, Vec2 location) {
 }
 
 void EventDispatcher::keyPressed(KeyCode key) {
-    ++impl_->dispatchDepth;
-    for (auto& l : impl_->ordered<KeyListener>()) {
-        if (impl_->eligible(l.get()) && l->onKeyPressed) l->onKeyPressed(key);
-    }
-    --impl_->dispatchDepth;
-    if (impl_->dispatchDepth == 0) impl_->compact();
+    impl_->broadcast<KeyListener>([key](KeyListener& l) {
+        if (l.onKeyPressed) l.onKeyPressed(key);
+    });
 }
 
 void EventDispatcher::keyReleased(KeyCode key) {
+    impl_->broadcast<KeyListener>([key](KeyListener& l) {
+        if (l.onKeyReleased) l.onKeyReleased(key);
+    });
+}
+
+void EventDispatcher::mouseMoved(Vec2 location) {
+    impl_->broadcast<MouseListener>([location](MouseListener& l) {
+        if (l.onMouseMoved) l.onMouseMoved(location);
+    });
+}
+
+void EventDispatcher::mouseScrolled(Vec2 location, Vec2 amount) {
+    impl_->broadcast<MouseListener>([location, amount](MouseListener& l) {
+        if (l.onMouseScrolled) l.onMouseScrolled(location, amount);
+    });
+}
+
+void EventDispatcher::padButtonPressed(PadButton button) {
+    impl_->broadcast<PadListener>([button](PadListener& l) {
+        if (l.onButtonPressed) l.onButtonPressed(button);
+    });
+}
+
+void EventDispatcher::padButtonReleased(PadButton button) {
+    impl_->broadcast<PadListener>([button](PadListener& l) {
+        if (l.onButtonReleased) l.onButtonReleased(button);
+    });
+}
+
+void EventDispatcher::padStickMoved(Vec2 stick) {
+    impl_->broadcast<PadListener>([stick](PadListener& l) {
+        if (l.onStickMoved) l.onStickMoved(stick);
+    });
+}
+
+void EventDispatcher::cancelTouchForOthers(int id, const EventListener* keep) {
+    auto it = impl_->touches.find(id);
+    if (it == impl_->touches.end()) return;
+    std::vector<RefPtr<TouchListener>> others;
+    auto& claimers = it->second.claimers;
+    for (auto c = claimers.begin(); c != claimers.end();) {
+        if (c->get() == keep) {
+            ++c;
+            continue;
+        }
+        others.push_back(*c);
+        c = claimers.erase(c);
+    }
+    const Touch touch = it->second.touch;
     ++impl_->dispatchDepth;
-    for (auto& l : impl_->ordered<KeyListener>()) {
-        if (impl_->eligible(l.get()) && l->onKeyReleased) l->onKeyReleased(key);
+    for (auto& l : others) {
+        if (!l->removed_ && l->onCancelled) l->onCancelled(touch);
     }
     --impl_->dispatchDepth;
     if (impl_->dispatchDepth == 0) impl_->compact();

@@ -32,6 +32,14 @@ public:
     void touchCancelled(int id, Vec2 location);
     void keyPressed(KeyCode key);
     void keyReleased(KeyCode key);
+    void mouseMoved(Vec2 location);
+    void mouseScrolled(Vec2 location, Vec2 amount);
+    void padButtonPressed(PadButton button);
+    void padButtonReleased(PadButton button);
+    void padStickMoved(Vec2 stick);
+    // Ends touch id for every listener that claimed it but `keep` (a scroll taking over a press
+    // from the buttons under it): they see it cancelled, `keep` goes on receiving it.
+    void cancelTouchForOthers(int id, const EventListener* keep);
 
     size_t listenerCount() const;
 

@@ -3,16 +3,20 @@
 
 namespace kite {
 
-TouchListener* TouchListener::create() {
-    TouchListener* l = new (std::nothrow) TouchListener();
+namespace {
+
+template <class L>
+L* createListener() {
+    L* l = new (std::nothrow) L();
     if (l) l->autorelease();
     return l;
 }
 
-KeyListener* KeyListener::create() {
-    KeyListener* l = new (std::nothrow) KeyListener();
-    if (l) l->autorelease();
-    return l;
-}
+} // namespace
+
+TouchListener* TouchListener::create() { return createListener<TouchListener>(); }
+KeyListener* KeyListener::create() { return createListener<KeyListener>(); }
+MouseListener* MouseListener::create() { return createListener<MouseListener>(); }
+PadListener* PadListener::create() { return createListener<PadListener>(); }
 
 } // namespace kite

@@ -2,6 +2,7 @@
 // Listeners belong to a node: they are asked only while the node is running, visible in the tree
 // and not paused, and they go away with the node's cleanup.
 #include <functional>
+#include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/input/Touch.h"
 
@@ -50,6 +51,25 @@ public:
     static KeyListener* create();
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
+};
+
+// The mouse pointer apart from its left button (which is touch 0): where it is, with or without a
+// button held, and the wheel turned over a place (amount in notches, x right, y away from the user).
+class MouseListener : public EventListener {
+public:
+    static MouseListener* create();
+    std::function<void(Vec2 location)> onMouseMoved;
+    std::function<void(Vec2 location, Vec2 amount)> onMouseScrolled;
+};
+
+// Game controllers, all heard as one: the left stick (x right, y up, each -1..1, no dead zone)
+// and the buttons.
+class PadListener : public EventListener {
+public:
+    static PadListener* create();
+    std::function<void(PadButton)> onButtonPressed;
+    std::function<void(PadButton)> onButtonReleased;
+    std::function<void(Vec2 stick)> onStickMoved;
 };
 
 } // namespace kite

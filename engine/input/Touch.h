@@ -17,6 +17,20 @@ struct Touch {
     Vec2 getDelta() const { return location - previous; }
 };
 
-enum class KeyCode { Unknown, Back, Enter, Space, F11, Other };
+// Keys the engine tells apart. Back is the Android back key; Escape the keyboard's, which the
+// screens take as the back key too (isBackKey), apart from where they give it a meaning of its own.
+enum class KeyCode {
+    Unknown, Back, Enter, Space, F11, Other,
+    Escape, Tab, Left, Right, Up, Down,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+};
+
+inline bool isBackKey(KeyCode key) { return key == KeyCode::Back || key == KeyCode::Escape; }
+
+// The buttons of a game controller, by their place on a common pad (A at the bottom of the four).
+enum class PadButton {
+    A, B, X, Y, Back, Start, Guide, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DPadUp, DPadDown, DPadLeft, DPadRight,
+};
 
 } // namespace kite

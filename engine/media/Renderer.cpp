@@ -137,7 +137,10 @@ void Renderer::renderFrame(Node* root) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (root) visit(root, Affine{}, 1.f, 1.f, 1.f, 1.f);
+    if (root) {
+        visit(root, Affine{}, 1.f, 1.f, 1.f, 1.f);
+        root->drawOverlay(*this);
+    }
     flush();
     b.clips.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);

@@ -141,6 +141,9 @@ public:
     // --- drawing hook: the renderer calls it with the node's world transform and the
     // colour/opacity already multiplied down from the ancestors (0..1 each).
     virtual void draw(Renderer& renderer, const Affine& world, float r, float g, float b, float a);
+    // Called once a frame on the root of the drawn tree, after the whole tree: what lies over
+    // every screen (a keyboard focus frame). Nothing by default.
+    virtual void drawOverlay(Renderer&) {}
 
     // Order of arrival, used to keep equal z-orders in addition order.
     uint64_t getOrderOfArrival() const { return arrival_; }

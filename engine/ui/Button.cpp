@@ -27,6 +27,7 @@ Button* Button::create(const std::string& normal, const std::string& pressed, co
 bool Button::init() {
     if (!Widget::init()) return false;
     touchEnabled_ = true;
+    focusable_ = true;
     return true;
 }
 

@@ -1,5 +1,9 @@
 #include "engine/ui/ScrollView.h"
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include "engine/app/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/media/Renderer.h"
 
 namespace kite::ui {
@@ -138,7 +142,7 @@ bool ScrollView::onTouchBegan(const Touch& t) {
     if (!enabled_ || !touchEnabled_ || !isVisibleInTree() || !hitTest(t.location)) return false;
     RefPtr<Widget> keep(this);
     stopAutoScroll();
-    dragging_ = true;
+    dragging_ = false;
     tracking_ = true;
     fireTouch(TouchEventType::Began);
     return true;
@@ -147,10 +151,21 @@ bool ScrollView::onTouchBegan(const Touch& t) {
 void ScrollView::onTouchMoved(const Touch& t) {
     if (!tracking_) return;
     RefPtr<Widget> keep(this);
+    const bool horizontal = direction_ == ScrollDirection::Horizontal;
     // The drag is measured in the view's own space (it may be scaled or rotated).
     const Vec2 now = convertToNodeSpace(t.location), before = convertToNodeSpace(t.previous);
+    if (!dragging_) {
+        const Vec2 moved = now - convertToNodeSpace(t.start);
+        if (std::abs(horizontal ? moved.x : moved.y) <= kDragSlop) {
+            fireTouch(TouchEventType::Moved);
+            return;
+        }
+        dragging_ = true;
+        // From here on the touch is a scroll: the buttons under it let go without acting.
+        if (listener_) Director::getInstance()->getEventDispatcher().cancelTouchForOthers(t.id, listener_.get());
+    }
     Vec2 delta = now - before;
-    if (direction_ == ScrollDirection::Horizontal)
+    if (horizontal)
         delta.y = 0.f;
     else
         delta.x = 0.f;
@@ -173,6 +188,69 @@ void ScrollView::onTouchCancelled(const Touch&) {
     tracking_ = false;
     dragging_ = false;
     fireTouch(TouchEventType::Canceled);
+}
+
+void ScrollView::onEnter() {
+    Widget::onEnter();
+    if (wheel_) return;
+    MouseListener* wheel = MouseListener::create();
+    if (!wheel) return;
+    // The listener goes away with this view (onExit), so `this` stays valid.
+    wheel->onMouseScrolled = [this](Vec2 location, Vec2 notches) { onWheel(location, notches); };
+    wheel_ = wheel;
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(wheel, this);
+}
+
+void ScrollView::onExit() {
+    if (wheel_) {
+        Director::getInstance()->getEventDispatcher().removeEventListener(wheel_.get());
+        wheel_.reset();
+    }
+    Widget::onExit();
+}
+
+void ScrollView::onWheel(Vec2 location, Vec2 notches) {
+    if (!enabled_ || !isVisibleInTree() || !hitTest(location)) return;
+    stopAutoScroll();
+    // Turning the wheel away from the user shows what lies left (or above); tilting it right
+    // shows what lies right.
+    Vec2 delta;
+    if (direction_ == ScrollDirection::Horizontal)
+        delta.x = (notches.y - notches.x) * kWheelStep;
+    else
+        delta.y = (notches.x - notches.y) * kWheelStep;
+    setInnerContainerPosition(inner_->getPosition() + delta);
+}
+
+void ScrollView::scrollToShow(const Node* node) {
+    if (!node) return;
+    // The node's box in the view's space.
+    const Affine toView = node->nodeToWorldTransform();
+    const Size size = node->getContentSize();
+    const Vec2 corners[] = {toView.apply({0.f, 0.f}), toView.apply({size.width, size.height})};
+    Vec2 lo = convertToNodeSpace(corners[0]), hi = convertToNodeSpace(corners[1]);
+    if (lo.x > hi.x) std::swap(lo.x, hi.x);
+    if (lo.y > hi.y) std::swap(lo.y, hi.y);
+    // A little room around it, for the focus frame.
+    constexpr float kRoom = 10.f;
+    lo = lo - Vec2(kRoom, kRoom);
+    hi = hi + Vec2(kRoom, kRoom);
+    const Size frame = getContentSize();
+    Vec2 shift;
+    if (direction_ == ScrollDirection::Horizontal) {
+        if (lo.x < 0.f)
+            shift.x = -lo.x;
+        else if (hi.x > frame.width)
+            shift.x = frame.width - hi.x;
+    } else {
+        if (lo.y < 0.f)
+            shift.y = -lo.y;
+        else if (hi.y > frame.height)
+            shift.y = frame.height - hi.y;
+    }
+    if (shift == Vec2()) return;
+    stopAutoScroll();
+    setInnerContainerPosition(inner_->getPosition() + shift);
 }
 
 } // namespace kite::ui

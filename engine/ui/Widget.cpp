@@ -102,14 +102,37 @@ void Widget::fireClick() {
     if (ClickCallback cb = click_) cb(this);
 }
 
-bool Widget::onTouchBegan(const Touch& t) {
-    if (!enabled_ || !touchEnabled_ || !isVisibleInTree() || !hitTest(t.location)) return false;
-    // Handlers may remove this widget from the scene.
-    RefPtr<Widget> keep(this);
+void Widget::beginPress() {
     tracking_ = true;
     highlighted_ = true;
     onPressStateChanged();
     fireTouch(TouchEventType::Began);
+}
+
+void Widget::endPress(bool onWidget) {
+    tracking_ = false;
+    highlighted_ = false;
+    onPressStateChanged();
+    if (!onWidget) {
+        fireTouch(TouchEventType::Canceled);
+        return;
+    }
+    fireTouch(TouchEventType::Ended);
+    fireClick();
+}
+
+void Widget::cancelPress() {
+    tracking_ = false;
+    highlighted_ = false;
+    onPressStateChanged();
+    fireTouch(TouchEventType::Canceled);
+}
+
+bool Widget::onTouchBegan(const Touch& t) {
+    if (!enabled_ || !touchEnabled_ || !isVisibleInTree() || !hitTest(t.location)) return false;
+    // Handlers may remove this widget from the scene.
+    RefPtr<Widget> keep(this);
+    beginPress();
     return true;
 }
 
@@ -121,33 +144,42 @@ void Widget::onTouchMoved(const Touch& t) {
         return;
     }
     // Left the widget while held: the touch is cancelled for it and no longer followed.
-    tracking_ = false;
-    highlighted_ = false;
-    onPressStateChanged();
-    fireTouch(TouchEventType::Canceled);
+    cancelPress();
 }
 
 void Widget::onTouchEnded(const Touch& t) {
     if (!tracking_) return;
     RefPtr<Widget> keep(this);
-    tracking_ = false;
-    highlighted_ = false;
-    onPressStateChanged();
-    if (!hitTest(t.location)) {
-        fireTouch(TouchEventType::Canceled);
-        return;
-    }
-    fireTouch(TouchEventType::Ended);
-    fireClick();
+    endPress(hitTest(t.location));
 }
 
 void Widget::onTouchCancelled(const Touch&) {
     if (!tracking_) return;
     RefPtr<Widget> keep(this);
-    tracking_ = false;
-    highlighted_ = false;
-    onPressStateChanged();
-    fireTouch(TouchEventType::Canceled);
+    cancelPress();
+}
+
+bool Widget::pressDown() {
+    if (tracking_ || !enabled_ || !touchEnabled_ || !isRunning() || !isVisibleInTree()) return false;
+    RefPtr<Widget> keep(this);
+    beginPress();
+    return true;
+}
+
+void Widget::pressUp() {
+    if (!tracking_) return;
+    RefPtr<Widget> keep(this);
+    endPress(true);
+}
+
+void Widget::pressCancel() {
+    if (!tracking_) return;
+    RefPtr<Widget> keep(this);
+    cancelPress();
+}
+
+void Widget::notifyFocused() {
+    if (auto cb = focused_) cb(this);
 }
 
 } // namespace kite::ui

@@ -34,6 +34,21 @@ public:
     // Does the design-point location lie on this widget (and inside every clipping ancestor)?
     virtual bool hitTest(const Vec2& worldPoint) const;
 
+    // Works the widget as a finger on it would, for keys and pads: pressDown is the touch's
+    // began, pressUp its end on the widget (then the click), pressCancel its cancel, through the
+    // same handlers. pressDown is false when the widget takes no touch now (not touch-enabled,
+    // disabled, hidden or not in the running scene) or is already held.
+    bool pressDown();
+    void pressUp();
+    void pressCancel();
+    // Whether keyboard and pad focus may rest on it (buttons: yes, unless switched off).
+    void setFocusable(bool on) { focusable_ = on; }
+    bool isFocusable() const { return focusable_; }
+    // Called when keyboard or pad focus comes to this widget.
+    void setFocusCallback(std::function<void(Widget*)> cb) { focused_ = std::move(cb); }
+    void notifyFocused();
+
+
     void addClickEventListener(ClickCallback cb) { click_ = std::move(cb); }
     void addTouchEventListener(TouchCallback cb) { touch_ = std::move(cb); }
     bool isHighlighted() const { return highlighted_; }
@@ -52,6 +67,10 @@ protected:
     void unregisterListener();
     void fireTouch(TouchEventType type);
     void fireClick();
+    // The press itself once a touch or a key is taken; the widget is tracking it afterwards.
+    void beginPress();
+    void endPress(bool onWidget);
+    void cancelPress();
 
     ClickCallback click_;
     TouchCallback touch_;
@@ -62,6 +81,8 @@ protected:
     bool swallow_ = true;
     bool highlighted_ = false;
     bool tracking_ = false;
+    bool focusable_ = false;
+    std::function<void(Widget*)> focused_;
 };
 
 } // namespace kite::ui

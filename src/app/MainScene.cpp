@@ -1,6 +1,9 @@
 #include "app/MainScene.h"
 #include <new>
 #include "app/SceneManager.h"
+#include "engine/app/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "match/GameLayer.h"
 #include "menus/MainLayer.h"
 
 MainScene* MainScene::g_mainScene = nullptr;
@@ -23,12 +26,31 @@ MainScene* MainScene::createScene() {
 
 bool MainScene::init() {
     if (!kite::Scene::init()) return false;
+    // A running match takes the keys and the pad for steering; its panels are navigated.
+    focusNavigator.setActiveCheck([this] {
+        auto* game = dynamic_cast<GameLayer*>(getChildByName("GameLayer"));
+        return !game || game->getIsPause() || game->getIsGameOver();
+    });
+    // The pad's B is the keyboard's back key.
+    focusNavigator.setBackHandler([] {
+        kite::EventDispatcher& events = kite::Director::getInstance()->getEventDispatcher();
+        events.keyPressed(kite::KeyCode::Escape);
+        events.keyReleased(kite::KeyCode::Escape);
+    });
     SceneManager::getInstance()->addLayer(MainLayer::createLayer());
     scheduleUpdate();
     return true;
 }
 
-void MainScene::update(float) {}
+void MainScene::update(float) { focusNavigator.refresh(); }
+
+void MainScene::drawOverlay(kite::Renderer& renderer) { focusNavigator.draw(renderer); }
+
+void MainScene::onEnter() {
+    kite::Scene::onEnter();
+    // Each time the scene runs (its listeners went with its last clean-up).
+    focusNavigator.attach(this);
+}
 
 void MainScene::addLayer(kite::Node* layer) {
     if (!layer) return;

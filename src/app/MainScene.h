@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "engine/scene/Scene.h"
+#include "engine/ui/FocusNavigator.h"
 
 class MainScene : public kite::Scene {
 public:
@@ -13,10 +14,15 @@ public:
     void removeLayerByName(const std::string& name);
     void removeAllLayer();
     const std::vector<std::string>& getLayerNames() const { return layerNames; }
+    // Keyboard and pad focus over the screens' buttons (owned as a child).
+    kite::ui::FocusNavigator& getFocusNavigator() { return focusNavigator; }
 
     bool init() override;
     void update(float dt) override;
+    void onEnter() override;
+    void drawOverlay(kite::Renderer& renderer) override;
 
 private:
     std::vector<std::string> layerNames;
+    kite::ui::FocusNavigator focusNavigator;
 };

@@ -64,6 +64,8 @@ void UIUtils::showDialog(kite::Node* root, const std::string& name, float durati
     kite::Node* child = dialogChild(root, name, "showDialog");
     if (!child) return;
     if (!child->isVisible()) child->setVisible(true);
+    // A hide still running would hide the root again at its end (a quick pause, continue, pause).
+    child->stopAllActions();
     child->setScale(0.f);
     child->runAction(kite::EaseBackOut::create(kite::ScaleTo::create(duration, 1.f)));
     root->setVisible(true);
@@ -73,7 +75,8 @@ void UIUtils::hideDialog(kite::Node* root, const std::string& name, float durati
     kite::Node* child = dialogChild(root, name, "hideDialog");
     if (!child) return;
     // The root is hidden through the child's own action: it stops with the child, and the
-    // child cannot outlive its root.
+    // child cannot outlive its root. An opening still under way gives way to the closing.
+    child->stopAllActions();
     child->runAction(kite::Sequence::createWith(kite::EaseBackIn::create(kite::ScaleTo::create(duration, 0.f)),
                                                 kite::CallFunc::create([root] { root->setVisible(false); })));
 }

@@ -16,6 +16,7 @@
 #include "engine/ui/Panel.h"
 #include "host/Host.h"
 #include "host/HostEvents.h"
+#include "match/DesktopControls.h"
 #include "match/JoyStick.h"
 #include "menus/MainLayer.h"
 #include "profile/DataManager.h"
@@ -119,6 +120,7 @@ bool GameLayer::init() {
     auto* keys = kite::KeyListener::create();
     keys->onKeyReleased = [this](kite::KeyCode key) { onKeyReleased(key); };
     kite::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    if (DesktopControls* controls = DesktopControls::create(this, joyStick)) addChild(controls);
 
     scheduleUpdate();
     return true;
@@ -217,10 +219,10 @@ void GameLayer::initUI() {
     if (!imgTitle) kite::logLine(kLogTag, "layout GameLayer.csb has no ImageView \"img_title\"");
 
     auto click = [this](kite::Ref* sender) { dealButtonClick(sender); };
-    for (const char* name : {"btn_set", "btn_end_replay", "btn_end_back", "btn_pause_continue",
-                             "btn_pause_replay", "btn_pause_back"}) {
+    for (const char* name : {"btn_set", "btn_end_replay", "btn_end_back", "btn_pause_replay", "btn_pause_back"}) {
         UIUtils::initButtonClick(layoutRoot, name, click);
     }
+    btnPauseContinue = UIUtils::initButtonClick(layoutRoot, "btn_pause_continue", click);
 }
 
 void GameLayer::refush() {
@@ -391,7 +393,7 @@ void GameLayer::loadRocker() {
 }
 
 void GameLayer::rockCollide(float) {
-    if (!joyStick || !joyStick->isShown()) return;
+    if (!joyStick || !joyStick->isSteering()) return;
     const kite::Vec2 d = joyStick->getDirection();
     joyDirection = d;
     if (d == kite::Vec2()) {
@@ -601,4 +603,15 @@ void GameLayer::dealButtonClick(kite::Ref* sender) {
 
 void GameLayer::onKeyReleased(kite::KeyCode key) {
     if (key == kite::KeyCode::Back && !isPause) openPausePanel();
+    if (key == kite::KeyCode::Escape || key == kite::KeyCode::P) togglePause();
+}
+
+void GameLayer::togglePause() {
+    if (isGameOver) return;
+    if (!isPause) {
+        openPausePanel();
+        return;
+    }
+    // "Continue" as if pressed, sound and all; nothing when its panel is not up (a host pause).
+    if (btnPauseContinue && btnPauseContinue->pressDown()) btnPauseContinue->pressUp();
 }

@@ -40,6 +40,9 @@ public:
     void onTouchMoved(const kite::Touch& touch) override;
     void onTouchEnded(const kite::Touch& touch) override;
     void onKeyReleased(kite::KeyCode key);
+    // P, Escape and the pad's Start: open the pause panel while the match runs, "continue" on
+    // it; nothing once the match is over.
+    void togglePause();
 
     void initMap();
     void initSnake();
@@ -133,6 +136,7 @@ private:
     kite::ui::Button* btnRelease = nullptr;
     kite::ui::Button* btnAddSpeed = nullptr;
     kite::ui::Button* btnSpitbody = nullptr;
+    kite::ui::Button* btnPauseContinue = nullptr;
     kite::ui::TextAtlas* labelWudiNum = nullptr;
     kite::ui::TextAtlas* labelChengzhangNum = nullptr;
     kite::ui::TextAtlas* labelScore = nullptr;

@@ -88,6 +88,7 @@ void JoyStick::setShown(bool on) {
 
 bool JoyStick::onTouchBegan(const kite::Touch& touch) {
     if (!isActive) return false;
+    if (mouseIgnored && touch.id == 0) return false;
     kite::Vec2 p = convertToNodeSpace(touch.location);
     touchId = touch.id;
     if (!isFollowTouch && p.distance(centerPoint) > radius) return false;
@@ -116,4 +117,21 @@ void JoyStick::onTouchEnded(const kite::Touch&) {
     currentPoint = centerPoint;
     if (isFollowTouch) setShown(false);
     touchId = -1;
+    // A key still held takes the stick back.
+    if (pushed && !shown) pushToRim(pushDirection);
+}
+
+void JoyStick::pushToRim(kite::Vec2 direction) {
+    pushed = true;
+    pushDirection = direction;
+    if (shown && isFollowTouch) return;
+    const float len = direction.length();
+    currentPoint = len > 0.f ? centerPoint + direction * (radius / len) : centerPoint;
+}
+
+void JoyStick::releasePush() {
+    if (!pushed) return;
+    pushed = false;
+    pushDirection = kite::Vec2();
+    if (!(shown && isFollowTouch)) currentPoint = centerPoint;
 }

@@ -35,6 +35,17 @@ public:
     // hear the next finger to appear under it.
     bool isShown() const { return shown; }
 
+    // Keys, pads and the pointer push the stick as a finger held at its rim would, towards a
+    // direction (a zero one holds it at its centre), without showing it; a finger on the stick
+    // goes first. releasePush lets it go back.
+    void pushToRim(kite::Vec2 direction);
+    void releasePush();
+    // Whether anything steers with the stick now: a finger on it, or a push.
+    bool isSteering() const { return shown || pushed; }
+    // The mouse (touch 0) does not take the stick: with the pointer steering, clicks are for the
+    // buttons only. Fingers still do.
+    void setMouseIgnored(bool on) { mouseIgnored = on; }
+
 private:
     bool onTouchBegan(const kite::Touch& touch);
     void onTouchMoved(const kite::Touch& touch);
@@ -50,4 +61,7 @@ private:
     kite::RefPtr<kite::TouchListener> touchListener;
     int touchId = -1;
     bool shown = true;
+    bool pushed = false;
+    kite::Vec2 pushDirection;
+    bool mouseIgnored = false;
 };

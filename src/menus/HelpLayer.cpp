@@ -10,10 +10,14 @@
 
 namespace {
 
+bool showKeyHints = false;
 constexpr float kOpenSeconds = 0.2f;
 constexpr float kCloseSeconds = 0.2f;
 
 } // namespace
+
+void HelpLayer::setShowKeyHints(bool on) { showKeyHints = on; }
+bool HelpLayer::getShowKeyHints() { return showKeyHints; }
 
 HelpLayer* HelpLayer::createLayer() {
     HelpLayer* layer = kite::createAutoreleased<HelpLayer>([](HelpLayer& l) { return l.init(); });
@@ -34,6 +38,7 @@ void HelpLayer::initUI() {
     if (!layout) return;
     addChild(layout);
     panelHelp = layout->getChildByName("panel_help");
+    if (kite::Node* keys = UIUtils::seekNodeByName(layout, "img_keys")) keys->setVisible(showKeyHints);
     UIUtils::initButtonClick(layout, "btn_close", [this](kite::Ref* sender) { dealButtonClick(sender); });
 }
 

@@ -188,5 +188,5 @@ void MainLayer::startMatch() {
 }
 
 void MainLayer::onKeyReleased(kite::KeyCode key) {
-    if (key == kite::KeyCode::Back) Host::get().setIsShowExitDialog();
+    if (kite::isBackKey(key)) Host::get().setIsShowExitDialog();
 }

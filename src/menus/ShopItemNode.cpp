@@ -76,6 +76,9 @@ bool ShopItemNode::initUI() {
     // The strip must still scroll when a drag starts on a button.
     dealButton->setSwallowTouches(false);
     selectButton->setSwallowTouches(false);
+    // Keyboard and pad focus go from state button to state button; focusing one selects its
+    // cell (ShopLayer), so the background needs no focus of its own.
+    selectButton->setFocusable(false);
 
     skinView->ignoreContentAdaptWithSize(true);
     return true;

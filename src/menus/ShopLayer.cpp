@@ -63,6 +63,7 @@ void ShopLayer::changeShop(bool shop) {
 }
 
 void ShopLayer::clearItems() {
+    pressSelect.reset();
     scrollView->removeAllChildren();
     items.fill(nullptr);
     scrollView->setInnerContainerSize(kite::Size(kViewWidth, kInnerHeight));
@@ -74,6 +75,9 @@ void ShopLayer::addItem(int skin, int slot) {
         skin, [this](kite::Ref* sender, kite::ui::TouchEventType type) { dealButtonTouch(sender, type); });
     if (!cell) return;
     cell->setPosition(slot * kCellWidth, kCellY);
+    // The focus coming to a cell (keyboard, pad) selects it as a touch on it would.
+    if (kite::ui::Button* deal = cell->getDealButton())
+        deal->setFocusCallback([this, skin](kite::ui::Widget*) { selectCell(skin); });
     scrollView->addChild(cell);
     items[skin - 1] = cell;
 }
@@ -138,9 +142,9 @@ void ShopLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
         if (button->getName() == "select") {
             // The selected cell's background is disabled; a direct call must not unselect it.
             if (skin == selectIndex) return;
-            if (ShopItemNode* previous = getItem(selectIndex)) previous->setSelectStatus(false);
-            cell->setSelectStatus(true);
-            selectIndex = skin;
+            const int before = selectIndex;
+            selectCell(skin);
+            pressSelect = {skin, before};
         } else {
             button->setScale(kPressedScale);
         }
@@ -148,6 +152,7 @@ void ShopLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
     case kite::ui::TouchEventType::Moved:
         break;
     case kite::ui::TouchEventType::Ended:
+        if (button->getName() == "select") pressSelect.reset();
         button->setScale(1.f);
         if (button->getName() == "use") {
             if (ShopItemNode* previous = getItem(useIndex)) previous->setUseStatus(false);
@@ -158,6 +163,20 @@ void ShopLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
         break;
     case kite::ui::TouchEventType::Canceled:
         button->setScale(1.f);
+        // A press that turned into a scroll (or left the cell) selects nothing after all.
+        if (button->getName() == "select" && pressSelect && pressSelect->skin == skin) {
+            const int before = pressSelect->before;
+            pressSelect.reset();
+            if (selectIndex == skin && getItem(before)) selectCell(before);
+        }
         break;
     }
+}
+
+void ShopLayer::selectCell(int skin) {
+    ShopItemNode* cell = getItem(skin);
+    if (!cell || skin == selectIndex) return;
+    if (ShopItemNode* previous = getItem(selectIndex)) previous->setSelectStatus(false);
+    cell->setSelectStatus(true);
+    selectIndex = skin;
 }

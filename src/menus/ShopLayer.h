@@ -2,6 +2,7 @@
 // The skin panel: a horizontal strip of skin cells, with a tab for all skins and one for the
 // owned skins; selecting a cell animates its preview, its "use" button puts the skin into use.
 #include <array>
+#include <optional>
 #include "app/BaseLayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
@@ -38,11 +39,19 @@ private:
     // Empties the strip and forgets its cells.
     void clearItems();
     void addItem(int skin, int slot);
+    // Moves the selection to a cell of the current view.
+    void selectCell(int skin);
 
     kite::ui::ScrollView* scrollView = nullptr;
     // Cells by skin index - 1; the scroll view owns them.
     std::array<ShopItemNode*, kSkinCount> items{};
     int selectIndex = 1;
+    // A background press in progress: its cell and the one selected before it.
+    struct PressSelect {
+        int skin;
+        int before;
+    };
+    std::optional<PressSelect> pressSelect;
     int useIndex = 1;
     kite::ui::Button* buyTab = nullptr;
     kite::ui::Button* useTab = nullptr;

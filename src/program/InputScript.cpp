@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 #include "engine/io/RegularFile.h"
+#include "engine/input/InputNames.h"
 
 namespace {
 
@@ -49,6 +50,84 @@ bool parseTouchId(const std::string& word, int& id) {
     return true;
 }
 
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+bool parsePoint(const std::vector<std::string>& w, size_t at, kite::Vec2& point) {
+    return parseCoordinate(w[at], point.x) && parseCoordinate(w[at + 1], point.y);
+}
+
+// "key down|up NAME"; "key back" stays the back key's release as it always was.
+bool parseKeyEvent(const std::vector<std::string>& w, InputEvent& event, std::string& message) {
+    if (w.size() == 3 && w[2] == "back") {
+        event.kind = InputEvent::Kind::KeyBack;
+        return true;
+    }
+    if (w.size() != 4 || (w[2] != "down" && w[2] != "up")) {
+        message = "\"key\" takes \"back\", or \"down NAME\" or \"up NAME\"";
+        return false;
+    }
+    const std::optional<kite::KeyCode> key = kite::keyCodeFromName(w[3]);
+    if (!key) {
+        message = "\"key\": unknown key \"" + w[3] + "\" (" + joined(kite::keyNames()) + ")";
+        return false;
+    }
+    event.kind = InputEvent::Kind::Key;
+    event.key = *key;
+    event.pressed = w[2] == "down";
+    return true;
+}
+
+// "pointer X Y" (design points) and "wheel DX DY" (notches).
+bool parseMouseEvent(const std::vector<std::string>& w, InputEvent& event, std::string& message) {
+    const bool pointer = w[1] == "pointer";
+    if (w.size() != 4 || !parsePoint(w, 2, event.point)) {
+        message = pointer ? "\"pointer\" takes X Y (finite numbers)" : "\"wheel\" takes DX DY (finite numbers)";
+        return false;
+    }
+    if (!pointer && (std::abs(event.point.x) > 100.f || std::abs(event.point.y) > 100.f)) {
+        message = "\"wheel\": at most 100 notches each way";
+        return false;
+    }
+    event.kind = pointer ? InputEvent::Kind::Pointer : InputEvent::Kind::Wheel;
+    return true;
+}
+
+// "pad axis X Y" (the left stick, each -1..1, y up), "pad down|up BUTTON", "pad plug|unplug".
+bool parsePadEvent(const std::vector<std::string>& w, InputEvent& event, std::string& message) {
+    const std::string what = w.size() > 2 ? w[2] : "";
+    if (what == "axis") {
+        if (w.size() != 5 || !parsePoint(w, 3, event.point) || std::abs(event.point.x) > 1.f ||
+            std::abs(event.point.y) > 1.f) {
+            message = "\"pad axis\" takes X Y, each from -1 to 1";
+            return false;
+        }
+        event.kind = InputEvent::Kind::PadAxis;
+        return true;
+    }
+    if (what == "down" || what == "up") {
+        const std::optional<kite::PadButton> button = w.size() == 4 ? kite::padButtonFromName(w[3]) : std::nullopt;
+        if (!button) {
+            message = "\"pad " + what + "\" takes a button (" + joined(kite::padButtonNames()) + ")";
+            return false;
+        }
+        event.kind = InputEvent::Kind::PadButton;
+        event.padButton = *button;
+        event.pressed = what == "down";
+        return true;
+    }
+    if ((what == "plug" || what == "unplug") && w.size() == 3) {
+        event.kind = InputEvent::Kind::PadPlug;
+        event.pressed = what == "plug";
+        return true;
+    }
+    message = "\"pad\" takes \"axis X Y\", \"down BUTTON\", \"up BUTTON\", \"plug\" or \"unplug\"";
+    return false;
+}
+
 // One line's event; false with a message (without the location) when the line is bad.
 bool parseLine(const std::vector<std::string>& w, InputEvent& event, std::string& message) {
     if (!parseFrame(w[0], event.frame)) {
@@ -76,14 +155,9 @@ bool parseLine(const std::vector<std::string>& w, InputEvent& event, std::string
         }
         return true;
     }
-    if (verb == "key") {
-        if (w.size() != 3 || w[2] != "back") {
-            message = "\"key\" takes \"back\"";
-            return false;
-        }
-        event.kind = InputEvent::Kind::KeyBack;
-        return true;
-    }
+    if (verb == "key") return parseKeyEvent(w, event, message);
+    if (verb == "pointer" || verb == "wheel") return parseMouseEvent(w, event, message);
+    if (verb == "pad") return parsePadEvent(w, event, message);
     if (verb == "host") {
         if (w.size() != 3 || (w[2] != "pause" && w[2] != "resume")) {
             message = "\"host\" takes \"pause\" or \"resume\"";

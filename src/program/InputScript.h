@@ -1,21 +1,31 @@
 #pragma once
 // A timed input script for scripted runs: one event per line, "FRAME VERB ARGS", in design
 // points. Verbs: down X Y [ID], move X Y [ID], up X Y [ID], key back, host pause, host resume,
-// answer exit yes|no. "#" starts a comment; blank lines are skipped.
+// answer exit yes|no; the keyboard, mouse and pad ones: key down|up NAME, pointer X Y,
+// wheel DX DY, pad axis X Y, pad down|up BUTTON, pad plug|unplug. "#" starts a comment; blank
+// lines are skipped.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "engine/base/Math.h"
+#include "engine/input/Touch.h"
 
 struct InputEvent {
-    enum class Kind { Down, Move, Up, KeyBack, HostPause, HostResume, AnswerExit };
+    enum class Kind {
+        Down, Move, Up, KeyBack, HostPause, HostResume, AnswerExit,
+        Key, Pointer, Wheel, PadAxis, PadButton, PadPlug,
+    };
     uint64_t frame = 0;
     Kind kind = Kind::Down;
     kite::Vec2 point;
     int touchId = 0;
     // AnswerExit: true for "yes" (quit).
     bool yes = false;
+    // Key and PadButton: which, and pressed (true) or released; PadPlug: plugged in (true).
+    kite::KeyCode key = kite::KeyCode::Unknown;
+    kite::PadButton padButton = kite::PadButton::A;
+    bool pressed = false;
     // Line of the script it came from (messages).
     int line = 0;
 };

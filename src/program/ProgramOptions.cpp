@@ -22,6 +22,33 @@ bool looksLikeOption(const std::string& word) {
     return word.size() >= 2 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
 }
 
+// The options of the desktop controls; false when `arg` is none of them.
+bool parseControlOption(const std::string& arg, ProgramOptions& o) {
+    if (arg == "--follow-pointer") {
+        o.followPointer = true;
+        return true;
+    }
+    return false;
+}
+
+// The controls part of --help.
+std::string controlsUsage() {
+    return R"(
+Controls (besides touch and the mouse, which work the on-screen stick and buttons):
+  keyboard               arrow keys or W A S D steer (two keys at once: the diagonal)
+                         Space speed-up   E spit food   Q split   F shield   G grow
+                         P or Escape      pause; on the pause panel they continue
+                         Escape on the menus is the back key; arrow keys and Tab move the
+                         focus over the buttons, Enter or Space presses the focused one
+  game controller        left stick steers; A speed-up   X spit food   B split
+                         LB shield   RB grow   Start pause / continue
+                         on the menus the cross or the stick moves the focus, A presses,
+                         B is back
+  --follow-pointer       the ball heads for the mouse pointer (from the middle of the
+                         screen), no button held; clicks work the buttons
+)";
+}
+
 } // namespace
 
 bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& out, std::string& error) {
@@ -93,6 +120,8 @@ bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& ou
             o.screenshotsAt.push_back({static_cast<uint64_t>(n), v.substr(colon + 1)});
         } else if (arg == "--state-out") {
             if (!value(o.stateOut)) return false;
+        } else if (parseControlOption(arg, o)) {
+            // taken
         } else {
             error = "unknown option \"" + arg + "\"";
             return false;
@@ -127,11 +156,21 @@ Options:
                            FRAME down X Y [ID]     finger ID (default 0) goes down
                            FRAME move X Y [ID]
                            FRAME up X Y [ID]
-                           FRAME key back          the back key (Escape) is released
+                           FRAME key back          the phone's back key is released
                            FRAME host pause        the host pauses the game
                            FRAME host resume       the host resumes it
                            FRAME answer exit yes|no  the answer to the next quit question
                                                    (headless; unanswered means stay)
+                           FRAME key down NAME     a key goes down (NAME: left, right, up,
+                           FRAME key up NAME       down, a..z, space, enter, escape, tab, f11)
+                           FRAME pointer X Y       the mouse pointer moves there, no button
+                           FRAME wheel DX DY       the mouse wheel turns (notches; DY > 0 is
+                                                   away from the user) where the pointer is
+                           FRAME pad axis X Y      a game controller's left stick (each -1..1,
+                                                   y up); a virtual pad is plugged in first
+                           FRAME pad down|up BUTTON  a, b, x, y, lb, rb, start, back, guide,
+                                                   ls, rs, up, down, left, right
+                           FRAME pad plug|unplug   the virtual pad comes or goes
                          "#" starts a comment. A bad line stops the program before it runs
                          (exit code 2). Events run at the start of their frame.
   --screenshot FILE      save the last frame as PNG
@@ -140,7 +179,7 @@ Options:
                          with its kind and screen rectangle, the profile, the match and its
                          snakes when a match runs, and the last log lines
   --help                 this text
-
+)" + controlsUsage() + R"(
 A value may not be empty or start with "-" (but for a negative number): give a file named
 "-x" as "./-x".
 

@@ -24,6 +24,8 @@ struct ProgramOptions {
     std::string screenshot;
     std::vector<Shot> screenshotsAt;
     std::string stateOut;
+    // The ball heads for the mouse pointer, clicks work the buttons.
+    bool followPointer = false;
 
     // False with a message naming the bad option or value.
     static bool parse(int argc, const char* const* argv, ProgramOptions& out, std::string& error);

@@ -57,6 +57,25 @@ void ScriptRunner::inject(const InputEvent& event) {
     case InputEvent::Kind::HostPause: hostPause(); break;
     case InputEvent::Kind::HostResume: hostResume(); break;
     case InputEvent::Kind::AnswerExit: DesktopHost::instance().queueExitAnswer(event.yes); break;
+    case InputEvent::Kind::Key:
+    case InputEvent::Kind::Pointer:
+    case InputEvent::Kind::Wheel:
+    case InputEvent::Kind::PadAxis:
+    case InputEvent::Kind::PadButton:
+    case InputEvent::Kind::PadPlug: ok = injectDevice(event) && ok; break;
+    }
+}
+
+// Keyboard, mouse and pad events take SDL's queue, as the hardware's do.
+bool ScriptRunner::injectDevice(const InputEvent& event) {
+    switch (event.kind) {
+    case InputEvent::Kind::Key: return devices.key(event.key, event.pressed);
+    case InputEvent::Kind::Pointer: return devices.pointer(event.point);
+    case InputEvent::Kind::Wheel: return devices.wheel(event.point);
+    case InputEvent::Kind::PadAxis: return devices.padStick(event.point);
+    case InputEvent::Kind::PadButton: return devices.padButton(event.padButton, event.pressed);
+    case InputEvent::Kind::PadPlug: return event.pressed ? devices.plugPad() : devices.unplugPad();
+    default: return true;
     }
 }
 

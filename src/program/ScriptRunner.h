@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "engine/platform/SyntheticInput.h"
 #include "program/InputScript.h"
 #include "program/ProgramOptions.h"
 
@@ -20,10 +21,12 @@ public:
 
 private:
     void inject(const InputEvent& event);
+    bool injectDevice(const InputEvent& event);
     // Saves a frame drawn for a photograph (drawing it now if the loop did not).
     bool saveShot(const std::string& file);
 
     std::vector<InputEvent> events;
+    kite::SyntheticInput devices;
     size_t nextEvent = 0;
     std::vector<ProgramOptions::Shot> shots;   // by frame
     size_t nextShot = 0;

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/FocusNavigator.h"
 #include "match/GameLayer.h"
 #include "profile/DataManager.h"
 #include "world/SnakeSprite.h"
@@ -77,6 +78,10 @@ json matchJson(const GameLayer& game) {
             {"position", json::array({head.x, head.y})},
             {"alive", snake->getIsAlive()},
             {"ai", snake->getIsAI()},
+            {"heading", snake->getSnakeDirection()},
+            {"targetHeading", snake->getTargetDirection()},
+            {"speedRate", snake->getSpeedRate()},
+            {"invincible", snake->getIsWuDi()},
         });
     }
     return {
@@ -87,8 +92,19 @@ json matchJson(const GameLayer& game) {
         {"paused", game.getIsPause()},
         {"over", game.getIsGameOver()},
         {"endTitle", game.getEndTitle()},
+        {"speedUpLeft", game.getJiaSuTime()},
+        {"shieldLeft", game.getWudiTime()},
+        {"splits", game.getSplitSnakes().size()},
         {"snakes", snakes},
     };
+}
+
+// The button keyboard and pad focus rests on, while its frame is shown.
+json focusJson() {
+    kite::ui::Widget* focused =
+        MainScene::g_mainScene ? MainScene::g_mainScene->getFocusNavigator().getFocused() : nullptr;
+    if (!focused) return nullptr;
+    return {{"name", focused->getName()}, {"rect", screenRect(*focused)}};
 }
 
 } // namespace
@@ -120,6 +136,7 @@ std::string StateDump::toJson() {
 
     auto* game = scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;
     doc["match"] = game && game->isRunning() ? matchJson(*game) : json(nullptr);
+    doc["focus"] = focusJson();
     doc["log"] = kite::recentLogLines(kLogLines);
     // Names and log lines are our own text, but a stray byte must not abort the dump.
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

@@ -8,6 +8,8 @@
 #include "app/GameApp.h"
 #include "program/InputScript.h"
 #include "app/NativeEntry.h"
+#include "match/DesktopControls.h"
+#include "menus/HelpLayer.h"
 #include "program/ProgramOptions.h"
 #include "program/ResourceLocator.h"
 #include "program/ScriptRunner.h"
@@ -73,6 +75,10 @@ int main(int argc, char** argv) {
     if (!options.profileDir.empty()) kite::KeyValueStore::setDefaultDirectory(options.profileDir);
     kite::Resources::instance().setRoot(resources);
     kite::logf("main", "resources from %s", resources.c_str());
+
+    // The desktop's own controls: hints on the help panel, and the pointer steering if chosen.
+    HelpLayer::setShowKeyHints(true);
+    DesktopControls::setFollowPointer(options.followPointer);
 
     GameApp::LaunchOptions launch;
     launch.seed = options.seed;

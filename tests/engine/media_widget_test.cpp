@@ -1,6 +1,8 @@
 // Widgets: button phases and cancel, enabled and swallowing, scroll view limits and clipping.
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusNavigator.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextAtlas.h"
@@ -207,6 +209,220 @@ TEST_F(WidgetTest, TextAtlasSizesToItsText) {
     t->setString("10:00");
     EXPECT_EQ(t->getString(), "10:00");
     EXPECT_EQ(t->getContentSize(), Size(50, 20));
+}
+
+TEST_F(WidgetTest, AKeyPressWorksTheButtonThroughItsOwnTouchPath) {
+    ui::Button* b = button({300, 200});
+    ASSERT_TRUE(b->pressDown());
+    EXPECT_TRUE(b->isHighlighted());
+    EXPECT_FALSE(b->pressDown());  // already held
+    b->pressUp();
+    EXPECT_EQ(phases, (std::vector<P>{P::Began, P::Ended}));
+    EXPECT_EQ(clicks, 1);
+    b->pressUp();  // not held: nothing
+    ASSERT_TRUE(b->pressDown());
+    b->pressCancel();
+    EXPECT_EQ(phases, (std::vector<P>{P::Began, P::Ended, P::Began, P::Canceled}));
+    EXPECT_EQ(clicks, 1);
+
+    // Where a finger could not press it, neither can a key.
+    struct Case {
+        const char* what;
+        void (*set)(ui::Button*, bool);
+    };
+    const Case cases[] = {
+        {"disabled", [](ui::Button* w, bool on) { w->setEnabled(!on); }},
+        {"touch off", [](ui::Button* w, bool on) { w->setTouchEnabled(!on); }},
+        {"hidden", [](ui::Button* w, bool on) { w->setVisible(!on); }},
+    };
+    for (const Case& c : cases) {
+        c.set(b, true);
+        EXPECT_FALSE(b->pressDown()) << c.what;
+        c.set(b, false);
+    }
+    b->removeFromParent();
+    EXPECT_FALSE(b->pressDown());
+    EXPECT_EQ(clicks, 1);
+}
+
+class ScrollPressTest : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        view = ui::ScrollView::create();
+        view->setContentSize(Size(400, 100));
+        view->setPosition(100, 100);
+        view->setInnerContainerSize(Size(1000, 100));
+        scene->addChild(view);
+        cell = button({150, 50}, view);
+        // As the skin cards: the card lets the touch through to the view.
+        cell->setSwallowTouches(false);
+    }
+    ui::ScrollView* view = nullptr;
+    ui::Button* cell = nullptr;
+};
+
+TEST_F(ScrollPressTest, APressThatWandersAFewPointsStaysAPressOnTheCard) {
+    events().touchBegan(1, {250, 150});
+    events().touchMoved(1, {250 + ui::ScrollView::kDragSlop, 152});
+    events().touchEnded(1, {250 + ui::ScrollView::kDragSlop, 152});
+    EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, 0));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(phases.back(), P::Ended);
+}
+
+TEST_F(ScrollPressTest, APressThatMovesFurtherScrollsAndCancelsTheCardsPress) {
+    events().touchBegan(1, {250, 150});
+    events().touchMoved(1, {220, 150});
+    EXPECT_TRUE(view->isDragging());
+    EXPECT_EQ(view->getInnerContainerPosition(), Vec2(-30, 0));
+    // The card heard the move (the touch is still on it), then lost the touch to the scroll.
+    EXPECT_EQ(phases, (std::vector<P>{P::Began, P::Moved, P::Canceled}));
+    events().touchMoved(1, {215, 150});
+    events().touchEnded(1, {215, 150});
+    EXPECT_EQ(view->getInnerContainerPosition(), Vec2(-35, 0));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(phases, (std::vector<P>{P::Began, P::Moved, P::Canceled}));
+}
+
+TEST_F(ScrollPressTest, TheWheelScrollsTheViewUnderThePointerOnly) {
+    struct Case {
+        Vec2 at;
+        Vec2 notches;
+        float x;   // inner container afterwards
+    };
+    const Case cases[] = {
+        {{300, 150}, {0, -2}, -2 * ui::ScrollView::kWheelStep},  // towards the user: further right
+        {{300, 150}, {0, 1}, -ui::ScrollView::kWheelStep},
+        {{300, 150}, {1, 0}, -2 * ui::ScrollView::kWheelStep},   // tilted right
+        {{700, 150}, {0, -3}, -2 * ui::ScrollView::kWheelStep},  // beside the view: nothing
+        {{300, 150}, {0, 50}, 0.f},                              // stops at the end
+    };
+    for (const Case& c : cases) {
+        events().mouseScrolled(c.at, c.notches);
+        EXPECT_EQ(view->getInnerContainerPosition().x, c.x) << c.at.x << " " << c.notches.y;
+    }
+}
+
+class FocusTest : public WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        nav.attach(scene.get());
+    }
+    ui::Button* named(Vec2 at, const std::string& name, Node* parent = nullptr) {
+        ui::Button* b = button(at, parent);
+        b->setName(name);
+        return b;
+    }
+    std::string focused() const { return nav.getFocused() ? nav.getFocused()->getName() : "-"; }
+    // Draws what the navigator lays over a frame, on its own (over black).
+    void drawFrame() {
+        struct Overlay : Node {
+            ui::FocusNavigator* nav = nullptr;
+            void drawOverlay(Renderer& r) override { nav->draw(r); }
+        };
+        RefPtr<Overlay> overlay(new Overlay());
+        overlay->autorelease();
+        overlay->nav = &nav;
+        renderer().renderFrame(overlay.get());
+    }
+    ui::FocusNavigator nav;
+};
+
+TEST_F(FocusTest, FocusShowsFirstThenMovesToTheNearestButtonThatWay) {
+    named({512, 288}, "middle");
+    named({800, 300}, "right");
+    named({700, 500}, "upper right");
+    named({200, 288}, "left");
+    named({512, 100}, "below");
+    EXPECT_EQ(focused(), "-");
+    drawFrame();
+    EXPECT_TRUE(near(at(459, 288), kBlack));   // just left of the middle button: no frame yet
+    nav.move({1, 0});  // the first move only shows the focus, nearest the middle
+    EXPECT_EQ(focused(), "middle");
+    drawFrame();
+    EXPECT_TRUE(near(at(459, 288), kWhite)) << show(at(459, 288));   // the frame's white line
+    EXPECT_TRUE(near(at(512, 288), kBlack));   // only a frame: the button itself is not drawn here
+    const std::pair<Vec2, const char*> steps[] = {
+        {{1, 0}, "right"}, {{0, 1}, "upper right"}, {{0, 1}, "upper right"},  // nothing above: stays
+        {{-1, 0}, "left"},   // the middle lies more below than left of it
+        {{1, 0}, "middle"}, {{0, -1}, "below"},
+    };
+    for (const auto& [way, name] : steps) {
+        nav.move(way);
+        EXPECT_EQ(focused(), name) << way.x << "," << way.y;
+    }
+    ASSERT_TRUE(nav.press());
+    nav.release();
+    EXPECT_EQ(clicks, 1);
+
+    // A finger on the screen puts the frame away; the next move shows it again where it was.
+    events().touchBegan(1, {20, 20});
+    events().touchEnded(1, {20, 20});
+    EXPECT_EQ(focused(), "-");
+    nav.move({0, 1});
+    EXPECT_EQ(focused(), "below");
+}
+
+TEST_F(FocusTest, ACornerButtonIsReachedButNotOneFarOffToTheSide) {
+    named({512, 288}, "middle");
+    named({960, 520}, "corner");      // up and well to the right, as a menu's settings button
+    named({980, 120}, "row end");
+    named({1010, 560}, "far up");     // right of the row's end, but much further up
+    nav.move({0, 1});
+    ASSERT_EQ(focused(), "middle");
+    nav.move({0, 1});                 // nothing within 45 degrees above: the corner still is
+    EXPECT_EQ(focused(), "corner");
+    nav.move({0, -1});
+    EXPECT_EQ(focused(), "row end");
+    nav.move({1, 0});                 // "far up" is not what "right" means
+    EXPECT_EQ(focused(), "row end");
+}
+
+TEST_F(FocusTest, OnlyButtonsAboveTheTopModalPanelTakeFocus) {
+    named({512, 288}, "menu");
+    ui::Panel* dialog = ui::Panel::create();
+    dialog->setContentSize(Size(1024, 576));
+    dialog->setTouchEnabled(true);
+    scene->addChild(dialog);
+    named({300, 300}, "close", dialog);
+    named({600, 300}, "ok", dialog);
+    std::vector<std::string> names;
+    for (ui::Widget* w : nav.candidates()) names.push_back(w->getName());
+    EXPECT_EQ(names, (std::vector<std::string>{"close", "ok"}));
+    nav.next();  // shows the focus on the one nearest the middle
+    EXPECT_EQ(focused(), "ok");
+    nav.next();  // wraps in reading order
+    EXPECT_EQ(focused(), "close");
+    nav.next();
+    EXPECT_EQ(focused(), "ok");
+
+    dialog->setVisible(false);
+    names.clear();
+    for (ui::Widget* w : nav.candidates()) names.push_back(w->getName());
+    EXPECT_EQ(names, (std::vector<std::string>{"menu"}));
+}
+
+TEST_F(FocusTest, FocusOnAButtonOutOfAScrollViewScrollsItIntoView) {
+    ui::ScrollView* view = ui::ScrollView::create();
+    view->setContentSize(Size(400, 100));
+    view->setPosition(312, 238);
+    view->setInnerContainerSize(Size(1200, 100));
+    scene->addChild(view);
+    int focusCalls = 0;
+    ui::Button* far = named({900, 50}, "far", view);
+    far->setFocusCallback([&](ui::Widget*) { ++focusCalls; });
+    named({200, 50}, "near", view);
+    nav.move({1, 0});
+    EXPECT_EQ(focused(), "near");
+    nav.move({1, 0});
+    EXPECT_EQ(focused(), "far");
+    EXPECT_EQ(focusCalls, 1);
+    // Its right edge (950) plus a little room now sits inside the 400-point frame.
+    EXPECT_LE(view->getInnerContainerPosition().x, -560.f);
+    const Vec2 right = far->convertToWorldSpace({far->getContentSize().width, 0});
+    EXPECT_LE(right.x, 312.f + 400.f);
 }
 
 } // namespace

@@ -276,3 +276,59 @@ TEST_F(ShopLayerTest, RealTouchOnAUseButtonPutsTheSkinIntoUseAndCloseRemovesTheP
 }
 
 } // namespace
+
+namespace {
+
+// The strip as a finger and a wheel work it.
+class ShopScrollTest : public ShopLayerTest {
+protected:
+    kite::EventDispatcher& events() { return kite::Director::getInstance()->getEventDispatcher(); }
+    static kite::Vec2 middleOf(kite::Node* node) {
+        const kite::Size s = node->getContentSize();
+        return node->convertToWorldSpace(kite::Vec2(s.width / 2, s.height / 2));
+    }
+};
+
+TEST_F(ShopScrollTest, ADragThatBeganOnACardScrollsAndSelectsNothing) {
+    ShopLayer* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    const kite::Vec2 start = middleOf(shop->getItem(3)->getSelectButton());
+    events().touchBegan(1, start);
+    for (int i = 1; i <= 10; ++i) events().touchMoved(1, start - kite::Vec2(12.f * i, 0.f));
+    events().touchEnded(1, start - kite::Vec2(120.f, 0.f));
+    EXPECT_EQ(shop->getSelectIndex(), 1);
+    EXPECT_TRUE(shop->getItem(1)->getIsSelected());
+    EXPECT_FALSE(shop->getItem(3)->getIsSelected());
+    EXPECT_FLOAT_EQ(shop->getScrollView()->getInnerContainerPosition().x, -120.f);
+
+    // A tap still selects, at once.
+    const kite::Vec2 at = middleOf(shop->getItem(2)->getSelectButton());
+    events().touchBegan(2, at);
+    EXPECT_EQ(shop->getSelectIndex(), 2);
+    events().touchEnded(2, at);
+    EXPECT_EQ(shop->getSelectIndex(), 2);
+}
+
+TEST_F(ShopScrollTest, TheWheelScrollsTheStripAndFocusOnACardSelectsIt) {
+    ShopLayer* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    events().mouseScrolled({512.f, 288.f}, {0.f, -3.f});
+    EXPECT_FLOAT_EQ(shop->getScrollView()->getInnerContainerPosition().x, -3 * kite::ui::ScrollView::kWheelStep);
+    events().mouseScrolled({512.f, 288.f}, {0.f, 5.f});
+    EXPECT_FLOAT_EQ(shop->getScrollView()->getInnerContainerPosition().x, 0.f);
+
+    // Keyboard and pad: the focus runs over the cards' state buttons and selects their cells.
+    kite::ui::FocusNavigator& nav = scene->getFocusNavigator();
+    for (int i = 0; i < 20; ++i) nav.move({1.f, 0.f});
+    ASSERT_NE(nav.getFocused(), nullptr);
+    EXPECT_EQ(nav.getFocused(), shop->getItem(16)->getDealButton())
+        << nav.getFocused()->getName() << " tag " << nav.getFocused()->getTag();
+    EXPECT_EQ(shop->getSelectIndex(), 16);
+    // The last card was scrolled into view.
+    const kite::Vec2 right = shop->getItem(16)->getDealButton()->convertToWorldSpace({0.f, 0.f});
+    EXPECT_LT(right.x, 1024.f);
+    const std::vector<ShopItemNode*> all = cells(shop);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](ShopItemNode* c) { return c->getIsSelected(); }), 1);
+}
+
+} // namespace

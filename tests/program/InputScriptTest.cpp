@@ -46,6 +46,43 @@ TEST(InputScript, ParsesEveryEventKindWithCommentsAndBlankLines) {
     EXPECT_EQ(e[7].kind, Kind::HostResume);
 }
 
+TEST(InputScript, ParsesTheKeyboardMouseAndPadEvents) {
+    const std::string text =
+        "1 key down left\n"
+        "2 key up space\n"
+        "3 pointer 100.5 -20\n"
+        "4 wheel 0 -2.5\n"
+        "5 pad axis -1 0.25\n"
+        "6 pad down start\n"
+        "7 pad up lb\n"
+        "8 pad unplug\n"
+        "9 pad plug\n";
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse(text, "s.txt", script, error)) << error;
+    const auto& e = script.events();
+    ASSERT_EQ(e.size(), 9u);
+    EXPECT_EQ(e[0].kind, Kind::Key);
+    EXPECT_EQ(e[0].key, kite::KeyCode::Left);
+    EXPECT_TRUE(e[0].pressed);
+    EXPECT_EQ(e[1].key, kite::KeyCode::Space);
+    EXPECT_FALSE(e[1].pressed);
+    EXPECT_EQ(e[2].kind, Kind::Pointer);
+    EXPECT_EQ(e[2].point, kite::Vec2(100.5f, -20.f));
+    EXPECT_EQ(e[3].kind, Kind::Wheel);
+    EXPECT_EQ(e[3].point, kite::Vec2(0.f, -2.5f));
+    EXPECT_EQ(e[4].kind, Kind::PadAxis);
+    EXPECT_EQ(e[4].point, kite::Vec2(-1.f, 0.25f));
+    EXPECT_EQ(e[5].kind, Kind::PadButton);
+    EXPECT_EQ(e[5].padButton, kite::PadButton::Start);
+    EXPECT_TRUE(e[5].pressed);
+    EXPECT_EQ(e[6].padButton, kite::PadButton::LeftShoulder);
+    EXPECT_FALSE(e[6].pressed);
+    EXPECT_EQ(e[7].kind, Kind::PadPlug);
+    EXPECT_FALSE(e[7].pressed);
+    EXPECT_TRUE(e[8].pressed);
+}
+
 TEST(InputScript, EventsOfOneFrameKeepTheirOrder) {
     InputScript script;
     std::string error;
@@ -80,6 +117,20 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber) {
         {"3 answer quit yes\n", "s.txt:1: \"answer\" takes"},
         {std::string("1 down 5 5\n2 do\0wn 1 1\n", 24), "s.txt:2: a NUL byte is not text"},
         {std::string("1 key back # \0\n", 15), "s.txt:1: a NUL byte is not text"},
+        {"3 key down\n", "s.txt:1: \"key\" takes \"back\", or \"down NAME\""},
+        {"3 key press a\n", "s.txt:1: \"key\" takes \"back\", or \"down NAME\""},
+        {"3 key down Left\n", "s.txt:1: \"key\": unknown key \"Left\" (escape, enter"},
+        {"3 key up ctrl\n", "s.txt:1: \"key\": unknown key \"ctrl\""},
+        {"3 pointer 1\n", "s.txt:1: \"pointer\" takes X Y"},
+        {"3 pointer 1 nan\n", "s.txt:1: \"pointer\" takes X Y"},
+        {"3 wheel 0 101\n", "s.txt:1: \"wheel\": at most 100 notches"},
+        {"3 wheel 0\n", "s.txt:1: \"wheel\" takes DX DY"},
+        {"3 pad axis 0 1.5\n", "s.txt:1: \"pad axis\" takes X Y, each from -1 to 1"},
+        {"3 pad axis 0\n", "s.txt:1: \"pad axis\" takes X Y"},
+        {"3 pad down z\n", "s.txt:1: \"pad down\" takes a button (a, b, x, y"},
+        {"3 pad up\n", "s.txt:1: \"pad up\" takes a button"},
+        {"3 pad\n", "s.txt:1: \"pad\" takes \"axis X Y\""},
+        {"3 pad plug now\n", "s.txt:1: \"pad\" takes \"axis X Y\""},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -118,7 +169,7 @@ TEST(ProgramOptions, ParsesEveryOptionAndRefusesBadOnes) {
     const char* argv[] = {"brevon", "--headless", "--frames", "30", "--seed", "-5", "--profile-dir", "/tmp/p",
                           "--resources", "/r", "--screen", "GameLayer", "--input", "in.txt", "--screenshot", "a.png",
                           "--screenshot-at", "10:b.png", "--screenshot-at", "3:c:d.png", "--state-out", "s.json",
-                          "--draw-all"};
+                          "--draw-all", "--follow-pointer"};
     ProgramOptions o;
     std::string error;
     ASSERT_TRUE(ProgramOptions::parse(static_cast<int>(std::size(argv)), argv, o, error)) << error;
@@ -135,6 +186,11 @@ TEST(ProgramOptions, ParsesEveryOptionAndRefusesBadOnes) {
     EXPECT_EQ(o.screenshotsAt[0].frame, 10u);
     EXPECT_EQ(o.screenshotsAt[1].file, "c:d.png");
     EXPECT_EQ(o.stateOut, "s.json");
+    EXPECT_TRUE(o.followPointer);
+    ProgramOptions plain;
+    const char* bare[] = {"brevon"};
+    ASSERT_TRUE(ProgramOptions::parse(1, bare, plain, error));
+    EXPECT_FALSE(plain.followPointer);
 
     const std::vector<std::vector<const char*>> bad = {
         {"brevon", "--frames"},           {"brevon", "--frames", "-1"},     {"brevon", "--frames", "12x"},
@@ -146,7 +202,11 @@ TEST(ProgramOptions, ParsesEveryOptionAndRefusesBadOnes) {
         EXPECT_FALSE(ProgramOptions::parse(static_cast<int>(args.size()), args.data(), p, error)) << args.back();
         EXPECT_FALSE(error.empty());
     }
-    EXPECT_NE(ProgramOptions::usage("brevon").find("--screenshot-at N:FILE"), std::string::npos);
+    const std::string usage = ProgramOptions::usage("brevon");
+    // The keys of the five buttons and of the pause are named for the player.
+    for (const char* hint : {"--screenshot-at N:FILE", "Space speed-up", "E spit food", "Q split", "F shield",
+                             "G grow", "P or Escape", "--follow-pointer", "FRAME key down NAME", "FRAME pad axis X Y"})
+        EXPECT_NE(usage.find(hint), std::string::npos) << hint;
 }
 
 TEST(ProgramOptions, AValueIsNeitherEmptyNorTheNextOption) {

@@ -31,3 +31,15 @@ brevon_program_test(program_deterministic run_twice.cmake 120
 # before it runs, with a message naming the culprit.
 brevon_program_test(program_refuses_bad_start run_bad_start.cmake 120
   -DRESOURCES=${CMAKE_BINARY_DIR}/res)
+
+# Whole matches with the keyboard alone, the game controller alone (from the main menu on) and
+# the mouse pointer: the state dump shows where the ball heads and what the buttons did.
+brevon_program_test(program_keyboard_match run_devices.cmake 120
+  -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/scripts/keyboard_match.txt -DFRAMES=260 "-DARGS=--screen GameLayer"
+  "-DCHECKS=match/paused=ON;match/splits=1;match/speedUpLeft~^[1-9];match/snakes/0/targetHeading~^4\\.712;log~1112323")
+brevon_program_test(program_pad_match run_devices.cmake 120
+  -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/scripts/pad_menu_match.txt -DFRAMES=170
+  "-DCHECKS=sceneChildren/0=GameLayer;match/paused=ON;match/splits=1;match/snakes/0/targetHeading~^2\\.356;log~game controller plugged in")
+brevon_program_test(program_pointer_match run_devices.cmake 120
+  -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/scripts/pointer_match.txt -DFRAMES=100 "-DARGS=--screen GameLayer --follow-pointer"
+  "-DCHECKS=match/splits=1;match/paused=OFF;match/snakes/0/targetHeading~^3\\.14159")

@@ -1,5 +1,7 @@
 // The statistics panel, the help picture, the arena-edge tip and the quit dialog.
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "resgen/ButtonArt.h"
@@ -60,6 +62,106 @@ void bullet(cairo_t* cr, const Fonts& fonts, double x, double y, const std::stri
     draw::text(cr, fonts, text, x + 14, y, ts);
 }
 
+// The five buttons' rows of the help picture, with the keyboard key and pad button of each.
+struct ControlRow {
+    Tone tone;
+    Icon icon;
+    const char* name;
+    const char* what;
+    const char* key;
+    const char* pad;
+    Tone padTone;
+};
+const ControlRow kControlRows[5] = {
+    {palette::orange, Icon::Spit, "SPIT", "drop food ahead (costs size)", "E", "X", palette::blue},
+    {palette::blue, Icon::Split, "SPLIT", "launch a second ball", "Q", "B", palette::red},
+    {palette::purple, Icon::Bolt, "SPEED", "5 s boost (costs score)", "SPACE", "A", palette::green},
+    {palette::teal, Icon::Shield, "SHIELD", "60 s invincible (item)", "F", "LB", palette::grey},
+    {palette::green, Icon::Grow, "GROW", "food counts x5 (item)", "G", "RB", palette::grey},
+};
+constexpr double kControlTextX = 182;
+// The controls box: x 30..450, y 80..510.
+constexpr double kControlsRight = 450;
+
+double controlRowY(int i) { return 258 + 50 * i; }
+
+TextStyle controlTextStyle() {
+    TextStyle d;
+    d.size = 15;
+    d.bold = false;
+    d.align = Align::Left;
+    d.maxWidth = 250;
+    return d;
+}
+
+constexpr double kCapHeight = 20, kPadHeight = 18;
+double padWidth(const std::string& label) { return label.size() > 1 ? 26 : kPadHeight; }
+
+// A keyboard key: a light rounded cap with its label; returns its width.
+double keyCap(cairo_t* cr, const Fonts& fonts, const std::string& label, double x, double cy) {
+    const double h = kCapHeight, size = 12;
+    const double w = std::max(h, draw::textWidth(cr, fonts, label, size, true) + 10);
+    draw::roundedRect(cr, x, cy - h / 2 + 2, w, h, 5);
+    draw::fill(cr, palette::ink.withAlpha(0.6));
+    draw::roundedRect(cr, x, cy - h / 2, w, h, 5);
+    draw::linear(cr, 0, cy - h / 2, 0, cy + h / 2, {{0, palette::white}, {1, Color::hex(0xC9D2EA)}});
+    draw::fillKeepStroke(cr, 1.5, palette::ink);
+    TextStyle t{.size = size, .bold = true, .align = Align::Center, .fill = palette::ink};
+    draw::text(cr, fonts, label, x + w / 2, cy, t);
+    return w;
+}
+
+// A pad button: a small glossy disc (or pill, for the shoulders) with its letter.
+double padCap(cairo_t* cr, const Fonts& fonts, const std::string& label, const Tone& tone, double x, double cy) {
+    const double h = kPadHeight, w = padWidth(label);
+    draw::buttonBody(cr, x, cy - h / 2, w, h, h / 2, tone);
+    TextStyle t{.size = 11, .bold = true, .align = Align::Center, .fill = palette::white, .outline = 1.5};
+    draw::text(cr, fonts, label, x + w / 2, cy, t);
+    return w;
+}
+
+// The desktop's key and pad hints, drawn over the help picture (same size, clear elsewhere): a
+// cap at the end of each button's row and a line for steering and pause under the rows.
+void helpKeys(Context& ctx) {
+    Canvas cv(920, 540);
+    cairo_t* cr = cv.cr();
+    for (int i = 0; i < 5; ++i) {
+        const ControlRow& row = kControlRows[i];
+        const double y = controlRowY(i);
+        const TextStyle d = controlTextStyle();
+        const double textEnd = kControlTextX + draw::textWidth(cr, ctx.fonts, row.what, d.size, d.bold);
+        // Right-aligned in the box; measured first so that nothing covers the row's text.
+        const double keyW = std::max(kCapHeight, draw::textWidth(cr, ctx.fonts, row.key, 12, true) + 10);
+        const double x = kControlsRight - 5 - padWidth(row.pad) - 3 - keyW;
+        if (x < textEnd + 3) throw std::runtime_error(std::string("help key hint covers the row ") + row.name);
+        keyCap(cr, ctx.fonts, row.key, x, y);
+        padCap(cr, ctx.fonts, row.pad, row.padTone, x + keyW + 3, y);
+    }
+    // Steering and pause, centred under the rows.
+    const double y = 497;
+    struct Part { const char* label; bool key; };
+    const Part parts[] = {{"\u2190", true}, {"\u2191", true}, {"\u2193", true}, {"\u2192", true}, {"/", false},
+                          {"W", true},     {"A", true},     {"S", true},     {"D", true},     {"steer", false},
+                          {"P", true},     {"ESC", true},   {"pause", false}};
+    const TextStyle word{.size = 13, .bold = false, .align = Align::Left, .fill = palette::white};
+    auto widthOf = [&](const Part& p) {
+        return p.key ? std::max(kCapHeight, draw::textWidth(cr, ctx.fonts, p.label, 12, true) + 10)
+                     : draw::textWidth(cr, ctx.fonts, p.label, word.size, word.bold);
+    };
+    double total = 0;
+    for (const Part& p : parts) total += widthOf(p) + (p.key ? 3 : 10);
+    double x = 240 - total / 2;
+    for (const Part& p : parts) {
+        if (p.key) {
+            x += keyCap(cr, ctx.fonts, p.label, x, y) + 3;
+        } else {
+            draw::text(cr, ctx.fonts, p.label, x + 3, y, word);
+            x += widthOf(p) + 10;
+        }
+    }
+    ctx.out.png(cv, "image", "help_keys.png");
+}
+
 // Help 920 x 540: controls on the left, rules on the right.
 void helpPanel(Context& ctx) {
     Canvas cv(920, 540);
@@ -85,28 +187,16 @@ void helpPanel(Context& ctx) {
     draw::text(cr, ctx.fonts, "Touch anywhere and drag", 145, 160, t);
     draw::text(cr, ctx.fonts, "to steer your ball.", 145, 186, t);
 
-    struct Row { Tone tone; Icon icon; const char* name; const char* what; };
-    const Row rowsC[5] = {
-        {palette::orange, Icon::Spit, "SPIT", "drop food ahead (costs size)"},
-        {palette::blue, Icon::Split, "SPLIT", "launch a second ball"},
-        {palette::purple, Icon::Bolt, "SPEED", "5 s boost (costs score)"},
-        {palette::teal, Icon::Shield, "SHIELD", "60 s invincible (item)"},
-        {palette::green, Icon::Grow, "GROW", "food counts x5 (item)"},
-    };
+    const ControlRow* rowsC = kControlRows;
     for (int i = 0; i < 5; ++i) {
-        double y = 258 + 50 * i;
+        double y = controlRowY(i);
         paintRoundIconButton(cr, 76, y, 22, rowsC[i].tone, rowsC[i].icon, y - 1, 22, 2);
         TextStyle n;
         n.size = 16;
         n.align = Align::Left;
         n.fill = palette::gold;
         draw::text(cr, ctx.fonts, rowsC[i].name, 108, y, n);
-        TextStyle d;
-        d.size = 15;
-        d.bold = false;
-        d.align = Align::Left;
-        d.maxWidth = 250;
-        draw::text(cr, ctx.fonts, rowsC[i].what, 182, y, d);
+        draw::text(cr, ctx.fonts, rowsC[i].what, kControlTextX, y, controlTextStyle());
     }
 
     // Rules, with a little scene: a big ball eating a smaller one.
@@ -208,7 +298,7 @@ void quitDialog(Context& ctx) {
 } // namespace
 
 void makePanelPictures(Context& ctx) {
-    queue(ctx, {infoPanel, helpPanel, tipsPicture, notSavedNotice, quitDialog});
+    queue(ctx, {infoPanel, helpPanel, helpKeys, tipsPicture, notSavedNotice, quitDialog});
 }
 
 } // namespace resgen
