@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 DEPS := bash scripts/install-deps.sh
 
-.PHONY: play test package deps deps-play deps-test build-play build-release build-asan contact-sheet bench fuzz
+.PHONY: play test package deps deps-play deps-test build-play build-release build-asan contact-sheet bench fuzz \
+	fuzz-long kill-test soak
 
 # Package sets of scripts/install-deps.sh, one target each.
 deps-play:
@@ -48,3 +49,17 @@ bench: build-release
 fuzz: deps-test
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
+
+# Every fuzz target for a million executions (no time limit).
+fuzz-long: deps-test
+	FUZZ_RUNS=1000000 FUZZ_SECONDS=0 JOBS=$(JOBS) bash scripts/fuzz-smoke.sh
+
+# The profile writer killed at random moments, many more times than in make test.
+kill-test: build-release
+	BREVON_STORE_KILLS=250 ./build/release/tests/engine_tests --gtest_filter='StoreProcessTest.*'
+
+# Hundreds of replays in one process under the sanitizers: memory must stay flat. Without the
+# quarantine of freed blocks, resident memory follows the game rather than the sanitizer.
+soak: build-asan
+	cmake --build --preset asan --target soak
+	ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0 ./build/asan/tests/soak

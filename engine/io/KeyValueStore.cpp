@@ -1,5 +1,4 @@
 #include "engine/io/KeyValueStore.h"
-#include <SDL.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -8,21 +7,25 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <unistd.h>
 #include "engine/base/Log.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/FileLock.h"
+#include "engine/io/RegularFile.h"
 
 namespace kite {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFileName = "profile.json";
+constexpr const char* kLogTag = "store";
+constexpr const char* kTempInfix = ".tmp-";
 
-// The game's store and the folder chosen for it; never destroyed, like the other singletons.
+// The game's store and where it was asked to live; never destroyed, like the other singletons.
 struct DefaultStore {
+    std::string applicationName;
     std::string directory;
     std::unique_ptr<KeyValueStore> store;
 };
@@ -32,57 +35,82 @@ DefaultStore& defaultStore() {
     return *d;
 }
 
-// The user's data folder: SDL's preference path, else $XDG_DATA_HOME/brevon, else
-// ~/.local/share/brevon, else the working folder.
-std::string userDataDirectory() {
-    if (char* pref = SDL_GetPrefPath("brevon", "brevon")) {
-        std::string dir = pref;
-        SDL_free(pref);
-        return dir;
+struct Location {
+    std::string file;
+    std::string formerFile;
+};
+
+// The file of the default store, with one log line saying where it lives when it is the user's
+// data folder (an explicit folder was named by the caller, who knows).
+Location defaultLocation(const DefaultStore& d) {
+    if (!d.directory.empty()) return {(fs::path(d.directory) / KeyValueStore::kFileName).string(), {}};
+    if (d.applicationName.empty()) {
+        logWarning(kLogTag, "no application name for the data folder; the profile is kept in memory only");
+        return {};
     }
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "brevon").string();
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return (fs::path(home) / ".local" / "share" / "brevon").string();
-    return ".";
+    const DataFolder folder = DataFolder::forApplication(d.applicationName);
+    if (folder.path.empty()) {
+        logWarning(kLogTag, "%s; the profile is kept in memory only", folder.description.c_str());
+        return {};
+    }
+    logf(kLogTag, "the profile lives in %s", folder.description.c_str());
+    // Older versions kept it one folder deeper, under the application's name again.
+    const fs::path dir(folder.path);
+    return {(dir / KeyValueStore::kFileName).string(),
+            (dir / d.applicationName / KeyValueStore::kFileName).string()};
 }
 
-std::string filePathIn(const std::string& dir) { return (fs::path(dir) / kFileName).string(); }
-
-// Reads the file into out; on failure returns the errno (ENOENT: there is no file yet).
-int readWholeFile(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return errno ? errno : EIO;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
-    std::fclose(f);
-    return err;
+std::string folderOf(const std::string& file) {
+    const fs::path p(file);
+    return p.has_parent_path() ? p.parent_path().string() : std::string(".");
 }
 
-// Writes all of data to path and forces it to the disk.
-bool writeDurably(const std::string& path, const std::string& data) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+// Writes data into a new file beside target and renames it over target; the temporary name is
+// unique and created exclusively, so a planted link or a second writer is never written through.
+bool replaceFile(const std::string& target, const std::string& data, std::string& why) {
+    std::string name = target + kTempInfix + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
     size_t done = 0;
-    while (done < data.size()) {
-        ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(w);
+    bool ok = true;
+    while (ok && done < data.size()) {
+        const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) ok = false;
+        else done += static_cast<size_t>(w);
     }
-    bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (!ok) why = std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (ok && std::rename(name.c_str(), target.c_str()) != 0) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (!ok) {
+        ::unlink(name.c_str());
+        return false;
+    }
+    // The rename itself must reach the disk too.
+    const int dirFd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
 }
 
-void syncDirectory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+const char* kindOf(const nlohmann::json& v) {
+    if (v.is_string()) return "a string";
+    if (v.is_number_float()) return "not a whole number";
+    if (v.is_null()) return "null";
+    if (v.is_array()) return "a list";
+    return "an object";
 }
 
 } // namespace
@@ -90,23 +118,45 @@ void syncDirectory(const std::string& dir) {
 KeyValueStore& KeyValueStore::instance() {
     DefaultStore& d = defaultStore();
     if (!d.store) {
-        std::string dir = d.directory.empty() ? userDataDirectory() : d.directory;
-        d.store = std::make_unique<KeyValueStore>(filePathIn(dir));
+        d.store.reset(new KeyValueStore(std::string()));
+        repointDefault();
     }
     return *d.store;
 }
 
-void KeyValueStore::setDefaultDirectory(const std::string& dir) {
+void KeyValueStore::repointDefault() {
     DefaultStore& d = defaultStore();
-    d.directory = dir;
-    // The instance is re-pointed, not replaced: callers may hold a reference to it.
-    if (d.store) {
-        d.store->path_ = filePathIn(dir.empty() ? userDataDirectory() : dir);
-        d.store->load();
-    }
+    if (!d.store) return;
+    // The instance is re-pointed, not replaced: callers hold references to it.
+    Location where = defaultLocation(d);
+    d.store->open(std::move(where.file), std::move(where.formerFile));
 }
 
-KeyValueStore::KeyValueStore(std::string filePath) : path_(std::move(filePath)) { load(); }
+void KeyValueStore::setApplicationName(const std::string& name) {
+    DefaultStore& d = defaultStore();
+    if (d.applicationName == name) return;
+    d.applicationName = name;
+    if (d.directory.empty()) repointDefault();
+}
+
+void KeyValueStore::setDefaultDirectory(const std::string& dir) {
+    defaultStore().directory = dir;
+    repointDefault();
+}
+
+KeyValueStore::KeyValueStore(std::string filePath) { open(std::move(filePath), std::string()); }
+
+KeyValueStore::~KeyValueStore() = default;
+
+void KeyValueStore::open(std::string filePath, std::string formerPath) {
+    const bool saved = savesChanges();
+    if (filePath != path_) lock_.reset();
+    path_ = std::move(filePath);
+    formerPath_ = std::move(formerPath);
+    saving_ = Saving::On;
+    load();
+    if (savingListener_ && saved != savesChanges()) savingListener_(savesChanges());
+}
 
 bool KeyValueStore::getBool(const std::string& key, bool def) const {
     auto it = values_.find(key);
@@ -134,81 +184,202 @@ void KeyValueStore::setInt(const std::string& key, int32_t v) {
 
 bool KeyValueStore::has(const std::string& key) const { return values_.count(key) != 0; }
 
-void KeyValueStore::reload() { load(); }
+void KeyValueStore::reload() { open(path_, formerPath_); }
+
+void KeyValueStore::setSavingListener(std::function<void(bool saves)> listener) {
+    savingListener_ = std::move(listener);
+}
+
+bool KeyValueStore::parse(const std::string& text, Values& values, std::vector<std::string>& notes,
+                          std::string& problem) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        problem = "is not a JSON object";
+        return false;
+    }
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const nlohmann::json& v = it.value();
+        const std::string& key = it.key();
+        if (v.is_boolean()) {
+            values[key] = v.get<bool>();
+        } else if (v.is_number_unsigned()) {
+            const uint64_t u = v.get<uint64_t>();
+            values[key] = static_cast<int32_t>(u > uint64_t(hi) ? hi : int64_t(u));
+            if (u > uint64_t(hi)) notes.push_back(key + " (too large, now " + std::to_string(hi) + ")");
+        } else if (v.is_number_integer()) {
+            const int64_t i = v.get<int64_t>();
+            const int64_t clamped = i < lo ? lo : i > hi ? hi : i;
+            values[key] = static_cast<int32_t>(clamped);
+            if (clamped != i) notes.push_back(key + " (out of range, now " + std::to_string(clamped) + ")");
+        } else {
+            values.erase(key);
+            notes.push_back(key + " (" + kindOf(v) + ", dropped)");
+        }
+    }
+    return true;
+}
 
 void KeyValueStore::load() {
     values_.clear();
-    std::string text;
-    std::string problem;
-    if (int err = readWholeFile(path_, text)) {
-        if (err == ENOENT) return;  // first start: defaults
-        problem = std::string("cannot be read: ") + std::strerror(err);
-    } else {
-        nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
-            problem = "is not a JSON object";
-        } else {
-            for (auto it = doc.begin(); it != doc.end() && problem.empty(); ++it) {
-                const auto& v = it.value();
-                if (v.is_boolean()) {
-                    values_[it.key()] = v.get<bool>();
-                } else if (v.is_number_integer()) {
-                    int64_t i = v.get<int64_t>();
-                    if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max()))
-                        problem = "has an out-of-range value for \"" + it.key() + "\"";
-                    else if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
-                        problem = "has an out-of-range value for \"" + it.key() + "\"";
-                    else
-                        values_[it.key()] = static_cast<int32_t>(i);
-                } else {
-                    problem = "has a value that is neither a boolean nor an integer for \"" + it.key() + "\"";
-                }
-            }
-        }
+    loadNotes_.clear();
+    loadedText_.clear();
+    if (path_.empty()) {
+        saving_ = Saving::NoFolder;
+        return;
     }
-    if (problem.empty()) return;
-    // Keep the bad file for inspection; a half-read profile is worse than a fresh one.
-    values_.clear();
-    std::string aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::error_code ec;
-    for (int n = 1; fs::exists(aside, ec) && n < 100; ++n)
-        aside = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(n);
-    fs::rename(path_, aside, ec);
-    if (ec) {
-        logWarning("store", "profile %s %s; could not move it aside (%s); starting from defaults", path_.c_str(),
-             problem.c_str(), ec.message().c_str());
+    takeLock();
+    if (saving_ != Saving::InUse) {
+        moveFromFormerPath();
+        removeStaleTemporaries();
+    }
+    RegularFileRead read = readRegularFile(path_, kMaxFileBytes);
+    using Result = RegularFileRead::Result;
+    if (read.result == Result::Missing) return;  // first start: defaults
+    if (read.result == Result::Failed) {
+        // Not corruption: the file may be perfectly good, so it stays where it is, untouched.
+        logWarning(kLogTag, "profile %s %s; it is left as it is, and this run starts from defaults and saves nothing",
+             path_.c_str(), read.problem(kMaxFileBytes).c_str());
+        if (saving_ != Saving::InUse) saving_ = Saving::Unreadable;
+        return;
+    }
+    std::string problem;
+    if (!read.ok()) {
+        problem = read.problem(kMaxFileBytes);
+    } else if (!parse(read.text, values_, loadNotes_, problem)) {
+        values_.clear();
+        loadNotes_.clear();
     } else {
-        logWarning("store", "profile %s %s; kept it as %s and started from defaults", path_.c_str(), problem.c_str(),
-             aside.c_str());
+        loadedText_ = std::move(read.text);
+        return;
+    }
+    setAside(problem);
+}
+
+void KeyValueStore::takeLock() {
+    if (lock_) return;
+    std::error_code ec;
+    const std::string dir = folderOf(path_);
+    fs::create_directories(dir, ec);
+    FileLock::State state = FileLock::State::Unavailable;
+    int error = 0;
+    lock_ = FileLock::acquire(path_ + ".lock", state, error);
+    if (state == FileLock::State::HeldElsewhere) {
+        saving_ = Saving::InUse;
+        logWarning(kLogTag, "the profile in %s is in use by another instance of the game; this one saves nothing",
+             dir.c_str());
+    }
+    // Unavailable (a read-only folder): writes will fail and say so; reading still works.
+}
+
+void KeyValueStore::moveFromFormerPath() {
+    if (formerPath_.empty()) return;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path_, ec)) || !fs::exists(fs::symlink_status(formerPath_, ec))) return;
+    // link + unlink rather than rename: a file that appeared here meanwhile is never replaced.
+    if (::link(formerPath_.c_str(), path_.c_str()) != 0) {
+        logWarning(kLogTag, "could not move the profile from %s to %s (%s); it stays there", formerPath_.c_str(),
+             path_.c_str(), std::strerror(errno));
+        return;
+    }
+    ::unlink(formerPath_.c_str());
+    fs::remove(fs::path(formerPath_).parent_path(), ec);  // only if now empty
+    logf(kLogTag, "moved the profile from %s to %s", formerPath_.c_str(), path_.c_str());
+}
+
+void KeyValueStore::removeStaleTemporaries() const {
+    // Left by a writer that was killed between writing and renaming; the lock says none is
+    // writing now.
+    if (!lock_) return;
+    const fs::path file(path_);
+    const std::string prefix = file.filename().string() + kTempInfix;
+    std::error_code ec;
+    for (fs::directory_iterator it(file.has_parent_path() ? file.parent_path() : fs::path("."), ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().rfind(prefix, 0) == 0) ::unlink(it->path().c_str());
     }
 }
 
-void KeyValueStore::persist() const {
+std::string KeyValueStore::freeSiblingName(const std::string& suffix) const {
+    const std::string stamp = path_ + suffix + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string name = stamp;
+    std::error_code ec;
+    for (int n = 1; fs::exists(fs::symlink_status(name, ec)) && n < 1000; ++n) name = stamp + "-" + std::to_string(n);
+    return name;
+}
+
+void KeyValueStore::setAside(const std::string& problem) {
+    if (saving_ == Saving::InUse) {
+        logWarning(kLogTag, "profile %s %s; using defaults (the other instance owns the file)", path_.c_str(),
+             problem.c_str());
+        return;
+    }
+    // Keep the bad file for inspection; a half-read profile is worse than a fresh one.
+    const std::string aside = freeSiblingName(".corrupt-");
+    if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+        logWarning(kLogTag, "profile %s %s; could not move it aside (%s), so it is left as it is and nothing is saved",
+             path_.c_str(), problem.c_str(), std::strerror(errno));
+        saving_ = Saving::CannotSetAside;
+        return;
+    }
+    logWarning(kLogTag, "profile %s %s; kept it as %s and started from defaults", path_.c_str(), problem.c_str(),
+         aside.c_str());
+}
+
+void KeyValueStore::mend(const Values& fixes, const std::vector<std::string>& notes) {
+    std::vector<std::string> all = loadNotes_;
+    all.insert(all.end(), notes.begin(), notes.end());
+    if (all.empty() && fixes.empty()) return;
+    for (const auto& [key, value] : fixes) values_[key] = value;
+    std::string keys;
+    for (const std::string& n : all) keys += (keys.empty() ? "" : ", ") + n;
+    loadNotes_.clear();
+    if (saving_ != Saving::On && saving_ != Saving::Failing) {
+        logWarning(kLogTag, "profile %s: mended %s in memory", path_.c_str(), keys.c_str());
+        return;
+    }
+    // The file as it was stays beside the mended one: nothing a player had is lost.
+    const std::string aside = freeSiblingName(".mended-");
+    std::string why;
+    if (!replaceFile(aside, loadedText_, why)) {
+        logWarning(kLogTag, "profile %s: mended %s in memory; the original could not be kept (%s), so it is not "
+             "replaced", path_.c_str(), keys.c_str(), why.c_str());
+        // The mended values reach the file with the next change; the original stays till then.
+        return;
+    }
+    logWarning(kLogTag, "profile %s: mended %s; the original is kept as %s", path_.c_str(), keys.c_str(), aside.c_str());
+    persist();
+}
+
+void KeyValueStore::setSaving(Saving s) {
+    const bool before = savesChanges();
+    saving_ = s;
+    if (savingListener_ && before != savesChanges()) savingListener_(savesChanges());
+}
+
+void KeyValueStore::persist() {
+    // Told once at load; the values live on in memory.
+    if (saving_ != Saving::On && saving_ != Saving::Failing) return;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
         if (const bool* b = std::get_if<bool>(&value)) doc[key] = *b;
         else doc[key] = std::get<int32_t>(value);
     }
     // Replacing bad UTF-8 in a key keeps the dump from throwing; keys are program constants.
-    std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    fs::path target(path_);
-    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    // Same folder as the target, so that the rename is atomic.
-    std::string temp = path_ + ".tmp";
-    if (!writeDurably(temp, text)) {
-        logWarning("store", "could not write %s (%s); the change is kept in memory only", temp.c_str(), std::strerror(errno));
-        ::unlink(temp.c_str());
+    fs::create_directories(folderOf(path_), ec);
+    std::string why;
+    if (!replaceFile(path_, text, why)) {
+        if (saving_ != Saving::Failing)
+            logWarning(kLogTag, "could not save the profile %s (%s); changes are kept in memory and saving is tried "
+                 "again with each change", path_.c_str(), why.c_str());
+        setSaving(Saving::Failing);
         return;
     }
-    if (std::rename(temp.c_str(), path_.c_str()) != 0) {
-        logWarning("store", "could not replace %s (%s); the change is kept in memory only", path_.c_str(),
-             std::strerror(errno));
-        ::unlink(temp.c_str());
-        return;
-    }
-    syncDirectory(dir.string());
+    if (saving_ == Saving::Failing) logf(kLogTag, "the profile %s is saved again", path_.c_str());
+    setSaving(Saving::On);
 }
 
 } // namespace kite

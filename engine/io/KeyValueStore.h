@@ -1,22 +1,55 @@
 #pragma once
 // Persistent booleans and 32-bit integers under string keys. Every write is persisted at once,
-// atomically (temporary file, flush, rename). A corrupt file is kept aside and defaults used.
-// The file is a small human-readable JSON object.
+// atomically (a fresh temporary file, flush, rename). The file is a small human-readable JSON
+// object. One process at a time writes a folder (an advisory lock held for the life of the
+// store); a file that is not a store is kept aside and defaults used; a file that cannot be read
+// is left alone and nothing is written over it. Storage that fails keeps the values in memory.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace kite {
 
+class FileLock;
+
 class KeyValueStore {
 public:
-    // The store used by the game: the file under the user's data folder, or under the folder
-    // given by setDefaultDirectory (tests, --profile-dir).
+    using Value = std::variant<bool, int32_t>;
+    using Values = std::map<std::string, Value>;
+
+    // A real profile is a few hundred bytes; anything much larger is not one.
+    static constexpr size_t kMaxFileBytes = 1 << 20;
+    static constexpr const char* kFileName = "profile.json";
+
+    // How the store stands with its file.
+    enum class Saving {
+        On,              // every change is on disk
+        Failing,         // the last write failed; tried again on the next change
+        InUse,           // another process holds the folder: read once, never written
+        Unreadable,      // the file exists but cannot be read: left alone, never written
+        CannotSetAside,  // a bad file could not be moved out of the way: never written over
+        NoFolder,        // there is nowhere to keep the file
+    };
+
+    // The store used by the application: its file in the user's data folder for the application
+    // name (setApplicationName), or in the folder given by setDefaultDirectory (tests, options).
     static KeyValueStore& instance();
+    // The name of the application's data folder; set before the first instance().
+    static void setApplicationName(const std::string& name);
+    // Empty: back to the user's data folder.
     static void setDefaultDirectory(const std::string& dir);
 
+    // An empty path keeps everything in memory.
     explicit KeyValueStore(std::string filePath);
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
     bool getBool(const std::string& key, bool def) const;
     int32_t getInt(const std::string& key, int32_t def) const;
     void setBool(const std::string& key, bool v);
@@ -25,14 +58,47 @@ public:
     const std::string& path() const { return path_; }
     // Re-reads the file (what a restart sees).
     void reload();
-    // Every key and value (state dumps).
-    const std::map<std::string, std::variant<bool, int32_t>>& values() const { return values_; }
+    // Every key and value (state dumps, checks of stored types).
+    const Values& values() const { return values_; }
+
+    Saving saving() const { return saving_; }
+    bool savesChanges() const { return saving_ == Saving::On; }
+    // Told whenever savesChanges() changes (a notice for the player).
+    void setSavingListener(std::function<void(bool saves)> listener);
+
+    // The reader: false with a reason when the text is not a store. Integers beyond 32 bits are
+    // saturated and values of other kinds dropped, each with a note naming the key.
+    static bool parse(const std::string& text, Values& values, std::vector<std::string>& notes,
+                      std::string& problem);
+    // What the reader could not keep as it was at the last load.
+    const std::vector<std::string>& loadNotes() const { return loadNotes_; }
+    // Puts mended values in place with one write, keeps the file as it was beside it, and says
+    // so in one log line naming every key mended (the reader's notes and `notes`). Does nothing
+    // when there is nothing to mend.
+    void mend(const Values& fixes, const std::vector<std::string>& notes);
 
 private:
+    // Points the store at a file (empty: memory only) and loads it. formerPath: the file an older
+    // version kept the store in, moved here once if there is none here.
+    void open(std::string filePath, std::string formerPath);
+    static void repointDefault();
     void load();
-    void persist() const;
+    void takeLock();
+    void moveFromFormerPath();
+    void removeStaleTemporaries() const;
+    void setAside(const std::string& problem);
+    void persist();
+    void setSaving(Saving s);
+    std::string freeSiblingName(const std::string& suffix) const;
+
     std::string path_;
-    std::map<std::string, std::variant<bool, int32_t>> values_;
+    std::string formerPath_;
+    Values values_;
+    std::vector<std::string> loadNotes_;
+    std::string loadedText_;
+    Saving saving_ = Saving::On;
+    std::shared_ptr<FileLock> lock_;
+    std::function<void(bool)> savingListener_;
 };
 
 } // namespace kite

@@ -2,12 +2,15 @@
 #include <SDL.h>
 #include <ctime>
 #include <memory>
+#include "app/BaseLayer.h"
 #include "app/MainScene.h"
+#include "app/SaveNotice.h"
 #include "app/SceneManager.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/io/KeyValueStore.h"
 #include "engine/io/Resources.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "host/HostEvents.h"
@@ -36,6 +39,8 @@ void GameApp::initGLContextAttrs() {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
+    // Before anything reads the profile: the engine keeps it in the game's own data folder.
+    kite::KeyValueStore::setApplicationName(kDataFolderName);
     kite::Director* director = kite::Director::getInstance();
     if (!director->getView()) {
         director->setView(std::unique_ptr<kite::View>(
@@ -56,7 +61,15 @@ bool GameApp::applicationDidFinishLaunching() {
         return false;
     }
     director->runWithScene(scene);
-    openFirstScreen();
+    SaveNotice::attach();
+    // Without its first screen the game would show an empty window: better to stop and say why.
+    const bool menuBuilt = scene->getChildByName("MainLayer") != nullptr;
+    if (!menuBuilt || !openFirstScreen()) {
+        const std::string failed = menuBuilt ? launch.firstScreen : std::string("MainLayer");
+        kite::logError(kLogTag, "cannot start: the screen \"%s\" could not be built from its layout \"%s.csb\"",
+                   failed.c_str(), failed.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -65,15 +78,23 @@ bool GameApp::isKnownScreen(const std::string& name) {
            name == "HelpLayer";
 }
 
-void GameApp::openFirstScreen() {
+bool GameApp::openFirstScreen() {
     const std::string& name = launch.firstScreen;
     SceneManager* screens = SceneManager::getInstance();
-    if (name.empty() || name == "MainLayer") return;
-    if (name == "GameLayer") screens->addLayer(GameLayer::createLayer());
-    else if (name == "ShopLayer") screens->addDialog(ShopLayer::createLayer());
-    else if (name == "InfoLayer") screens->addDialog(InfoLayer::createLayer());
-    else if (name == "HelpLayer") screens->addDialog(HelpLayer::createLayer());
-    else kite::logWarning(kLogTag, "unknown first screen \"%s\"; staying on the main menu", name.c_str());
+    if (name.empty() || name == "MainLayer") return true;
+    BaseLayer* screen = nullptr;
+    if (name == "GameLayer") screen = GameLayer::createLayer();
+    else if (name == "ShopLayer") screen = ShopLayer::createLayer();
+    else if (name == "InfoLayer") screen = InfoLayer::createLayer();
+    else if (name == "HelpLayer") screen = HelpLayer::createLayer();
+    else {
+        kite::logWarning(kLogTag, "unknown first screen \"%s\"; staying on the main menu", name.c_str());
+        return true;
+    }
+    if (!screen) return false;
+    if (name == "GameLayer") screens->addLayer(screen);
+    else screens->addDialog(screen);
+    return true;
 }
 
 void GameApp::applicationDidEnterBackground() {

@@ -27,10 +27,14 @@ public:
     void applicationWillEnterForeground() override;
     void applicationDidLeaveWindow() override;
 
+    // The folder under the user's data folder that holds the profile.
+    static constexpr const char* kDataFolderName = "brevon";
+
     // Screen names --screen accepts.
     static bool isKnownScreen(const std::string& name);
 
 private:
-    void openFirstScreen();
+    // False when the screen asked for could not be built.
+    bool openFirstScreen();
     LaunchOptions launch;
 };

@@ -1,10 +1,14 @@
 #include "profile/DataManager.h"
+#include <climits>
 #include <cstdint>
 #include <new>
+#include <string>
+#include <vector>
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/io/KeyValueStore.h"
 #include "util/NumberText.h"
+#include "util/Saturating.h"
 
 namespace {
 
@@ -61,27 +65,75 @@ DataManager::~DataManager() {
     delete[] aiNameUsed;
 }
 
-bool DataManager::init() {
-    kite::KeyValueStore& kv = store();
-    isMusic = kv.getBool("isMusic", true);
-    isAudio = kv.getBool("isAudio", true);
-    playTimes = kv.getInt("playTimes", 0);
-    coinNum = kv.getInt("coinNum", 200);
-    bestScore = kv.getInt("bestScore", 0);
-    totalKillNum = kv.getInt("totalKillNum", 0);
-    survivalTime = kv.getInt("survivalTime", 0);
-    bestKillNum = kv.getInt("bestKillNum", 0);
-    bestRank = kv.getInt("bestRank", 20);
-    nameIndex = kv.getInt("nameIndex", 1);
-    nowUseSkinIndex = kv.getInt("nowUseSkinIndex", 1);
+namespace {
 
+// What a loaded value may be: a count or balance below 0 is clamped to 0; an index outside its
+// range takes the default, as does a value of the wrong type.
+struct IntRule {
+    std::string key;
+    int def;
+    int lo;
+    int hi;
+    bool clamp;
+    int* field;
+};
+
+} // namespace
+
+bool DataManager::init() {
     skinStatus = new (std::nothrow) bool[kSkinCount]();
     aiNameUsed = new (std::nothrow) bool[kNameCount]();
     if (!skinStatus || !aiNameUsed) return false;
 
+    kite::KeyValueStore& kv = store();
+    kite::KeyValueStore::Values fixes;
+    std::vector<std::string> notes;
+    auto readBool = [&](const std::string& key, bool def) {
+        auto it = kv.values().find(key);
+        if (it == kv.values().end()) return def;
+        if (const bool* b = std::get_if<bool>(&it->second)) return *b;
+        fixes[key] = def;
+        notes.push_back(key + " (not true or false, now " + (def ? "true" : "false") + ")");
+        return def;
+    };
+    auto readInt = [&](const IntRule& r) {
+        auto it = kv.values().find(r.key);
+        if (it == kv.values().end()) return r.def;
+        const int32_t* stored = std::get_if<int32_t>(&it->second);
+        if (!stored) {
+            fixes[r.key] = r.def;
+            notes.push_back(r.key + " (not a number, now " + std::to_string(r.def) + ")");
+            return r.def;
+        }
+        if (*stored >= r.lo && *stored <= r.hi) return static_cast<int>(*stored);
+        const int mended = !r.clamp ? r.def : *stored < r.lo ? r.lo : r.hi;
+        fixes[r.key] = mended;
+        notes.push_back(r.key + " (" + std::to_string(*stored) + ", now " + std::to_string(mended) + ")");
+        return mended;
+    };
+
+    isMusic = readBool("isMusic", true);
+    isAudio = readBool("isAudio", true);
+    int achiProgress = 0;
+    const IntRule ints[] = {
+        {"playTimes", 0, 0, INT_MAX, true, &playTimes},
+        {"coinNum", 200, 0, INT_MAX, true, &coinNum},
+        {"bestScore", 0, 0, INT_MAX, true, &bestScore},
+        {"totalKillNum", 0, 0, INT_MAX, true, &totalKillNum},
+        {"survivalTime", 0, 0, INT_MAX, true, &survivalTime},
+        {"bestKillNum", 0, 0, INT_MAX, true, &bestKillNum},
+        {"bestRank", 20, 1, 20, false, &bestRank},
+        {"nameIndex", 1, 1, kNameCount, false, &nameIndex},
+        {"nowUseSkinIndex", 1, 1, kSkinCount, false, &nowUseSkinIndex},
+        {itemKey(1), 1, 0, INT_MAX, true, &daojuNum[0]},
+        {itemKey(2), 1, 0, INT_MAX, true, &daojuNum[1]},
+        {"nowOpenAchiSkinIndex", 0, 0, kAchiSkinCount, true, &achiProgress},
+    };
+    for (const IntRule& r : ints) *r.field = readInt(r);
+
     clearAINameIndex();
-    for (int n = 1; n <= kSkinCount; ++n) skinStatus[n - 1] = kv.getBool(skinKey(n), n <= kOwnedFromStart);
-    for (int n = 1; n <= kItemCount; ++n) daojuNum[n - 1] = kv.getInt(itemKey(n), 1);
+    for (int n = 1; n <= kSkinCount; ++n) skinStatus[n - 1] = readBool(skinKey(n), n <= kOwnedFromStart);
+    kv.mend(fixes, notes);
     return true;
 }
 
@@ -96,16 +148,13 @@ void DataManager::setIsAudio(bool on) {
 }
 
 void DataManager::addPlayTimes() {
-    ++playTimes;
+    playTimes = saturatingAdd(playTimes, 1);
     store().setInt("playTimes", playTimes);
 }
 
 void DataManager::setCoinNum(int delta) {
-    // Widened so that a huge delta cannot overflow the balance.
-    long long balance = static_cast<long long>(coinNum) + delta;
-    if (balance < 0) balance = 0;
-    if (balance > INT32_MAX) balance = INT32_MAX;
-    coinNum = static_cast<int>(balance);
+    const int balance = saturatingAdd(coinNum, delta);
+    coinNum = balance < 0 ? 0 : balance;
     store().setInt("coinNum", coinNum);
 }
 
@@ -134,7 +183,7 @@ void DataManager::setBestRank(int v) {
 }
 
 void DataManager::setTotalKillNum(int kills) {
-    totalKillNum += kills;
+    totalKillNum = saturatingAdd(totalKillNum, kills);
     store().setInt("totalKillNum", totalKillNum);
 }
 
@@ -145,8 +194,9 @@ int DataManager::getDaojuNum(int item) const {
 
 void DataManager::setDaojuNum(int item, int delta) {
     if (!validItem(item, "setDaojuNum")) return;
-    store().setInt(itemKey(item), daojuNum[item - 1] + delta);
-    daojuNum[item - 1] += delta;
+    const int stock = saturatingAdd(daojuNum[item - 1], delta);
+    store().setInt(itemKey(item), stock);
+    daojuNum[item - 1] = stock;
 }
 
 bool DataManager::getSkinStatusByIndex(int skin) const {

@@ -3,35 +3,42 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 #include "engine/base/Log.h"
 #include "engine/io/KeyValueStore.h"
+#include "engine/io/RegularFile.h"
 #include "program/ProgramOptions.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr const char* kLogTag = "settings";
+// A real file is under a hundred bytes.
+constexpr size_t kMaxFileBytes = 64 * 1024;
 
 bool validSide(int v, int min) { return v >= min && v <= ProgramOptions::kMaxWindowSide; }
 
 } // namespace
 
-std::string DesktopSettings::defaultPath() {
-    const fs::path profile = kite::KeyValueStore::instance().path();
-    return (profile.parent_path() / kFileName).string();
+std::string DesktopSettings::pathBeside(const kite::KeyValueStore& profile) {
+    if (profile.path().empty()) return {};
+    return (fs::path(profile.path()).parent_path() / kFileName).string();
+}
+
+bool DesktopSettings::mayWriteBeside(const kite::KeyValueStore& profile) {
+    return !profile.path().empty() && profile.saving() != kite::KeyValueStore::Saving::InUse;
 }
 
 DesktopSettings DesktopSettings::load(const std::string& path) {
     DesktopSettings defaults;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return defaults;  // first run
-    std::stringstream text;
-    text << in.rdbuf();
+    if (path.empty()) return defaults;
+    // Bounded, and only a regular file: a FIFO or a device in its place must not hang the start.
+    const kite::RegularFileRead read = kite::readRegularFile(path, kMaxFileBytes);
+    if (read.result == kite::RegularFileRead::Result::Missing) return defaults;  // first run
     DesktopSettings s;
     try {
-        const nlohmann::json j = nlohmann::json::parse(text.str());
+        if (!read.ok()) throw std::runtime_error(read.problem(kMaxFileBytes));
+        const nlohmann::json j = nlohmann::json::parse(read.text);
         if (!j.is_object()) throw std::runtime_error("not a JSON object");
         // A key left out keeps its default; a key of the wrong kind or range spoils the file.
         s.fullscreen = j.value("fullscreen", s.fullscreen);

@@ -6,6 +6,9 @@
 #include "engine/app/Application.h"
 
 struct ProgramOptions;
+namespace kite {
+class KeyValueStore;
+}
 
 struct DesktopSettings {
     static constexpr const char* kFileName = "desktop.json";
@@ -17,8 +20,12 @@ struct DesktopSettings {
 
     bool operator==(const DesktopSettings&) const = default;
 
-    // desktop.json in the profile's folder.
-    static std::string defaultPath();
+    // desktop.json beside the profile's file; empty when the profile is kept in memory only.
+    static std::string pathBeside(const kite::KeyValueStore& profile);
+    // Whether this run may write it: not without a folder, nor while another running instance
+    // owns the profile's folder (it is the one that writes there).
+    static bool mayWriteBeside(const kite::KeyValueStore& profile);
+    // Defaults for an empty path.
     static DesktopSettings load(const std::string& path);
     // Written whole through a temporary file; false (and a log line) when it cannot be.
     bool save(const std::string& path) const;

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+#include "engine/io/RegularFile.h"
 #include "engine/input/InputNames.h"
 
 namespace {
@@ -207,6 +207,11 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName, 
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
+        // Checked before the comment is cut: a NUL is never text, not even in a comment.
+        if (line.find('\0') != std::string::npos) {
+            error = sourceName + ":" + std::to_string(lineNumber) + ": a NUL byte is not text";
+            return false;
+        }
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         const std::vector<std::string> words = splitWords(line);
         if (words.empty()) continue;
@@ -226,16 +231,10 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName, 
 }
 
 bool InputScript::load(const std::string& path, InputScript& out, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot be read";
+    const kite::RegularFileRead read = kite::readRegularFile(path, kMaxBytes);
+    if (!read.ok()) {
+        error = path + ": " + read.problem(kMaxBytes);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    return parse(text.str(), path, out, error);
+    return parse(read.text, path, out, error);
 }

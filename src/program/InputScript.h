@@ -4,6 +4,7 @@
 // answer exit yes|no, window focus-lost|focus-gained|minimise|restore; the keyboard, mouse and
 // pad ones: key down|up NAME, pointer X Y, wheel DX DY, pad axis X Y, pad down|up BUTTON,
 // pad plug|unplug. "#" starts a comment; blank lines are skipped.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,10 +38,12 @@ public:
     // Highest frame number a script may name (well past any run; keeps the number sane).
     static constexpr uint64_t kMaxFrame = 1000000000ULL;
     static constexpr int kMaxTouchId = 1000;
+    // Far beyond any hand-written or recorded script; a bound so a device cannot fill memory.
+    static constexpr size_t kMaxBytes = 16u << 20;
 
     // Parses the whole text; on the first bad line returns false with "name:line: message".
     static bool parse(const std::string& text, const std::string& sourceName, InputScript& out, std::string& error);
-    // Reads and parses a file.
+    // Reads and parses a file; only a regular file of at most kMaxBytes is read.
     static bool load(const std::string& path, InputScript& out, std::string& error);
 
     // Events ordered by frame; events of one frame keep their order in the file.

@@ -63,6 +63,11 @@ Parsed parseDesktopOption(const std::string& arg, Value&& value, ProgramOptions&
     return Parsed::Ok;
 }
 
+// "-5" is a value (a seed); "--headless" or "-h" is the next option, not a value.
+bool looksLikeOption(const std::string& word) {
+    return word.size() >= 2 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
+}
+
 // The options of the desktop controls; false when `arg` is none of them.
 bool parseControlOption(const std::string& arg, ProgramOptions& o) {
     if (arg == "--follow-pointer" || arg == "--no-follow-pointer") {
@@ -97,13 +102,19 @@ bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& ou
     ProgramOptions o;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        // Options that take a value read the next word.
+        // Options that take a value read the next word; it may be neither empty nor an option
+        // (a file really named "-x" is given as "./-x").
         auto value = [&](std::string& v) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= argc || looksLikeOption(argv[i + 1])) {
                 error = "option " + arg + " needs a value";
+                if (i + 1 < argc) error += std::string(" (\"") + argv[i + 1] + "\" is an option)";
                 return false;
             }
             v = argv[++i];
+            if (v.empty()) {
+                error = "option " + arg + " needs a value, not an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -185,7 +196,8 @@ Options:
                          --headless unless the script quits the game)
   --seed S               seed the random generator with S instead of the time: the same script
                          and seed give the same run, frame for frame
-  --profile-dir DIR      keep the profile in DIR (default: the user's data folder)
+  --profile-dir DIR      keep the profile in DIR (default: $XDG_DATA_HOME/brevon, that is
+                         ~/.local/share/brevon)
   --resources DIR        the folder holding audio/ image/ ui/ skin/ (default: "res" beside the
                          program, else ../share/brevon from the program's folder)
   --screen NAME          first screen: MainLayer (default), GameLayer (a match starts at once),
@@ -231,6 +243,10 @@ Options:
 The window's size, full screen and "follow the pointer" are remembered in desktop.json
 beside the profile.
 
-Exit codes: 0 success, 1 an output could not be written, 2 bad command line or input script.
+A value may not be empty or start with "-" (but for a negative number): give a file named
+"-x" as "./-x".
+
+Exit codes: 0 success, 1 the game could not start or an output could not be written, 2 bad
+command line or input script.
 )";
 }

@@ -60,6 +60,16 @@ int main(int argc, char** argv) {
     }
     if (options.verbose) kite::setTerminalLogLevel(kite::LogLevel::Debug);
 
+    if (!options.profileDir.empty()) {
+        std::error_code ec;
+        const fs::file_status st = fs::status(options.profileDir, ec);
+        if (fs::exists(st) && !fs::is_directory(st)) {
+            std::fprintf(stderr, "%s: --profile-dir: \"%s\" is not a folder\n", program.c_str(),
+                         options.profileDir.c_str());
+            return kExitBadUsage;
+        }
+    }
+
     InputScript script;
     if (!options.inputFile.empty() && !InputScript::load(options.inputFile, script, error)) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
@@ -104,7 +114,8 @@ int main(int argc, char** argv) {
     run.headless = options.headless;
     run.maxFrames = options.frames;
     run.drawAll = options.drawAll;
-    const std::string settingsPath = DesktopSettings::defaultPath();
+    const kite::KeyValueStore& profile = kite::KeyValueStore::instance();
+    const std::string settingsPath = DesktopSettings::pathBeside(profile);
     const DesktopSettings settings = DesktopSettings::load(settingsPath);
     DesktopControls::setFollowPointer(settings.followPointerFor(options));
     if (!options.headless) chooseWindow(options, settings, resources, run);
@@ -117,7 +128,7 @@ int main(int argc, char** argv) {
                      program.c_str());
         return kExitNoDisplay;
     }
-    if (!options.headless) {
+    if (!options.headless && DesktopSettings::mayWriteBeside(profile)) {
         // Only what changed is written, so a run that changed nothing leaves the file alone.
         const DesktopSettings after = settings.afterRun(app->lastWindowState(), DesktopControls::isFollowPointer());
         if (!(after == settings)) after.save(settingsPath);

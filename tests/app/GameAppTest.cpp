@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include "app/GameApp.h"
 #include "app/MainScene.h"
+#include "app/SaveNotice.h"
+#include "app/SceneManager.h"
 #include "app/NativeEntry.h"
 #include "app/SoundManager.h"
 #include "engine/app/Director.h"
@@ -151,6 +154,38 @@ TEST(GameAppScreens, KnownFirstScreens) {
     for (const char* name : {"MainLayer", "GameLayer", "ShopLayer", "InfoLayer", "HelpLayer"})
         EXPECT_TRUE(GameApp::isKnownScreen(name)) << name;
     for (const char* name : {"", "mainlayer", "SceneManager"}) EXPECT_FALSE(GameApp::isKnownScreen(name)) << name;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameAppTest, ANoticeShowsWhileProgressCannotBeSavedAndGoesWhenSavingWorksAgain) {
+    // A file where the profile folder should be: every write fails, whoever runs the test.
+    const std::string blocked = profileDir + "/blocked";
+    { std::ofstream(blocked) << "in the way"; }
+    kite::KeyValueStore::setDefaultDirectory(blocked + "/profile");
+    DataManager::destroyInstanceForTesting();
+    std::unique_ptr<GameApp> app(nativeInit());
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    kite::Scene* scene = kite::Director::getInstance()->getRunningScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getChildByName(SaveNotice::kName), nullptr);  // nothing has failed yet
+
+    DataManager::getInstance()->setCoinNum(5);
+    DataManager::getInstance()->setCoinNum(5);
+    kite::Node* notice = scene->getChildByName(SaveNotice::kName);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    // Over every screen: a new screen leaves it in place.
+    SceneManager::getInstance()->addLayer(GameLayer::createLayer());
+    EXPECT_EQ(scene->getChildByName(SaveNotice::kName), notice);
+
+    std::filesystem::remove(blocked);
+    DataManager::getInstance()->setCoinNum(5);
+    EXPECT_EQ(scene->getChildByName(SaveNotice::kName), nullptr);
+    EXPECT_EQ(kite::KeyValueStore(blocked + "/profile/profile.json").getInt("coinNum", 0), 215);
 }
 
 } // namespace

@@ -32,9 +32,11 @@ protected:
         return ss.str();
     }
     void writeFile(const std::string& text) const { std::ofstream(file) << text; }
+    // The folder's files but the lock, which stays while a store is open.
     std::vector<fs::path> filesInDir() const {
         std::vector<fs::path> out;
-        for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename() != "profile.json.lock") out.push_back(e.path().filename());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -78,13 +80,12 @@ TEST_F(StoreTest, CorruptFileIsKeptAsideAndDefaultsUsed) {
     } cases[] = {
         {"truncated", R"({"coinNum": 12, "isMu)"},
         {"not an object", "[1, 2]"},
-        {"string value", R"({"coinNum": "12"})"},
-        {"out of range", R"({"coinNum": 4294967296})"},
-        {"float", R"({"coinNum": 1.5})"},
+        {"a list of pairs", R"([["coinNum", 12]])"},
+        {"a number", "12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+        for (auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
         writeFile(c.text);
         logged.clear();
         KeyValueStore store(file);
@@ -102,6 +103,41 @@ TEST_F(StoreTest, CorruptFileIsKeptAsideAndDefaultsUsed) {
         store.setInt("coinNum", 3);
         EXPECT_EQ(KeyValueStore(file).getInt("coinNum", 0), 3);
     }
+}
+
+TEST_F(StoreTest, ValuesTheStoreCannotHoldAreNotedAndTheRestKept) {
+    KeyValueStore::Values values;
+    std::vector<std::string> notes;
+    std::string problem;
+    ASSERT_TRUE(KeyValueStore::parse(
+        R"({"a": true, "big": 4294967296, "low": -9999999999, "s": "12", "f": 1.5, "n": null, "k": 7})", values,
+        notes, problem));
+    EXPECT_EQ(values, (KeyValueStore::Values{{"a", true}, {"big", int32_t{2147483647}}, {"low", INT32_MIN}, {"k", int32_t{7}}}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"big (too large, now 2147483647)", "f (not a whole number, dropped)",
+                                               "low (out of range, now -2147483648)", "n (null, dropped)",
+                                               "s (a string, dropped)"}));
+    // Mending keeps the file as it was beside the new one and says so once.
+    writeFile(R"({"coinNum": "12", "k": 7})");
+    KeyValueStore store(file);
+    EXPECT_EQ(store.getInt("k", 0), 7);
+    EXPECT_FALSE(store.has("coinNum"));
+    logged.clear();
+    store.mend({{"coinNum", 200}}, {});
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("mended coinNum (a string, dropped); the original is kept as"), std::string::npos)
+        << logged[0];
+    EXPECT_EQ(KeyValueStore(file).getInt("coinNum", 0), 200);
+    auto files = filesInDir();
+    ASSERT_EQ(files.size(), 2u);
+    std::ifstream in(dir / files[1]);
+    EXPECT_EQ(files[1].string().rfind("profile.json.mended-", 0), 0u);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              R"({"coinNum": "12", "k": 7})");
+    // Nothing left to mend: no second copy, no line.
+    logged.clear();
+    store.mend({}, {});
+    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(filesInDir().size(), 2u);
 }
 
 TEST_F(StoreTest, DefaultInstanceLivesInTheChosenDirectory) {

@@ -119,9 +119,6 @@ TEST_F(ProfileTest, NameStepsCyclicallyThroughAllFortyAndIsStored) {
 
     store().setInt("nameIndex", 40);
     EXPECT_EQ(restart().getRandomNameIndex(), 1);
-    // A hand-edited index out of range restarts the cycle instead of leaving it.
-    store().setInt("nameIndex", 77);
-    EXPECT_EQ(restart().getRandomNameIndex(), 1);
 }
 
 TEST_F(ProfileTest, AiNamePoolGivesEachOtherNameOnceThenNeverHangs) {

@@ -6,10 +6,13 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include "engine/base/Log.h"
+#include "engine/io/KeyValueStore.h"
 #include "program/DesktopSettings.h"
 #include "program/InputScript.h"
 #include "program/ProgramOptions.h"
+#include "support/OtherInstance.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -135,6 +138,35 @@ TEST_F(DesktopSettingsTest, ADamagedFileGivesTheDefaultsAndOneLogLine) {
         ASSERT_EQ(logs.size(), 1u);
         EXPECT_NE(logs[0].find("settings: desktop settings " + path + " are damaged"), std::string::npos) << logs[0];
     }
+    // Not a regular file: a FIFO would hang a plain read at every start.
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    logs.clear();
+    EXPECT_EQ(DesktopSettings::load(path), DesktopSettings{});
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("not a regular file"), std::string::npos) << logs[0];
+}
+
+// The file sits beside the profile's; with no profile folder there is none, and while another
+// running instance owns the folder this one reads the file but must not write it.
+TEST_F(DesktopSettingsTest, ItIsWrittenOnlyWhereTheProfileIsThisInstancesToWrite) {
+    const std::string profileFile = (fs::path(dir) / kite::KeyValueStore::kFileName).string();
+    kite::KeyValueStore inMemory("");
+    EXPECT_EQ(DesktopSettings::pathBeside(inMemory), "");
+    EXPECT_FALSE(DesktopSettings::mayWriteBeside(inMemory));
+    EXPECT_EQ(DesktopSettings::load(""), DesktopSettings{});
+
+    testsupport::OtherInstance other(profileFile);
+    ASSERT_TRUE(other.started());
+    {
+        kite::KeyValueStore second(profileFile);
+        EXPECT_EQ(DesktopSettings::pathBeside(second), path);
+        EXPECT_FALSE(DesktopSettings::mayWriteBeside(second));
+    }
+    other.stop();
+    kite::KeyValueStore only(profileFile);
+    EXPECT_EQ(DesktopSettings::pathBeside(only), path);
+    EXPECT_TRUE(DesktopSettings::mayWriteBeside(only));
 }
 
 // "Follow the pointer" comes from the command line, else from the file (window runs only), and

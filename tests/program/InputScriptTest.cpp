@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <fstream>
 #include <string>
+#include <vector>
+#include "support/ScratchDir.h"
 #include "program/InputScript.h"
 #include "program/ProgramOptions.h"
 
@@ -92,7 +96,7 @@ TEST(InputScript, EventsOfOneFrameKeepTheirOrder) {
 }
 
 TEST(InputScript, BadLinesAreReportedWithTheirLineNumber) {
-    struct Case { const char* text; const char* error; };
+    struct Case { std::string text; const char* error; };
     const Case cases[] = {
         {"1 down 5 5\nx down 1 1\n", "s.txt:2: \"x\" is not a frame number"},
         {"-1 down 1 1\n", "s.txt:1: \"-1\" is not a frame number"},
@@ -111,6 +115,8 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber) {
         {"3 host stop\n", "s.txt:1: \"host\" takes"},
         {"3 answer exit maybe\n", "s.txt:1: \"answer\" takes"},
         {"3 answer quit yes\n", "s.txt:1: \"answer\" takes"},
+        {std::string("1 down 5 5\n2 do\0wn 1 1\n", 24), "s.txt:2: a NUL byte is not text"},
+        {std::string("1 key back # \0\n", 15), "s.txt:1: a NUL byte is not text"},
         {"3 key down\n", "s.txt:1: \"key\" takes \"back\", or \"down NAME\""},
         {"3 key press a\n", "s.txt:1: \"key\" takes \"back\", or \"down NAME\""},
         {"3 key down Left\n", "s.txt:1: \"key\": unknown key \"Left\" (escape, enter"},
@@ -133,10 +139,30 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber) {
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
         EXPECT_TRUE(script.events().empty());
     }
+}
+
+TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
+    std::string dir = testsupport::makeScratchDir("script");
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+    struct Case { std::string path; std::string error; } cases[] = {
+        {"/nonexistent/script.txt", "/nonexistent/script.txt: does not exist"},
+        {dir, dir + ": is not a regular file"},
+        {"/dev/zero", "/dev/zero: is not a regular file"},
+        {dir + "/fifo", dir + "/fifo: is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(InputScript::load(c.path, script, error));
+        EXPECT_EQ(error, c.error);
+    }
+    std::ofstream(dir + "/ok.txt") << "3 key back\n";
     InputScript script;
     std::string error;
-    EXPECT_FALSE(InputScript::load("/nonexistent/script.txt", script, error));
-    EXPECT_EQ(error, "/nonexistent/script.txt: cannot be read");
+    EXPECT_TRUE(InputScript::load(dir + "/ok.txt", script, error)) << error;
+    EXPECT_EQ(script.events().size(), 1u);
+    testsupport::removeScratchDir(dir);
 }
 
 TEST(ProgramOptions, ParsesEveryOptionAndRefusesBadOnes) {
@@ -186,6 +212,34 @@ TEST(ProgramOptions, ParsesEveryOptionAndRefusesBadOnes) {
     for (const char* hint : {"--screenshot-at N:FILE", "Space speed-up", "E spit food", "Q split", "F shield",
                              "G grow", "P or Escape", "--follow-pointer", "FRAME key down NAME", "FRAME pad axis X Y"})
         EXPECT_NE(usage.find(hint), std::string::npos) << hint;
+}
+
+TEST(ProgramOptions, AValueIsNeitherEmptyNorTheNextOption) {
+    struct Case { std::vector<const char*> args; std::string error; } cases[] = {
+        {{"--profile-dir", "--headless"}, "option --profile-dir needs a value (\"--headless\" is an option)"},
+        {{"--input", "--profile-dir", "X"}, "option --input needs a value (\"--profile-dir\" is an option)"},
+        {{"--screenshot", "-h"}, "option --screenshot needs a value (\"-h\" is an option)"},
+        {{"--profile-dir", ""}, "option --profile-dir needs a value, not an empty one"},
+        {{"--resources", ""}, "option --resources needs a value, not an empty one"},
+        {{"--state-out", ""}, "option --state-out needs a value, not an empty one"},
+        {{"--screen", "--frames", "3"}, "option --screen needs a value (\"--frames\" is an option)"},
+        {{"--state-out"}, "option --state-out needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"brevon"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ProgramOptions o;
+        std::string error;
+        EXPECT_FALSE(ProgramOptions::parse(static_cast<int>(argv.size()), argv.data(), o, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+    // A negative number is a value, and a file named like an option is given with its folder.
+    const char* argv[] = {"brevon", "--seed", "-7", "--input", "./--odd"};
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(ProgramOptions::parse(5, argv, o, error)) << error;
+    EXPECT_EQ(o.seed, -7);
+    EXPECT_EQ(o.inputFile, "./--odd");
 }
 
 } // namespace

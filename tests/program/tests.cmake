@@ -45,6 +45,11 @@ add_test(NAME program_window_xvfb
 set_tests_properties(program_window_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
   ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
 
+# A bad command line, a bad script file or a first screen that cannot be built stops the program
+# before it runs, with a message naming the culprit.
+brevon_program_test(program_refuses_bad_start run_bad_start.cmake 120
+  -DRESOURCES=${CMAKE_BINARY_DIR}/res)
+
 # Whole matches with the keyboard alone, the game controller alone (from the main menu on) and
 # the mouse pointer: the state dump shows where the ball heads and what the buttons did.
 brevon_program_test(program_keyboard_match run_devices.cmake 120

@@ -260,6 +260,23 @@ void tipsPicture(Context& ctx) {
     ctx.out.png(cv, "image", "tips_out_of_arena.png");
 }
 
+// Shown over every screen while the profile cannot be saved.
+void notSavedNotice(Context& ctx) {
+    Canvas cv(300, 44);
+    cairo_t* cr = cv.cr();
+    draw::roundedRect(cr, 2, 2, 296, 40, 14);
+    draw::fill(cr, palette::ink);
+    draw::roundedRect(cr, 4, 4, 292, 36, 12);
+    draw::linear(cr, 0, 4, 0, 40, {{0, Color::hex(0xFF9A5A)}, {1, Color::hex(0xE8432E)}});
+    cairo_fill(cr);
+    TextStyle ts;
+    ts.size = 18;
+    ts.outline = 2;
+    ts.maxWidth = 276;
+    draw::text(cr, ctx.fonts, "Progress cannot be saved", 150, 28, ts);
+    ctx.out.png(cv, "image", "notice_not_saved.png");
+}
+
 void quitDialog(Context& ctx) {
     Canvas cv(460, 280);
     cairo_t* cr = cv.cr();
@@ -281,7 +298,7 @@ void quitDialog(Context& ctx) {
 } // namespace
 
 void makePanelPictures(Context& ctx) {
-    queue(ctx, {infoPanel, helpPanel, helpKeys, tipsPicture, quitDialog});
+    queue(ctx, {infoPanel, helpPanel, helpKeys, tipsPicture, notSavedNotice, quitDialog});
 }
 
 } // namespace resgen
