@@ -8,6 +8,7 @@
 #include <vector>
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/media/DrawnPictureCache.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
 #include "engine/scene/Node.h"
@@ -31,6 +32,19 @@ struct Renderer::Batch {
     // Window targets: a copy of the last frame, read before present once anyone asked for it.
     SDL_Surface* kept = nullptr;
     bool keepFrames = false;
+    // Software targets: pictures kept as drawn (scaled, tinted, turned).
+    std::unique_ptr<DrawnPictureCache> looks;
+    bool useLooks = true;
+    // Software targets: the clear waits for the first draw that is not an opaque upright copy;
+    // when those copies cover the whole target it is skipped (they overwrite every pixel).
+    bool clearPending = false;
+    struct OpaqueCopy {
+        SDL_Texture* texture;
+        SDL_Rect src;
+        SDL_FRect dst;
+        Uint8 r, g, b;
+    };
+    std::vector<OpaqueCopy> opaqueCopies;
 };
 
 namespace {
@@ -51,7 +65,7 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
         logf("media", "offscreen target of %d x %d pixels refused", width, height);
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, Texture::kPixelFormat);
     if (!surface) {
         logf("media", "offscreen surface cannot be made: %s", SDL_GetError());
         return nullptr;
@@ -66,6 +80,7 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
     renderer->renderer_ = sdl;
     renderer->surface_ = surface;
     renderer->batch_->software = true;
+    renderer->batch_->looks = std::make_unique<DrawnPictureCache>(sdl);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     return renderer;
 }
@@ -91,6 +106,7 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
         renderer->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         renderer->batch_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
+    if (renderer->batch_->software) renderer->batch_->looks = std::make_unique<DrawnPictureCache>(sdl);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     return renderer;
 }
@@ -100,6 +116,7 @@ Renderer::~Renderer() {
     std::vector<Texture*> textures(batch_->textures.begin(), batch_->textures.end());
     for (Texture* t : textures) t->invalidate();
     if (batch_->kept) SDL_FreeSurface(batch_->kept);
+    batch_->looks.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -135,13 +152,15 @@ void Renderer::renderFrame(Node* root) {
     b.designToTarget = Affine{sx, 0, 0, -sy, 0, b.targetH};
 
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    b.opaqueCopies.clear();
+    b.clearPending = b.software;
+    if (!b.clearPending) clearTarget();
     if (root) {
         visit(root, Affine{}, 1.f, 1.f, 1.f, 1.f);
         root->drawOverlay(*this);
     }
     flush();
+    settleClear();
     b.clips.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
 
@@ -233,14 +252,13 @@ void Renderer::pushVertices(SDL_Texture* tex, const Vec2* corners, const float* 
     }
 }
 
-bool Renderer::blitQuad(SDL_Texture* tex, const Rect& src, const Affine& full, float w, float h, float r, float g,
-                        float b, float a) {
+bool Renderer::blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, const Affine& full, float w, float h,
+                        float r, float g, float b, float a) {
     // The node's x and y axes in target pixels; a skewed box cannot be a rotated blit.
     const float sx = std::hypot(full.a, full.b), sy = std::hypot(full.c, full.d);
     if (sx <= 0.f || sy <= 0.f || std::fabs(full.a * full.c + full.b * full.d) > 1e-3f * sx * sy) return false;
     flush();
-    SDL_SetTextureColorMod(tex, toByte(r), toByte(g), toByte(b));
-    SDL_SetTextureAlphaMod(tex, toByte(a));
+    Batch& bt = *batch_;
     int flip = SDL_FLIP_NONE;
     float sxs = src.origin.x, sys = src.origin.y, sw = src.size.width, sh = src.size.height;
     if (sw < 0) {
@@ -259,11 +277,124 @@ bool Renderer::blitQuad(SDL_Texture* tex, const Rect& src, const Affine& full, f
     const SDL_FRect dst{centre.x - w * sx * 0.5f, centre.y - h * sy * 0.5f, w * sx, h * sy};
     // Upright on a y-down target means det < 0; det > 0 is a mirror image.
     if (full.a * full.d - full.b * full.c > 0.f) flip ^= SDL_FLIP_VERTICAL;
-    if (full.b == 0.f && full.c == 0.f && full.a > 0.f && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(renderer_, tex, &srcRect, &dst);
+    const bool upright = full.b == 0.f && full.c == 0.f && full.a > 0.f;
+    const double angle = upright ? 0.0 : std::atan2(full.b, full.a) * 180.0 / 3.14159265358979323846;
+    const Uint8 cr = toByte(r), cg = toByte(g), cb = toByte(b), alpha = toByte(a);
+
+    if (bt.looks && bt.useLooks) {
+        DrawnPictureCache::Look look;
+        look.picture = texture->serial();
+        look.srcX = static_cast<int16_t>(srcRect.x);
+        look.srcY = static_cast<int16_t>(srcRect.y);
+        look.srcW = static_cast<int16_t>(srcRect.w);
+        look.srcH = static_cast<int16_t>(srcRect.h);
+        // The software renderer truncates a destination to whole pixels.
+        const float dw = std::min(dst.w, 32000.f), dh = std::min(dst.h, 32000.f);
+        look.w = static_cast<int16_t>(dw);
+        look.h = static_cast<int16_t>(dh);
+        look.r = cr;
+        look.g = cg;
+        look.b = cb;
+        look.flip = static_cast<uint8_t>(flip);
+        long step = std::lround(angle / 360.0 * DrawnPictureCache::kAngleSteps) % DrawnPictureCache::kAngleSteps;
+        if (step < 0) step += DrawnPictureCache::kAngleSteps;
+        look.angleStep = static_cast<uint16_t>(step);
+        const bool plain = look.w == srcRect.w && look.h == srcRect.h && (cr & cg & cb) == 255 && flip == 0 &&
+                           look.angleStep == 0;
+        if (!plain) {
+            if (const DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, look)) {
+                const float bw = static_cast<float>(drawn->w), bh = static_cast<float>(drawn->h);
+                const SDL_FRect place = look.angleStep == 0 ? SDL_FRect{dst.x, dst.y, bw, bh}
+                                                            : SDL_FRect{std::floor(centre.x - bw * 0.5f),
+                                                                        std::floor(centre.y - bh * 0.5f), bw, bh};
+                const Uint8 mods[4] = {255, 255, 255, alpha};
+                copy(drawn->texture, nullptr, place, drawn->opaque && look.angleStep == 0, mods);
+                return true;
+            }
+        }
+    }
+
+    if (upright && flip == SDL_FLIP_NONE) {
+        const Uint8 mods[4] = {cr, cg, cb, alpha};
+        copy(tex, &srcRect, dst, texture->isOpaque(), mods);
     } else {
-        const double angle = std::atan2(full.b, full.a) * 180.0 / 3.14159265358979323846;
+        settleClear();
+        SDL_SetTextureColorMod(tex, cr, cg, cb);
+        SDL_SetTextureAlphaMod(tex, alpha);
+        SDL_SetTextureBlendMode(tex, texture->isOpaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(renderer_, tex, &srcRect, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+    return true;
+}
+
+void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool opaque, const Uint8* rgba) {
+    Batch& bt = *batch_;
+    // Nothing to blend with: copied straight, the fastest blit there is.
+    const bool copyOnly = opaque && rgba[3] == 255;
+    if (bt.clearPending && copyOnly && bt.clips.empty()) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        bt.opaqueCopies.push_back({tex, src ? *src : SDL_Rect{0, 0, tw, th}, dst, rgba[0], rgba[1], rgba[2]});
+        return;
+    }
+    settleClear();
+    SDL_SetTextureColorMod(tex, rgba[0], rgba[1], rgba[2]);
+    SDL_SetTextureAlphaMod(tex, rgba[3]);
+    SDL_SetTextureBlendMode(tex, copyOnly ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer_, tex, src, &dst);
+}
+
+void Renderer::clearTarget() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    ++clears_;
+}
+
+void Renderer::settleClear() {
+    Batch& bt = *batch_;
+    if (!bt.clearPending) return;
+    bt.clearPending = false;
+    // The pixels each copy writes: the software renderer truncates its destination.
+    std::vector<SDL_Rect>& rects = coverScratch_;
+    rects.clear();
+    for (const Batch::OpaqueCopy& c : bt.opaqueCopies)
+        rects.push_back(SDL_Rect{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                                 static_cast<int>(c.dst.h)});
+    if (!covers(rects, static_cast<int>(bt.targetW), static_cast<int>(bt.targetH))) clearTarget();
+    // The pictures' modulation may have changed since: each copy sets its own again.
+    for (const Batch::OpaqueCopy& c : bt.opaqueCopies) {
+        SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
+    }
+    bt.opaqueCopies.clear();
+}
+
+bool Renderer::covers(const std::vector<SDL_Rect>& rects, int width, int height) {
+    if (rects.empty() || width <= 0 || height <= 0) return false;
+    // Bands between the rectangles' top and bottom edges; in each band the rectangles that span
+    // it must leave no gap from 0 to width.
+    std::vector<int> ys{0, height};
+    for (const SDL_Rect& r : rects) {
+        ys.push_back(std::clamp(r.y, 0, height));
+        ys.push_back(std::clamp(r.y + r.h, 0, height));
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<std::pair<int, int>> spans;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        const int top = ys[i], bottom = ys[i + 1];
+        spans.clear();
+        for (const SDL_Rect& r : rects)
+            if (r.w > 0 && r.y <= top && r.y + r.h >= bottom) spans.emplace_back(r.x, r.x + r.w);
+        std::sort(spans.begin(), spans.end());
+        int reached = 0;
+        for (const auto& [from, to] : spans) {
+            if (from > reached) break;
+            reached = std::max(reached, to);
+        }
+        if (reached < width) return false;
     }
     return true;
 }
@@ -288,7 +419,7 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
     countRun(tex);
     // NOTE: SDL's software triangle filler reads outside the texture on quads that cross the
     // target's edge (and is ten times slower than a blit), so the software target blits.
-    if (batch_->software && blitQuad(tex, src, full, w, h, r, g, b, a)) return;
+    if (batch_->software && blitQuad(texture, tex, src, full, w, h, r, g, b, a)) return;
     const float tw = static_cast<float>(texture->pixelsWide()), th = static_cast<float>(texture->pixelsHigh());
     const float u0 = src.origin.x / tw, u1 = (src.origin.x + src.size.width) / tw;
     // Texture space runs downwards: the node's bottom edge is the rectangle's lower edge.
@@ -307,6 +438,7 @@ void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g
     countRun(nullptr);
     if (batch_->software && full.b == 0.f && full.c == 0.f) {
         flush();
+        settleClear();
         const float x0 = std::min(corners[0].x, corners[2].x), y0 = std::min(corners[0].y, corners[2].y);
         const SDL_FRect rect{x0, y0, std::fabs(corners[2].x - corners[0].x), std::fabs(corners[2].y - corners[0].y)};
         SDL_SetRenderDrawColor(renderer_, toByte(r), toByte(g), toByte(b), toByte(a));
@@ -319,6 +451,8 @@ void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g
 
 void Renderer::pushClip(const Affine& world, float w, float h) {
     flush();
+    // Held opaque copies were placed for the unclipped target.
+    settleClear();
     Batch& b = *batch_;
     const Affine full = b.designToTarget * world;
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
@@ -358,11 +492,19 @@ void Renderer::popClip() {
 void Renderer::flush() {
     Batch& b = *batch_;
     if (b.vertices.empty()) return;
+    settleClear();
     SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
                        b.indices.data(), static_cast<int>(b.indices.size()));
     b.vertices.clear();
     b.indices.clear();
 }
+
+void Renderer::setPictureCaching(bool on) {
+    batch_->useLooks = on;
+    if (!on && batch_->looks) batch_->looks->clear();
+}
+
+size_t Renderer::cachedPictureBytes() const { return batch_->looks ? batch_->looks->bytes() : 0; }
 
 SDL_Surface* Renderer::lastFrame() {
     if (surface_) return surface_;

@@ -12,8 +12,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include "engine/base/Math.h"
 
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -68,6 +71,16 @@ public:
     uint64_t quadsDrawn() const { return quads_; }
     uint64_t batchesDrawn() const { return batches_; }
     uint64_t framesDrawn() const { return frames_; }
+    // Times the target was cleared: a frame whose opaque pictures cover it needs no clear.
+    uint64_t clearsDone() const { return clears_; }
+
+    // Software targets: pictures kept as drawn (scaled, tinted, turned), on by default; off draws
+    // every picture straight from its source (the reference the kept ones are checked against).
+    void setPictureCaching(bool on);
+    // Bytes of pixels kept that way.
+    size_t cachedPictureBytes() const;
+    // True when the rectangles together cover (0,0)-(width,height).
+    static bool covers(const std::vector<SDL_Rect>& rects, int width, int height);
 
 private:
     friend class Texture;
@@ -77,8 +90,15 @@ private:
     void countRun(SDL_Texture* tex);
     void pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g,
                       float b, float a, bool fan);
-    bool blitQuad(SDL_Texture* tex, const Rect& src, const Affine& full, float w, float h, float r,
-                  float g, float b, float a);
+    bool blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, const Affine& full, float w, float h,
+                  float r, float g, float b, float a);
+    // One upright copy, without blending when nothing shows through.
+    // rgba: the colour and alpha modulation.
+    void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool opaque, const uint8_t* rgba);
+    void clearTarget();
+    // Runs the clear held back at the frame's start (unless opaque copies cover the target) and
+    // the copies held with it.
+    void settleClear();
     // Textures made for this renderer, dropped before the renderer goes.
     void trackTexture(Texture* t);
     void forgetTexture(Texture* t);
@@ -88,7 +108,8 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Window* window_ = nullptr;
     bool vsync_ = false;
-    uint64_t quads_ = 0, batches_ = 0, frames_ = 0;
+    uint64_t quads_ = 0, batches_ = 0, frames_ = 0, clears_ = 0;
+    std::vector<SDL_Rect> coverScratch_;
     struct Batch;
     std::unique_ptr<Batch> batch_;
 };

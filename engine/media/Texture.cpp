@@ -7,11 +7,13 @@
 
 namespace kite {
 
+static_assert(Texture::kPixelFormat == SDL_PIXELFORMAT_ARGB8888);
+
 Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& name) {
     if (!surface) return nullptr;
     // One pixel layout for every picture keeps pixel reads and blending uniform.
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (surface->format->format != kPixelFormat) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kPixelFormat, 0);
         SDL_FreeSurface(surface);
         if (!converted) {
             logf("media", "picture %s cannot be converted: %s", name.c_str(), SDL_GetError());
@@ -24,6 +26,8 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& nam
         SDL_FreeSurface(surface);
         return nullptr;
     }
+    static uint64_t nextSerial = 1;
+    texture->serial_ = nextSerial++;
     texture->name_ = name;
     texture->surface_ = surface;
     texture->w_ = surface->w;
@@ -56,6 +60,21 @@ SDL_Texture* Texture::sdlTextureFor(Renderer& renderer) {
     textureOwner_ = &renderer;
     renderer.trackTexture(this);
     return texture_;
+}
+
+bool Texture::isOpaque() const {
+    if (opaque_ >= 0) return opaque_ != 0;
+    opaque_ = 1;
+    for (int y = 0; y < h_ && opaque_; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
+        for (int x = 0; x < w_; ++x) {
+            if ((row[x] & 0xff000000u) != 0xff000000u) {
+                opaque_ = 0;
+                break;
+            }
+        }
+    }
+    return opaque_ != 0;
 }
 
 void Texture::invalidate() {
