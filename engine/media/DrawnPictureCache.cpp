@@ -88,8 +88,14 @@ void DrawnPictureCache::clear() {
     for (auto& [look, entry] : entries_) SDL_DestroyTexture(entry.drawn.texture);
     entries_.clear();
     ages_.clear();
-    seenOnce_.clear();
+    seenNow_.clear();
+    seenBefore_.clear();
     bytes_ = 0;
+}
+
+void DrawnPictureCache::newFrame() {
+    seenBefore_.swap(seenNow_);
+    seenNow_.clear();
 }
 
 const DrawnPictureCache::Drawn* DrawnPictureCache::find(const Texture& source, const Look& look) {
@@ -97,14 +103,11 @@ const DrawnPictureCache::Drawn* DrawnPictureCache::find(const Texture& source, c
         ages_.splice(ages_.begin(), ages_, it->second.age);
         return &it->second.drawn;
     }
-    if (seenOnce_.insert(look).second) {
-        if (seenOnce_.size() > kSeenLimit) {
-            seenOnce_.clear();
-            seenOnce_.insert(look);
-        }
+    if (seenBefore_.count(look) == 0) {
+        if (seenNow_.size() < kSeenLimit) seenNow_.insert(look);
         return nullptr;
     }
-    seenOnce_.erase(look);
+    seenBefore_.erase(look);
     Drawn drawn;
     if (!make(source, look, drawn)) return nullptr;
     const size_t bytes = static_cast<size_t>(drawn.w) * static_cast<size_t>(drawn.h) * 4;

@@ -2,8 +2,9 @@
 // Pictures as the software renderer draws them: a rectangle of a picture already scaled to its
 // drawn pixel size, tinted, mirrored and turned to one of kAngleSteps angles. Drawing one is a
 // plain one-to-one blit instead of SDL's slow scaling, colouring and rotating paths.
-// NOTE: a look is made only the second time it is asked for, so one-off sizes of a scaling
-// animation cost nothing extra; the cache holds at most kMaxBytes of pixels, least recently
+// NOTE: a look is made only when it is asked for in two frames running, so the passing sizes of
+// a scaling animation and the angles of a ball that keeps turning cost nothing extra (they are
+// drawn straight from the picture); the cache holds at most kMaxBytes of pixels, least recently
 // drawn dropped first.
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,8 @@ public:
     // or the source rectangle leaves the picture (the caller then draws directly).
     const Drawn* find(const Texture& source, const Look& look);
     void clear();
+    // Called at the start of every drawn frame.
+    void newFrame();
 
     size_t bytes() const { return bytes_; }
     size_t size() const { return entries_.size(); }
@@ -68,7 +71,8 @@ private:
     SDL_Renderer* renderer_;
     std::unordered_map<Look, Entry, LookHash> entries_;
     std::list<Look> ages_;   // most recently drawn first
-    std::unordered_set<Look, LookHash> seenOnce_;
+    // Looks asked for but not kept, in this frame and in the one before.
+    std::unordered_set<Look, LookHash> seenNow_, seenBefore_;
     size_t bytes_ = 0;
     uint64_t made_ = 0;
 };

@@ -153,6 +153,7 @@ void Renderer::renderFrame(Node* root) {
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     b.opaqueCopies.clear();
+    if (b.looks) b.looks->newFrame();
     b.clearPending = b.software;
     if (!b.clearPending) clearTarget();
     if (root) {
@@ -310,6 +311,20 @@ bool Renderer::blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, con
                 const Uint8 mods[4] = {255, 255, 255, alpha};
                 copy(drawn->texture, nullptr, place, drawn->opaque && look.angleStep == 0, mods);
                 return true;
+            }
+            if (look.angleStep != 0) {
+                // A ball still turning: at least its scaling and tint are done once, only the
+                // turn is left to SDL.
+                DrawnPictureCache::Look upright = look;
+                upright.angleStep = 0;
+                if (const DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, upright)) {
+                    settleClear();
+                    SDL_SetTextureAlphaMod(drawn->texture, alpha);
+                    SDL_SetTextureBlendMode(drawn->texture, SDL_BLENDMODE_BLEND);
+                    const SDL_FRect place{dst.x, dst.y, static_cast<float>(drawn->w), static_cast<float>(drawn->h)};
+                    SDL_RenderCopyExF(renderer_, drawn->texture, nullptr, &place, angle, nullptr, SDL_FLIP_NONE);
+                    return true;
+                }
             }
         }
     }
@@ -505,6 +520,8 @@ void Renderer::setPictureCaching(bool on) {
 }
 
 size_t Renderer::cachedPictureBytes() const { return batch_->looks ? batch_->looks->bytes() : 0; }
+
+uint64_t Renderer::cachedPicturesMade() const { return batch_->looks ? batch_->looks->made() : 0; }
 
 SDL_Surface* Renderer::lastFrame() {
     if (surface_) return surface_;

@@ -77,8 +77,9 @@ public:
     // Software targets: pictures kept as drawn (scaled, tinted, turned), on by default; off draws
     // every picture straight from its source (the reference the kept ones are checked against).
     void setPictureCaching(bool on);
-    // Bytes of pixels kept that way.
+    // Bytes of pixels kept that way, and how many such pictures were made so far.
     size_t cachedPictureBytes() const;
+    uint64_t cachedPicturesMade() const;
     // True when the rectangles together cover (0,0)-(width,height).
     static bool covers(const std::vector<SDL_Rect>& rects, int width, int height);
 
