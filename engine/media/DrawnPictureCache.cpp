@@ -40,14 +40,14 @@ bool opaque(const SDL_Surface* s) {
     return true;
 }
 
-// The picture turned about its centre by SDL's own software rotation, on a transparent box
-// that holds every turned corner.
-SDL_Surface* turned(SDL_Surface* upright, double degrees) {
-    const double rad = degrees * 3.14159265358979323846 / 180.0;
-    const double c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
-    const int w = static_cast<int>(std::ceil(upright->w * c + upright->h * s)) + 2;
-    const int h = static_cast<int>(std::ceil(upright->w * s + upright->h * c)) + 2;
-    SDL_Surface* box = blankSurface(w, h);
+// The picture turned about its centre by SDL's own software rotation, on a transparent square
+// that holds every turned corner. The rectangle sits at whole pixels (offsetX, offsetY) in it,
+// so the turned pixels fall where SDL would put them on the target.
+SDL_Surface* turned(SDL_Surface* upright, double degrees, int& offsetX, int& offsetY) {
+    const int side = static_cast<int>(std::ceil(std::hypot(upright->w, upright->h))) + 4;
+    offsetX = (side - upright->w) / 2;
+    offsetY = (side - upright->h) / 2;
+    SDL_Surface* box = blankSurface(side, side);
     if (!box) return nullptr;
     SDL_Renderer* scratch = SDL_CreateSoftwareRenderer(box);
     SDL_Texture* picture = scratch ? SDL_CreateTextureFromSurface(scratch, upright) : nullptr;
@@ -55,7 +55,7 @@ SDL_Surface* turned(SDL_Surface* upright, double degrees) {
     if (ok) {
         // NONE keeps the picture's own alpha on the transparent box.
         SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
-        const SDL_Rect dst{(w - upright->w) / 2, (h - upright->h) / 2, upright->w, upright->h};
+        const SDL_Rect dst{offsetX, offsetY, upright->w, upright->h};
         ok = SDL_RenderCopyEx(scratch, picture, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE) == 0;
         SDL_RenderFlush(scratch);
     }
@@ -161,7 +161,7 @@ bool DrawnPictureCache::make(const Texture& source, const Look& k, Drawn& out) {
     mirror(sized, (k.flip & SDL_FLIP_HORIZONTAL) != 0, (k.flip & SDL_FLIP_VERTICAL) != 0);
     SDL_Surface* result = sized;
     if (k.angleStep != 0) {
-        result = turned(sized, k.angleStep * 360.0 / kAngleSteps);
+        result = turned(sized, k.angleStep * 360.0 / kAngleSteps, out.offsetX, out.offsetY);
         SDL_FreeSurface(sized);
         if (!result) return false;
     }

@@ -36,7 +36,10 @@ public:
     };
     struct Drawn {
         SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;        // the rotated picture's box; centred on the quad's centre
+        int w = 0, h = 0;
+        // Where the box starts, left of and above the drawn rectangle's whole-pixel corner
+        // (a turned picture's box is larger than the rectangle).
+        int offsetX = 0, offsetY = 0;
         bool opaque = false;
     };
 

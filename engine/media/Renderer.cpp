@@ -281,6 +281,8 @@ bool Renderer::blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, con
     const bool upright = full.b == 0.f && full.c == 0.f && full.a > 0.f;
     const double angle = upright ? 0.0 : std::atan2(full.b, full.a) * 180.0 / 3.14159265358979323846;
     const Uint8 cr = toByte(r), cg = toByte(g), cb = toByte(b), alpha = toByte(a);
+    // Turned about the middle of the whole pixels drawn, as the kept turned pictures are.
+    const SDL_FPoint pivot{std::floor(dst.w) * 0.5f, std::floor(dst.h) * 0.5f};
 
     if (bt.looks && bt.useLooks) {
         DrawnPictureCache::Look look;
@@ -305,14 +307,17 @@ bool Renderer::blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, con
         if (!plain) {
             if (const DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, look)) {
                 const float bw = static_cast<float>(drawn->w), bh = static_cast<float>(drawn->h);
-                const SDL_FRect place = look.angleStep == 0 ? SDL_FRect{dst.x, dst.y, bw, bh}
-                                                            : SDL_FRect{std::floor(centre.x - bw * 0.5f),
-                                                                        std::floor(centre.y - bh * 0.5f), bw, bh};
+                // SDL places a copy at the whole pixels its corner truncates to.
+                const SDL_FRect place =
+                    look.angleStep == 0
+                        ? SDL_FRect{dst.x, dst.y, bw, bh}
+                        : SDL_FRect{static_cast<float>(static_cast<int>(dst.x) - drawn->offsetX),
+                                    static_cast<float>(static_cast<int>(dst.y) - drawn->offsetY), bw, bh};
                 const Uint8 mods[4] = {255, 255, 255, alpha};
                 copy(drawn->texture, nullptr, place, drawn->opaque && look.angleStep == 0, mods);
                 return true;
             }
-            if (look.angleStep != 0) {
+            if (look.angleStep != 0 && (look.w != srcRect.w || look.h != srcRect.h || (cr & cg & cb) != 255 || flip)) {
                 // A ball still turning: at least its scaling and tint are done once, only the
                 // turn is left to SDL.
                 DrawnPictureCache::Look upright = look;
@@ -322,7 +327,7 @@ bool Renderer::blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, con
                     SDL_SetTextureAlphaMod(drawn->texture, alpha);
                     SDL_SetTextureBlendMode(drawn->texture, SDL_BLENDMODE_BLEND);
                     const SDL_FRect place{dst.x, dst.y, static_cast<float>(drawn->w), static_cast<float>(drawn->h)};
-                    SDL_RenderCopyExF(renderer_, drawn->texture, nullptr, &place, angle, nullptr, SDL_FLIP_NONE);
+                    SDL_RenderCopyExF(renderer_, drawn->texture, nullptr, &place, angle, &pivot, SDL_FLIP_NONE);
                     return true;
                 }
             }
@@ -337,7 +342,7 @@ bool Renderer::blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, con
         SDL_SetTextureColorMod(tex, cr, cg, cb);
         SDL_SetTextureAlphaMod(tex, alpha);
         SDL_SetTextureBlendMode(tex, texture->isOpaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderCopyExF(renderer_, tex, &srcRect, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_, tex, &srcRect, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
     }
     return true;
 }
