@@ -4,6 +4,7 @@
 #include <memory>
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "engine/audio/DeferredAudioPlayer.h"
 #include "engine/audio/SdlAudioPlayer.h"
 #include "engine/audio/SilentAudioPlayer.h"
 #include "engine/base/Log.h"
@@ -25,10 +26,10 @@ constexpr float kHeadlessFrameTime = 1.0f / 60;
 // While in the background the loop wakes this often to run the main-thread queue.
 constexpr int kBackgroundWaitMs = 100;
 
+// The sound device opens beside the first frames, not before them.
 std::unique_ptr<AudioPlayer> openAudio() {
-    if (std::unique_ptr<SdlAudioPlayer> player = SdlAudioPlayer::open()) return player;
-    // SdlAudioPlayer::open has said why; the application goes on silently.
-    return std::make_unique<SilentAudioPlayer>();
+    // SdlAudioPlayer::open says why when there is no device; the application then goes on silently.
+    return std::make_unique<DeferredAudioPlayer>([]() -> std::unique_ptr<AudioPlayer> { return SdlAudioPlayer::open(); });
 }
 
 } // namespace
@@ -45,13 +46,12 @@ View* Application::createView(const std::string& name, const Rect& rect, float f
     Director* director = Director::getInstance();
     Application* app = g_application;
     if (!app || app->headless_) {
-        // Headless runs must never reach a sound card.
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::unique_ptr<Renderer> renderer = Renderer::createOffscreen(kOffscreenWidth, kOffscreenHeight);
         if (!renderer) return nullptr;
         auto* view = new View(name, Size(static_cast<float>(kOffscreenWidth), static_cast<float>(kOffscreenHeight)));
         director->setRenderer(std::move(renderer));
-        director->setAudio(openAudio());
+        // Headless runs never reach a sound card, and run no audio thread at all.
+        director->setAudio(std::make_unique<SilentAudioPlayer>());
         return view;
     }
     int w = app->windowWidth_, h = app->windowHeight_;
@@ -234,6 +234,7 @@ int Application::runWindow(const RunOptions& options) {
         }
         while (SDL_PollEvent(&e)) handle(e);
         if (quit) break;
+        if (auto* audio = dynamic_cast<DeferredAudioPlayer*>(&director->getAudio())) audio->poll();
         const double now = seconds();
         const float dt = std::clamp(static_cast<float>(now - last), 0.f, kMaxFrameTime);
         last = now;

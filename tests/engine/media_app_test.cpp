@@ -5,7 +5,7 @@
 #include <sstream>
 #include "engine/app/Application.h"
 #include "engine/app/View.h"
-#include "engine/audio/SdlAudioPlayer.h"
+#include "engine/audio/SilentAudioPlayer.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/media/Sprite.h"
 #include "engine/platform/WindowView.h"
@@ -82,7 +82,9 @@ TEST_F(AppTest, HeadlessRunDrawsOnlyRequestedFramesOnAVirtualClock) {
         EXPECT_TRUE(near(r->pixelAt(512, 288), kRed));
         EXPECT_TRUE(near(r->pixelAt(100, 100), kBlack));
         EXPECT_TRUE(r->saveScreenshot(dir + "/headless.png"));
-        EXPECT_NE(dynamic_cast<SdlAudioPlayer*>(&director().getAudio()), nullptr);
+        // No sound device and no audio thread in a headless run.
+        EXPECT_NE(dynamic_cast<SilentAudioPlayer*>(&director().getAudio()), nullptr);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
         ASSERT_NE(director().getView(), nullptr);
         EXPECT_EQ(director().getView()->getName(), "kite test");
     };
