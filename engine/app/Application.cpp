@@ -62,7 +62,7 @@ View* Application::createView(const std::string& name, const Rect& rect, float f
     }
     WindowView* view = WindowView::create(name, w, h);
     if (!view) return nullptr;
-    std::unique_ptr<Renderer> renderer = Renderer::createForWindow(view->window());
+    std::unique_ptr<Renderer> renderer = Renderer::createForWindow(view->window(), app->rendererChoice_);
     if (!renderer) {
         delete view;
         return nullptr;
@@ -89,6 +89,7 @@ int Application::run(const RunOptions& options) {
     background_ = false;
     windowWidth_ = options.windowWidth;
     windowHeight_ = options.windowHeight;
+    rendererChoice_ = options.renderer;
     Director* director = Director::getInstance();
     director->setFrameHook(options.frameHook);
     if (headless_) {

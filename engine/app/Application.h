@@ -26,6 +26,7 @@
 #include <functional>
 #include <string>
 #include "engine/base/Math.h"
+#include "engine/media/Renderer.h"
 
 namespace kite {
 
@@ -39,6 +40,8 @@ struct RunOptions {
     bool drawAll = false;
     // Window size in pixels at start.
     int windowWidth = 1024, windowHeight = 576;
+    // Window: how to draw (see RendererChoice).
+    RendererChoice renderer = RendererChoice::Automatic;
     // Called at the start of each frame with its index (scripted input, screenshots).
     std::function<void(uint64_t frame)> frameHook;
     // Called once after the last frame, before teardown (state dumps, last screenshot).
@@ -81,6 +84,7 @@ private:
     bool headless_ = false;
     bool background_ = false;
     int windowWidth_ = 1024, windowHeight_ = 576;
+    RendererChoice rendererChoice_ = RendererChoice::Automatic;
 };
 
 } // namespace kite

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -85,13 +86,50 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
     return renderer;
 }
 
-std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
+namespace {
+
+// The name of the OpenGL implementation behind an SDL renderer, or "" when it is not OpenGL.
+std::string glRendererName(SDL_Renderer* sdl) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdl, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return "";
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+} // namespace
+
+bool Renderer::isSoftwareGl(const std::string& glRenderer) {
+    std::string lower = glRenderer;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
+}
+
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, RendererChoice choice) {
     if (!window) return nullptr;
     // Stretched pictures look better filtered than blocky.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* sdl = nullptr;
+    if (choice != RendererChoice::Software) {
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!sdl) logf("media", "no accelerated renderer (%s); drawing in software", SDL_GetError());
+    }
+    if (sdl && choice == RendererChoice::Automatic) {
+        const std::string gl = glRendererName(sdl);
+        if (isSoftwareGl(gl)) {
+            logf("media", "OpenGL is %s, a software rasteriser: drawing in software", gl.c_str());
+            SDL_DestroyRenderer(sdl);
+            sdl = nullptr;
+        }
+    }
     if (!sdl) {
-        logf("media", "no accelerated renderer (%s); drawing in software", SDL_GetError());
+        // NOTE: without this SDL backs the window surface itself with OpenGL (on a software
+        // rasteriser that alone costs most of a core).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdl) {
@@ -110,6 +148,8 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     return renderer;
 }
+
+bool Renderer::isSoftware() const { return batch_->software; }
 
 Renderer::~Renderer() {
     // Our textures die with the SDL renderer: tell their pictures first.

@@ -27,13 +27,23 @@ namespace kite {
 class Node;
 class Texture;
 
+// How a window draws: on the GPU through SDL's accelerated renderer, or with SDL's software
+// renderer straight onto the window surface. Automatic picks software where the only OpenGL is
+// a software rasteriser (llvmpipe, softpipe, swrast): drawing in software ourselves costs a
+// fraction of what such a GPU stand-in does.
+enum class RendererChoice { Automatic, Software, Accelerated };
+
 class Renderer {
 public:
     // Offscreen target of the given pixel size (no display needed); null (and a log line) on failure.
     static std::unique_ptr<Renderer> createOffscreen(int width, int height);
-    // Window target: accelerated when available, software otherwise; vsync where offered.
-    // Null (and a log line) when no renderer at all can be made.
-    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
+    // Window target as chosen (accelerated falls back to software when it cannot be made);
+    // vsync where offered. Null (and a log line) when no renderer at all can be made.
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window,
+                                                     RendererChoice choice = RendererChoice::Automatic);
+    // True when the OpenGL renderer name is one of Mesa's software rasterisers.
+    static bool isSoftwareGl(const std::string& glRenderer);
+    bool isSoftware() const;
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

@@ -26,6 +26,9 @@ struct ProgramOptions {
     std::string stateOut;
     // The ball heads for the mouse pointer, clicks work the buttons.
     bool followPointer = false;
+    // Window drawing: "auto" (software where OpenGL itself is only a software rasteriser),
+    // "software" or "gpu".
+    std::string renderer = "auto";
 
     // False with a message naming the bad option or value.
     static bool parse(int argc, const char* const* argv, ProgramOptions& out, std::string& error);

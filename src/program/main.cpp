@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
     run.headless = options.headless;
     run.maxFrames = options.frames;
     run.drawAll = options.drawAll;
+    if (options.renderer == "software") run.renderer = kite::RendererChoice::Software;
+    if (options.renderer == "gpu") run.renderer = kite::RendererChoice::Accelerated;
     run.frameHook = [&runner](uint64_t frame) { runner.onFrame(frame); };
     bool outputsOk = true;
     run.onFinish = [&runner, &outputsOk] { outputsOk = runner.finish(); };

@@ -191,3 +191,50 @@ TEST_F(AppTest, WindowRunOfTheDemoLayoutTakesMouseInputAndBackgroundEvents) {
 
 } // namespace
 } // namespace kite::test
+
+namespace kite::test {
+namespace {
+
+TEST(RendererChoiceTest, MesaSoftwareRasterisersAreRecognised) {
+    const struct {
+        const char* name;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer (swrast)", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Renderer::isSoftwareGl(c.name), c.software) << c.name;
+}
+
+// Opt-in like the window run above. Under Xvfb the only OpenGL is llvmpipe: left to itself the
+// window draws in software; forced either way it does as told.
+TEST_F(AppTest, WindowRunPicksTheSoftwareRendererOverASoftwareGpu) {
+    if (!std::getenv("KITE_WINDOW_TEST")) GTEST_SKIP() << "set KITE_WINDOW_TEST=1 with a display to run";
+    const struct {
+        RendererChoice choice;
+        bool software;
+    } cases[] = {{RendererChoice::Automatic, true}, {RendererChoice::Software, true}, {RendererChoice::Accelerated, false}};
+    for (const auto& c : cases) {
+        TestApp app;
+        RunOptions options;
+        options.maxFrames = 3;
+        options.renderer = c.choice;
+        bool software = !c.software;
+        Color4B centre{};
+        options.onFinish = [&] {
+            software = director().getRenderer()->isSoftware();
+            centre = director().getRenderer()->pixelAt(512, 288);
+        };
+        EXPECT_EQ(app.run(options), 0);
+        EXPECT_EQ(software, c.software) << static_cast<int>(c.choice);
+        EXPECT_TRUE(near(centre, kRed)) << show(centre);
+    }
+}
+
+} // namespace
+} // namespace kite::test
