@@ -12,6 +12,7 @@
 #include "engine/media/DrawnPictureCache.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
+#include "engine/platform/GpuDevices.h"
 #include "engine/scene/Node.h"
 
 namespace kite {
@@ -114,6 +115,10 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, Renderer
     // Stretched pictures look better filtered than blocky.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_Renderer* sdl = nullptr;
+    if (choice == RendererChoice::Automatic && !hasGpuDevice()) {
+        logf("media", "no GPU device: drawing in software");
+        choice = RendererChoice::Software;
+    }
     if (choice != RendererChoice::Software) {
         sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!sdl) logf("media", "no accelerated renderer (%s); drawing in software", SDL_GetError());

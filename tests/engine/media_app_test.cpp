@@ -211,9 +211,10 @@ TEST(RendererChoiceTest, MesaSoftwareRasterisersAreRecognised) {
     for (const auto& c : cases) EXPECT_EQ(Renderer::isSoftwareGl(c.name), c.software) << c.name;
 }
 
-// Opt-in like the window run above. Under Xvfb the only OpenGL is llvmpipe: left to itself the
-// window draws in software; forced either way it does as told.
-TEST_F(AppTest, WindowRunPicksTheSoftwareRendererOverASoftwareGpu) {
+// Opt-in like the window run above. Under Xvfb the only OpenGL is llvmpipe (a software
+// rasteriser) or there is no GPU at all: left to itself the window draws in software; forced
+// either way it does as told.
+TEST_F(AppTest, WindowRunDrawsInSoftwareWithoutARealGpuOrAsForced) {
     if (!std::getenv("KITE_WINDOW_TEST")) GTEST_SKIP() << "set KITE_WINDOW_TEST=1 with a display to run";
     const struct {
         RendererChoice choice;
