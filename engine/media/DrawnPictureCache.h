@@ -22,7 +22,7 @@ class Texture;
 class DrawnPictureCache {
 public:
     static constexpr int kAngleSteps = 720;   // half a degree: a ball's rim moves under a pixel a step
-    static constexpr size_t kMaxBytes = 24u << 20;
+    static constexpr size_t kMaxBytes = 16u << 20;
 
     // One way of drawing a picture. Angles are whole steps, clockwise on the target.
     struct Look {
