@@ -227,6 +227,10 @@ TEST_F(AppTest, WindowRunDrawsInSoftwareWithoutARealGpuOrAsForced) {
         options.renderer = c.choice;
         bool software = !c.software;
         Color4B centre{};
+        // Asking once makes the window keep each frame from then on (read before it is shown).
+        options.frameHook = [&](uint64_t frame) {
+            if (frame == 1) director().getRenderer()->pixelAt(0, 0);
+        };
         options.onFinish = [&] {
             software = director().getRenderer()->isSoftware();
             centre = director().getRenderer()->pixelAt(512, 288);
