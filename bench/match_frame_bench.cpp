@@ -198,16 +198,22 @@ public:
 
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
-    bool repetitionsGiven = false;
+    bool repetitionsGiven = false, formatGiven = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0) repetitionsGiven = true;
+        if (std::string(argv[i]).rfind("--benchmark_format", 0) == 0) formatGiven = true;
     }
     std::string repetitions = "--benchmark_repetitions=7";
     if (!repetitionsGiven) args.push_back(repetitions.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    // The ratio table is for people; a format asked for (scripts) gets the plain output.
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (formatGiven) {
+        benchmark::RunSpecifiedBenchmarks();
+    } else {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
     benchmark::Shutdown();
     std::error_code ec;
     std::filesystem::remove_all(world().profileDir, ec);
