@@ -78,14 +78,14 @@ size_t DrawnPictureCache::LookHash::operator()(const Look& k) const {
     mix(static_cast<uint16_t>(k.w) | static_cast<uint64_t>(static_cast<uint16_t>(k.h)) << 16 |
         static_cast<uint64_t>(k.r) << 32 | static_cast<uint64_t>(k.g) << 40 | static_cast<uint64_t>(k.b) << 48 |
         static_cast<uint64_t>(k.flip) << 56);
-    mix(k.angleStep);
+    mix(k.angleStep | static_cast<uint64_t>(k.a) << 16);
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
 DrawnPictureCache::~DrawnPictureCache() { clear(); }
 
 void DrawnPictureCache::clear() {
-    for (auto& [look, entry] : entries_) SDL_DestroyTexture(entry.drawn.texture);
+    for (auto& [look, entry] : entries_) release(entry.drawn);
     entries_.clear();
     ages_.clear();
     seenNow_.clear();
@@ -98,7 +98,19 @@ void DrawnPictureCache::newFrame() {
     seenNow_.clear();
 }
 
-const DrawnPictureCache::Drawn* DrawnPictureCache::find(const Texture& source, const Look& look) {
+void DrawnPictureCache::release(Drawn& drawn) {
+    if (drawn.texture) SDL_DestroyTexture(drawn.texture);
+    if (drawn.surface) SDL_FreeSurface(drawn.surface);
+    drawn.texture = nullptr;
+    drawn.surface = nullptr;
+}
+
+SDL_Texture* DrawnPictureCache::textureOf(Drawn& drawn) {
+    if (!drawn.texture && drawn.surface) drawn.texture = SDL_CreateTextureFromSurface(renderer_, drawn.surface);
+    return drawn.texture;
+}
+
+DrawnPictureCache::Drawn* DrawnPictureCache::find(const Texture& source, const Look& look) {
     if (auto it = entries_.find(look); it != entries_.end()) {
         ages_.splice(ages_.begin(), ages_, it->second.age);
         return &it->second.drawn;
@@ -113,7 +125,7 @@ const DrawnPictureCache::Drawn* DrawnPictureCache::find(const Texture& source, c
     const size_t bytes = static_cast<size_t>(drawn.w) * static_cast<size_t>(drawn.h) * 4;
     if (bytes > kMaxBytes / 4) {
         // Too big to be worth keeping (a full-screen stretch): drawn directly.
-        SDL_DestroyTexture(drawn.texture);
+        release(drawn);
         return nullptr;
     }
     while (bytes_ + bytes > kMaxBytes && !ages_.empty()) dropOldest();
@@ -131,7 +143,7 @@ void DrawnPictureCache::dropOldest() {
     auto it = entries_.find(ages_.back());
     ages_.pop_back();
     if (it == entries_.end()) return;
-    SDL_DestroyTexture(it->second.drawn.texture);
+    release(it->second.drawn);
     bytes_ -= it->second.bytes;
     entries_.erase(it);
 }
@@ -151,6 +163,7 @@ bool DrawnPictureCache::make(const Texture& source, const Look& k, Drawn& out) {
         // The same scaling and colouring blit the renderer would run, without the blend.
         SDL_SetSurfaceBlendMode(view, SDL_BLENDMODE_NONE);
         SDL_SetSurfaceColorMod(view, k.r, k.g, k.b);
+        SDL_SetSurfaceAlphaMod(view, k.a);
         ok = SDL_BlitScaled(view, nullptr, sized, nullptr) == 0;
     }
     if (view) SDL_FreeSurface(view);
@@ -168,9 +181,11 @@ bool DrawnPictureCache::make(const Texture& source, const Look& k, Drawn& out) {
     out.w = result->w;
     out.h = result->h;
     out.opaque = opaque(result);
-    out.texture = SDL_CreateTextureFromSurface(renderer_, result);
-    SDL_FreeSurface(result);
-    return out.texture != nullptr;
+    // Run-length coding skips the clear parts and copies the solid ones without blending.
+    SDL_SetSurfaceBlendMode(result, out.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (!out.opaque) SDL_SetSurfaceRLE(result, 1);
+    out.surface = result;
+    return true;
 }
 
 } // namespace kite

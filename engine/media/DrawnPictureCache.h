@@ -1,6 +1,6 @@
 #pragma once
 // Pictures as the software renderer draws them: a rectangle of a picture already scaled to its
-// drawn pixel size, tinted, mirrored and turned to one of kAngleSteps angles. Drawing one is a
+// drawn pixel size, tinted, faded, mirrored and turned to one of kAngleSteps angles. Drawing one is a
 // plain one-to-one blit instead of SDL's slow scaling, colouring and rotating paths.
 // NOTE: a look is made only when it is asked for in two frames running, so the passing sizes of
 // a scaling animation and the angles of a ball that keeps turning cost nothing extra (they are
@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace kite {
@@ -29,12 +30,15 @@ public:
         uint64_t picture = 0;   // Texture::serial
         int16_t srcX = 0, srcY = 0, srcW = 0, srcH = 0;
         int16_t w = 0, h = 0;   // drawn size in target pixels
-        uint8_t r = 255, g = 255, b = 255;
+        uint8_t r = 255, g = 255, b = 255, a = 255;   // tint and opacity
         uint8_t flip = 0;        // SDL_RendererFlip bits
         uint16_t angleStep = 0;
         bool operator==(const Look&) const = default;
     };
     struct Drawn {
+        // Blitted straight onto the target (run-length coded when it has see-through parts);
+        // the texture is made only when the picture is turned further by SDL.
+        SDL_Surface* surface = nullptr;
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         // Where the box starts, left of and above the drawn rectangle's whole-pixel corner
@@ -50,7 +54,9 @@ public:
 
     // The drawn look, made from `source` on its second request; null when it is not (yet) kept
     // or the source rectangle leaves the picture (the caller then draws directly).
-    const Drawn* find(const Texture& source, const Look& look);
+    Drawn* find(const Texture& source, const Look& look);
+    // The look as a texture of the renderer (made on first use); null on failure.
+    SDL_Texture* textureOf(Drawn& drawn);
     void clear();
     // Called at the start of every drawn frame.
     void newFrame();
@@ -70,6 +76,7 @@ private:
     };
     bool make(const Texture& source, const Look& look, Drawn& out);
     void dropOldest();
+    static void release(Drawn& drawn);
 
     SDL_Renderer* renderer_;
     std::unordered_map<Look, Entry, LookHash> entries_;

@@ -42,6 +42,7 @@ struct Renderer::Batch {
     bool clearPending = false;
     struct OpaqueCopy {
         SDL_Texture* texture;
+        SDL_Surface* direct;   // blitted straight when set
         SDL_Rect src;
         SDL_FRect dst;
         Uint8 r, g, b;
@@ -343,14 +344,15 @@ bool Renderer::blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, con
         look.r = cr;
         look.g = cg;
         look.b = cb;
+        look.a = alpha;
         look.flip = static_cast<uint8_t>(flip);
         long step = std::lround(angle / 360.0 * DrawnPictureCache::kAngleSteps) % DrawnPictureCache::kAngleSteps;
         if (step < 0) step += DrawnPictureCache::kAngleSteps;
         look.angleStep = static_cast<uint16_t>(step);
-        const bool plain = look.w == srcRect.w && look.h == srcRect.h && (cr & cg & cb) == 255 && flip == 0 &&
-                           look.angleStep == 0;
+        const bool plain = look.w == srcRect.w && look.h == srcRect.h && (cr & cg & cb & alpha) == 255 &&
+                           flip == 0 && look.angleStep == 0;
         if (!plain) {
-            if (const DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, look)) {
+            if (DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, look)) {
                 const float bw = static_cast<float>(drawn->w), bh = static_cast<float>(drawn->h);
                 // SDL places a copy at the whole pixels its corner truncates to.
                 const SDL_FRect place =
@@ -358,18 +360,21 @@ bool Renderer::blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, con
                         ? SDL_FRect{dst.x, dst.y, bw, bh}
                         : SDL_FRect{static_cast<float>(static_cast<int>(dst.x) - drawn->offsetX),
                                     static_cast<float>(static_cast<int>(dst.y) - drawn->offsetY), bw, bh};
-                const Uint8 mods[4] = {255, 255, 255, alpha};
-                copy(drawn->texture, nullptr, place, drawn->opaque && look.angleStep == 0, mods);
+                // Tint and opacity are in the kept picture.
+                const Uint8 mods[4] = {255, 255, 255, 255};
+                copy(nullptr, drawn->surface, nullptr, place, drawn->opaque, mods);
                 return true;
             }
-            if (look.angleStep != 0 && (look.w != srcRect.w || look.h != srcRect.h || (cr & cg & cb) != 255 || flip)) {
+            if (look.angleStep != 0 &&
+                (look.w != srcRect.w || look.h != srcRect.h || (cr & cg & cb & alpha) != 255 || flip)) {
                 // A ball still turning: at least its scaling and tint are done once, only the
                 // turn is left to SDL.
                 DrawnPictureCache::Look upright = look;
                 upright.angleStep = 0;
-                if (const DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, upright)) {
+                DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, upright);
+                if (drawn && bt.looks->textureOf(*drawn)) {
                     settleClear();
-                    SDL_SetTextureAlphaMod(drawn->texture, alpha);
+                    SDL_SetTextureAlphaMod(drawn->texture, 255);
                     SDL_SetTextureBlendMode(drawn->texture, SDL_BLENDMODE_BLEND);
                     const SDL_FRect place{dst.x, dst.y, static_cast<float>(drawn->w), static_cast<float>(drawn->h)};
                     SDL_RenderCopyExF(renderer_, drawn->texture, nullptr, &place, angle, &pivot, SDL_FLIP_NONE);
@@ -381,7 +386,10 @@ bool Renderer::blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, con
 
     if (upright && flip == SDL_FLIP_NONE) {
         const Uint8 mods[4] = {cr, cg, cb, alpha};
-        copy(tex, &srcRect, dst, texture->isOpaque(), mods);
+        // Unscaled, untinted and unfaded: blitted straight from the picture.
+        const bool plainCopy = (cr & cg & cb & alpha) == 255 && static_cast<int>(dst.w) == srcRect.w &&
+                               static_cast<int>(dst.h) == srcRect.h;
+        copy(tex, plainCopy ? texture->blitSurface() : nullptr, &srcRect, dst, texture->isOpaque(), mods);
     } else {
         settleClear();
         SDL_SetTextureColorMod(tex, cr, cg, cb);
@@ -392,21 +400,41 @@ bool Renderer::blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, con
     return true;
 }
 
-void Renderer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool opaque, const Uint8* rgba) {
+void Renderer::copy(SDL_Texture* tex, SDL_Surface* direct, const SDL_Rect* src, const SDL_FRect& dst, bool opaque,
+                    const Uint8* rgba) {
     Batch& bt = *batch_;
     // Nothing to blend with: copied straight, the fastest blit there is.
     const bool copyOnly = opaque && rgba[3] == 255;
     if (bt.clearPending && copyOnly && bt.clips.empty()) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        bt.opaqueCopies.push_back({tex, src ? *src : SDL_Rect{0, 0, tw, th}, dst, rgba[0], rgba[1], rgba[2]});
+        SDL_Rect whole{0, 0, 0, 0};
+        if (direct) whole = SDL_Rect{0, 0, direct->w, direct->h};
+        else SDL_QueryTexture(tex, nullptr, nullptr, &whole.w, &whole.h);
+        bt.opaqueCopies.push_back({tex, direct, src ? *src : whole, dst, rgba[0], rgba[1], rgba[2]});
         return;
     }
     settleClear();
+    if (direct) {
+        blitDirect(direct, src, dst);
+        return;
+    }
     SDL_SetTextureColorMod(tex, rgba[0], rgba[1], rgba[2]);
     SDL_SetTextureAlphaMod(tex, rgba[3]);
     SDL_SetTextureBlendMode(tex, copyOnly ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(renderer_, tex, src, &dst);
+}
+
+void Renderer::blitDirect(SDL_Surface* picture, const SDL_Rect* src, const SDL_FRect& dst) {
+    Batch& bt = *batch_;
+    SDL_Surface* target = surface_ ? surface_ : SDL_GetWindowSurface(window_);
+    if (!target) return;
+    // What the renderer has queued goes first; the clip is the renderer's own.
+    SDL_RenderFlush(renderer_);
+    if (bt.clips.empty()) SDL_SetClipRect(target, nullptr);
+    else SDL_SetClipRect(target, &bt.clips.back());
+    // Whole pixels, as the renderer truncates them.
+    SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    SDL_Rect from = src ? *src : SDL_Rect{0, 0, picture->w, picture->h};
+    SDL_BlitSurface(picture, &from, target, &to);
 }
 
 void Renderer::clearTarget() {
@@ -428,6 +456,10 @@ void Renderer::settleClear() {
     if (!covers(rects, static_cast<int>(bt.targetW), static_cast<int>(bt.targetH))) clearTarget();
     // The pictures' modulation may have changed since: each copy sets its own again.
     for (const Batch::OpaqueCopy& c : bt.opaqueCopies) {
+        if (c.direct) {
+            blitDirect(c.direct, &c.src, c.dst);
+            continue;
+        }
         SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(c.texture, 255);
         SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);

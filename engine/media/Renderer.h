@@ -105,7 +105,10 @@ private:
                   float r, float g, float b, float a);
     // One upright copy, without blending when nothing shows through.
     // rgba: the colour and alpha modulation.
-    void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool opaque, const uint8_t* rgba);
+    // `direct` (unscaled, unmodulated): blitted straight onto the target surface instead.
+    void copy(SDL_Texture* tex, SDL_Surface* direct, const SDL_Rect* src, const SDL_FRect& dst, bool opaque,
+              const uint8_t* rgba);
+    void blitDirect(SDL_Surface* picture, const SDL_Rect* src, const SDL_FRect& dst);
     void clearTarget();
     // Runs the clear held back at the frame's start (unless opaque copies cover the target) and
     // the copies held with it.

@@ -39,6 +39,7 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& nam
 
 Texture::~Texture() {
     invalidate();
+    if (coded_) SDL_FreeSurface(coded_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
@@ -60,6 +61,23 @@ SDL_Texture* Texture::sdlTextureFor(Renderer& renderer) {
     textureOwner_ = &renderer;
     renderer.trackTexture(this);
     return texture_;
+}
+
+SDL_Surface* Texture::blitSurface() {
+    if (!surface_) return nullptr;
+    if (isOpaque()) {
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceColorMod(surface_, 255, 255, 255);
+        SDL_SetSurfaceAlphaMod(surface_, 255);
+        return surface_;
+    }
+    if (!coded_) {
+        coded_ = SDL_DuplicateSurface(surface_);
+        if (!coded_) return nullptr;
+        SDL_SetSurfaceBlendMode(coded_, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceRLE(coded_, 1);
+    }
+    return coded_;
 }
 
 bool Texture::isOpaque() const {

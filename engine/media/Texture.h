@@ -34,6 +34,10 @@ public:
     SDL_Surface* surface() const { return surface_; }
     // True when every pixel is fully opaque (checked once): such a picture is copied, not blended.
     bool isOpaque() const;
+    // The picture as the software renderer blits it unscaled, untinted and unfaded: the picture
+    // itself when opaque (copied without blending), otherwise a run-length coded copy (made on
+    // first use), which skips the clear parts and copies the solid ones.
+    SDL_Surface* blitSurface();
     // Tells pictures apart even when one is freed and another takes its address.
     uint64_t serial() const { return serial_; }
     // Drops the renderer texture (the renderer changed).
@@ -42,6 +46,7 @@ public:
 private:
     std::string name_;
     SDL_Surface* surface_ = nullptr;
+    SDL_Surface* coded_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     // Back-reference to the renderer that made texture_; it drops our texture when it goes.
     Renderer* textureOwner_ = nullptr;

@@ -24,7 +24,8 @@ struct Difference {
     size_t beyondSmall = 0;   // pixels off by more than kSmall in some channel
     int largest = 0;
 };
-constexpr int kSmall = 2;
+// SDL's blitters round blending differently (the run-length coded one by up to 3 levels).
+constexpr int kSmall = 3;
 
 Difference compare(const std::vector<Color4B>& a, const std::vector<Color4B>& b) {
     Difference d;

@@ -41,13 +41,13 @@ TEST_F(MatchDrawingTest, KeptPicturesDrawTheMatchAsTheSourcePicturesDo) {
     const std::vector<kite::Color4B> direct = drawn(renderer);
     ASSERT_EQ(kept.size(), direct.size());
 
-    // Rounding differences of the blending (2 levels) anywhere; beyond that only where the
+    // Rounding differences of the blending (3 levels) anywhere; beyond that only where the
     // rotation step of a turned ball shows: at most 0.5% of the target.
     size_t beyond = 0;
     for (size_t i = 0; i < kept.size(); ++i) {
         const int worst = std::max({std::abs(kept[i].r - direct[i].r), std::abs(kept[i].g - direct[i].g),
                                     std::abs(kept[i].b - direct[i].b)});
-        if (worst > 2) ++beyond;
+        if (worst > 3) ++beyond;
     }
     EXPECT_LE(beyond, kept.size() / 200);
 }
