@@ -29,7 +29,7 @@ struct Renderer::Batch {
     // SDL's software renderer: quads are blitted (see drawQuad).
     bool software = false;
     // The picture of the current run of quads (batchesDrawn counts runs).
-    SDL_Texture* runTexture = nullptr;
+    const void* runTexture = nullptr;
     bool runStarted = false;
     // Window targets: a copy of the last frame, read before present once anyone asked for it.
     SDL_Surface* kept = nullptr;
@@ -266,7 +266,7 @@ bool Renderer::onTarget(const Vec2* corners) const {
     return std::isfinite(minX + maxX + minY + maxY);
 }
 
-void Renderer::countRun(SDL_Texture* tex) {
+void Renderer::countRun(const void* tex) {
     Batch& bt = *batch_;
     if (bt.runStarted && tex == bt.runTexture) return;
     bt.runStarted = true;
@@ -299,7 +299,7 @@ void Renderer::pushVertices(SDL_Texture* tex, const Vec2* corners, const float* 
     }
 }
 
-bool Renderer::blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, const Affine& full, float w, float h,
+bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, float w, float h,
                         float r, float g, float b, float a) {
     // The node's x and y axes in target pixels; a skewed box cannot be a rotated blit.
     const float sx = std::hypot(full.a, full.b), sy = std::hypot(full.c, full.d);
@@ -389,8 +389,13 @@ bool Renderer::blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, con
         // Unscaled, untinted and unfaded: blitted straight from the picture.
         const bool plainCopy = (cr & cg & cb & alpha) == 255 && static_cast<int>(dst.w) == srcRect.w &&
                                static_cast<int>(dst.h) == srcRect.h;
-        copy(tex, plainCopy ? texture->blitSurface() : nullptr, &srcRect, dst, texture->isOpaque(), mods);
+        SDL_Surface* direct = plainCopy ? texture->blitSurface() : nullptr;
+        // Only what SDL's renderer draws needs the picture as a texture.
+        SDL_Texture* tex = direct ? nullptr : texture->sdlTextureFor(*this);
+        if (direct || tex) copy(tex, direct, &srcRect, dst, texture->isOpaque(), mods);
     } else {
+        SDL_Texture* tex = texture->sdlTextureFor(*this);
+        if (!tex) return true;
         settleClear();
         SDL_SetTextureColorMod(tex, cr, cg, cb);
         SDL_SetTextureAlphaMod(tex, alpha);
@@ -510,13 +515,19 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
     // Corners counter-clockwise from the node's bottom-left.
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
     if (!onTarget(corners)) return;
-    SDL_Texture* tex = texture->sdlTextureFor(*this);
-    if (!tex) return;
-    ++quads_;
-    countRun(tex);
     // NOTE: SDL's software triangle filler reads outside the texture on quads that cross the
     // target's edge (and is ten times slower than a blit), so the software target blits.
-    if (batch_->software && blitQuad(texture, tex, src, full, w, h, r, g, b, a)) return;
+    if (batch_->software) {
+        ++quads_;
+        countRun(texture);
+        if (blitQuad(texture, src, full, w, h, r, g, b, a)) return;
+    }
+    SDL_Texture* tex = texture->sdlTextureFor(*this);
+    if (!tex) return;
+    if (!batch_->software) {
+        ++quads_;
+        countRun(tex);
+    }
     const float tw = static_cast<float>(texture->pixelsWide()), th = static_cast<float>(texture->pixelsHigh());
     const float u0 = src.origin.x / tw, u1 = (src.origin.x + src.size.width) / tw;
     // Texture space runs downwards: the node's bottom edge is the rectangle's lower edge.

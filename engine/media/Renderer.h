@@ -98,10 +98,11 @@ private:
     Renderer();
     void visit(Node* node, const Affine& parent, float r, float g, float b, float a);
     bool onTarget(const Vec2* corners) const;
-    void countRun(SDL_Texture* tex);
+    // A run is keyed by its picture (an SDL texture, or our Texture on the software target).
+    void countRun(const void* tex);
     void pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g,
                       float b, float a, bool fan);
-    bool blitQuad(Texture* texture, SDL_Texture* tex, const Rect& src, const Affine& full, float w, float h,
+    bool blitQuad(Texture* texture, const Rect& src, const Affine& full, float w, float h,
                   float r, float g, float b, float a);
     // One upright copy, without blending when nothing shows through.
     // rgba: the colour and alpha modulation.
