@@ -31,15 +31,6 @@ void mirror(SDL_Surface* s, bool horizontal, bool vertical) {
     }
 }
 
-bool opaque(const SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] & 0xff000000u) != 0xff000000u) return false;
-    }
-    return true;
-}
-
 // The picture turned about its centre by SDL's own software rotation, on a transparent square
 // that holds every turned corner. The rectangle sits at whole pixels (offsetX, offsetY) in it,
 // so the turned pixels fall where SDL would put them on the target.
@@ -180,7 +171,7 @@ bool DrawnPictureCache::make(const Texture& source, const Look& k, Drawn& out) {
     }
     out.w = result->w;
     out.h = result->h;
-    out.opaque = opaque(result);
+    out.opaque = Texture::allOpaque(result);
     // Run-length coding skips the clear parts and copies the solid ones without blending.
     SDL_SetSurfaceBlendMode(result, out.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (!out.opaque) SDL_SetSurfaceRLE(result, 1);

@@ -80,18 +80,17 @@ SDL_Surface* Texture::blitSurface() {
     return coded_;
 }
 
-bool Texture::isOpaque() const {
-    if (opaque_ >= 0) return opaque_ != 0;
-    opaque_ = 1;
-    for (int y = 0; y < h_ && opaque_; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
-        for (int x = 0; x < w_; ++x) {
-            if ((row[x] & 0xff000000u) != 0xff000000u) {
-                opaque_ = 0;
-                break;
-            }
-        }
+bool Texture::allOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & 0xff000000u) != 0xff000000u) return false;
     }
+    return true;
+}
+
+bool Texture::isOpaque() const {
+    if (opaque_ < 0) opaque_ = allOpaque(surface_) ? 1 : 0;
     return opaque_ != 0;
 }
 

@@ -34,6 +34,8 @@ public:
     SDL_Surface* surface() const { return surface_; }
     // True when every pixel is fully opaque (checked once): such a picture is copied, not blended.
     bool isOpaque() const;
+    // True when every pixel of a surface in kPixelFormat is fully opaque.
+    static bool allOpaque(const SDL_Surface* s);
     // The picture as the software renderer blits it unscaled, untinted and unfaded: the picture
     // itself when opaque (copied without blending), otherwise a run-length coded copy (made on
     // first use), which skips the clear parts and copies the solid ones.
