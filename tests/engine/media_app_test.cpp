@@ -235,7 +235,7 @@ TEST_F(AppTest, WindowRunDrawsInSoftwareWithoutARealGpuOrAsForced) {
             software = director().getRenderer()->isSoftware();
             centre = director().getRenderer()->pixelAt(512, 288);
         };
-        EXPECT_EQ(app.run(options), 0);
+        EXPECT_EQ(app.run(options), 0) << (logged.empty() ? "" : logged.back());
         EXPECT_EQ(software, c.software) << static_cast<int>(c.choice);
         EXPECT_TRUE(near(centre, kRed)) << show(centre);
     }
