@@ -28,8 +28,10 @@ constexpr int kBackgroundWaitMs = 100;
 
 // The sound device opens beside the first frames, not before them.
 std::unique_ptr<AudioPlayer> openAudio() {
-    // SdlAudioPlayer::open says why when there is no device; the application then goes on silently.
-    return std::make_unique<DeferredAudioPlayer>([]() -> std::unique_ptr<AudioPlayer> { return SdlAudioPlayer::open(); });
+    // SDL's audio is started by the loop on the main thread; the thread only opens the device.
+    // SdlAudioPlayer says why when there is none; the application then goes on silently.
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) return std::make_unique<SilentAudioPlayer>();
+    return std::make_unique<DeferredAudioPlayer>([]() -> std::unique_ptr<AudioPlayer> { return SdlAudioPlayer::openDevice(); });
 }
 
 } // namespace
@@ -106,6 +108,8 @@ int Application::run(const RunOptions& options) {
         director->setDrawEveryFrame(true);
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             logf("platform", "game controllers cannot be used: %s", SDL_GetError());
+        // Only the device opens beside the first frames (see openAudio).
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) logf("audio", "no audio (%s); sound is off", SDL_GetError());
     }
     initGLContextAttrs();
     const bool launched = applicationDidFinishLaunching();
@@ -126,7 +130,7 @@ int Application::run(const RunOptions& options) {
     director->setAudio(nullptr);
     director->setView(nullptr);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_QuitSubSystem(headless_ ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(headless_ ? SDL_INIT_EVENTS : SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return rc;
 }
 
