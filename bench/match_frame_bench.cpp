@@ -1,7 +1,9 @@
 // One full match frame (world step, HUD, ranking, drawing to a 1024 x 576 offscreen target),
-// against the floor of one opaque full-screen fill on the same target.
+// against the floor of one opaque full-screen copy on the same target.
 #include <benchmark/benchmark.h>
+#include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,8 @@
 #include "engine/io/Resources.h"
 #include "engine/media/Renderer.h"
 #include "engine/media/SpriteFrameCache.h"
+#include "engine/media/Texture.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "match/GameLayer.h"
 #include "profile/DataManager.h"
@@ -81,6 +85,8 @@ void BM_MatchFrame(benchmark::State& state) {
     kite::Director* director = kite::Director::getInstance();
     float heading = 0.f;
     int frames = 0;
+    kite::Renderer* renderer = director->getRenderer();
+    const uint64_t madeBefore = renderer->cachedPicturesMade();
     for (auto _ : state) {
         heading += 0.0175f;
         if (heading > 6.2831853f) heading -= 6.2831853f;
@@ -94,6 +100,10 @@ void BM_MatchFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    // Pictures made for the drawn-picture cache per frame, and its size at the end.
+    state.counters["made_per_frame"] = static_cast<double>(renderer->cachedPicturesMade() - madeBefore) /
+                                       static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["cache_MB"] = static_cast<double>(renderer->cachedPictureBytes()) / (1 << 20);
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
 
@@ -137,16 +147,23 @@ void BM_MatchDrawHudOnly(benchmark::State& state) { drawStill(state, true); }
 BENCHMARK(BM_MatchDrawOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchDrawHudOnly)->Unit(benchmark::kMicrosecond);
 
-void BM_FullScreenFillFloor(benchmark::State& state) {
+// The floor: one opaque full-screen picture copied onto the same target.
+void BM_FullScreenCopyFloor(benchmark::State& state) {
     world();
     kite::Renderer* renderer = kite::Director::getInstance()->getRenderer();
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, kite::Texture::kPixelFormat);
+    if (!pixels) return state.SkipWithError("no surface");
+    SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 50, 100, 75, 255));
+    kite::RefPtr<kite::Texture> picture = kite::Texture::createFromSurface(pixels, "floor");
+    const kite::Size design = kite::Director::getInstance()->getVisibleSize();
+    const kite::Rect whole(0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight));
     const kite::Affine identity;
     for (auto _ : state) {
-        renderer->drawSolid(identity, static_cast<float>(kWidth), static_cast<float>(kHeight), 0.2f, 0.4f, 0.3f, 1.f);
-        renderer->flush();
+        renderer->drawQuad(picture.get(), whole, identity, design.width, design.height, 1.f, 1.f, 1.f, 1.f);
+        SDL_RenderFlush(renderer->sdl());
     }
 }
-BENCHMARK(BM_FullScreenFillFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullScreenCopyFloor)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table, then the ratio of the medians.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -162,14 +179,14 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         auto frame = medians.find("BM_MatchFrame");
-        auto floor = medians.find("BM_FullScreenFillFloor");
+        auto floor = medians.find("BM_FullScreenCopyFloor");
         if (frame != medians.end() && floor != medians.end() && floor->second > 0) {
-            std::printf("median match frame %.1f us, median full-screen fill %.1f us, ratio %.2f\n",
+            std::printf("median match frame %.1f us, median opaque full-screen copy %.1f us, ratio %.2f (aim: under 1000 us, at most 9)\n",
                         frame->second, floor->second, frame->second / floor->second);
             for (const char* part : {"BM_MatchStepOnly", "BM_MatchDrawOnly", "BM_MatchDrawHudOnly"}) {
                 auto it = medians.find(part);
                 if (it != medians.end()) {
-                    std::printf("  %s %.1f us (%.2f x the fill)\n", part, it->second, it->second / floor->second);
+                    std::printf("  %s %.1f us (%.2f x the copy)\n", part, it->second, it->second / floor->second);
                 }
             }
         }
@@ -181,16 +198,22 @@ public:
 
 int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
-    bool repetitionsGiven = false;
+    bool repetitionsGiven = false, formatGiven = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0) repetitionsGiven = true;
+        if (std::string(argv[i]).rfind("--benchmark_format", 0) == 0) formatGiven = true;
     }
     std::string repetitions = "--benchmark_repetitions=7";
     if (!repetitionsGiven) args.push_back(repetitions.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    // The ratio table is for people; a format asked for (scripts) gets the plain output.
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (formatGiven) {
+        benchmark::RunSpecifiedBenchmarks();
+    } else {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
     benchmark::Shutdown();
     std::error_code ec;
     std::filesystem::remove_all(world().profileDir, ec);

@@ -4,6 +4,7 @@
 #include <memory>
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "engine/audio/DeferredAudioPlayer.h"
 #include "engine/audio/SdlAudioPlayer.h"
 #include "engine/audio/SilentAudioPlayer.h"
 #include "engine/base/Log.h"
@@ -25,10 +26,12 @@ constexpr float kHeadlessFrameTime = 1.0f / 60;
 // While in the background the loop wakes this often to run the main-thread queue.
 constexpr int kBackgroundWaitMs = 100;
 
+// The sound device opens beside the first frames, not before them.
 std::unique_ptr<AudioPlayer> openAudio() {
-    if (std::unique_ptr<SdlAudioPlayer> player = SdlAudioPlayer::open()) return player;
-    // SdlAudioPlayer::open has said why; the application goes on silently.
-    return std::make_unique<SilentAudioPlayer>();
+    // SDL's audio is started by the loop on the main thread; the thread only opens the device.
+    // SdlAudioPlayer says why when there is none; the application then goes on silently.
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) return std::make_unique<SilentAudioPlayer>();
+    return std::make_unique<DeferredAudioPlayer>([]() -> std::unique_ptr<AudioPlayer> { return SdlAudioPlayer::openDevice(); });
 }
 
 } // namespace
@@ -45,13 +48,12 @@ View* Application::createView(const std::string& name, const Rect& rect, float f
     Director* director = Director::getInstance();
     Application* app = g_application;
     if (!app || app->headless_) {
-        // Headless runs must never reach a sound card.
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::unique_ptr<Renderer> renderer = Renderer::createOffscreen(kOffscreenWidth, kOffscreenHeight);
         if (!renderer) return nullptr;
         auto* view = new View(name, Size(static_cast<float>(kOffscreenWidth), static_cast<float>(kOffscreenHeight)));
         director->setRenderer(std::move(renderer));
-        director->setAudio(openAudio());
+        // Headless runs never reach a sound card, and run no audio thread at all.
+        director->setAudio(std::make_unique<SilentAudioPlayer>());
         return view;
     }
     int w = app->windowWidth_, h = app->windowHeight_;
@@ -64,7 +66,7 @@ View* Application::createView(const std::string& name, const Rect& rect, float f
     if (!view) return nullptr;
     view->setMinimumSize(app->minWindowWidth_, app->minWindowHeight_);
     if (!app->iconFile_.empty()) view->setIcon(app->iconFile_);
-    std::unique_ptr<Renderer> renderer = Renderer::createForWindow(view->window());
+    std::unique_ptr<Renderer> renderer = Renderer::createForWindow(view->window(), app->rendererChoice_);
     if (!renderer) {
         delete view;
         return nullptr;
@@ -139,6 +141,7 @@ int Application::run(const RunOptions& options) {
     minWindowWidth_ = options.minWindowWidth;
     minWindowHeight_ = options.minWindowHeight;
     iconFile_ = options.iconFile;
+    rendererChoice_ = options.renderer;
     Director* director = Director::getInstance();
     if (headless_) {
         // No video: the queue only, for scripted window events, keys and the virtual pad.
@@ -150,6 +153,8 @@ int Application::run(const RunOptions& options) {
     } else {
         if (!startVideo()) return 1;
         director->setDrawEveryFrame(true);
+        // Only the device opens beside the first frames (see openAudio).
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) logWarning("audio", "no audio (%s); sound is off", SDL_GetError());
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         logWarning("platform", "game controllers cannot be used: %s", SDL_GetError());
@@ -182,7 +187,7 @@ int Application::run(const RunOptions& options) {
     director->setAudio(nullptr);
     director->setView(nullptr);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_QuitSubSystem(headless_ ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(headless_ ? SDL_INIT_EVENTS : SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return rc;
 }
 
@@ -213,6 +218,7 @@ int Application::runWindow(const RunOptions& options, SdlEvents& events) {
         }
         events.pollAll();
         if (events.quitRequested()) break;
+        if (auto* audio = dynamic_cast<DeferredAudioPlayer*>(&director->getAudio())) audio->poll();
         const double now = seconds();
         const float dt = std::clamp(static_cast<float>(now - last), 0.f, kMaxFrameTime);
         last = now;

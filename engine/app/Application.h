@@ -15,8 +15,8 @@
 // While the Director is not animating the loop blocks on events (near zero CPU) and only runs
 // the main-thread queue.
 //
-// Headless mode: no window and no display; an offscreen renderer of 1024 x 576 pixels, SDL's
-// dummy audio driver; dt is exactly 1.0f / 60; frames are drawn only when the Director was asked
+// Headless mode: no window and no display; an offscreen renderer of 1024 x 576 pixels, no audio
+// device (the silent player); dt is exactly 1.0f / 60; frames are drawn only when the Director was asked
 // (requestDraw) during that frame, or every frame with drawAll.
 //
 // In both modes SDL's event queue is read right after the frame hook (SdlEvents), so events
@@ -29,6 +29,7 @@
 #include <functional>
 #include <string>
 #include "engine/base/Math.h"
+#include "engine/media/Renderer.h"
 
 namespace kite {
 
@@ -57,6 +58,8 @@ struct RunOptions {
     int minWindowWidth = 512, minWindowHeight = 288;
     // A PNG file for the window's icon (none when empty or unreadable).
     std::string iconFile;
+    // Window: how to draw (see RendererChoice).
+    RendererChoice renderer = RendererChoice::Automatic;
     // Called at the start of each frame with its index (scripted input, screenshots).
     std::function<void(uint64_t frame)> frameHook;
     // Called once after the last frame, before teardown (state dumps, last screenshot).
@@ -82,8 +85,8 @@ public:
     bool isHeadless() const { return headless_; }
 
     // Creates the platform's view (a window, or an offscreen surface when headless) and installs
-    // the matching Renderer and an audio player (SDL_mixer; the silent one when no device opens)
-    // into the Director. The caller owns the view (Director::setView). The window starts at
+    // the matching Renderer and an audio player into the Director: in a window SDL_mixer, its
+    // device opened on a thread (silent when none opens); headless the silent player. The caller owns the view (Director::setView). The window starts at
     // RunOptions' size; rect * frameZoom is used when that is not positive. Headless, or with no
     // application running, the view is offscreen at 1024 x 576. Null (and a log line) on failure.
     static View* createView(const std::string& name, const Rect& rect, float frameZoom);
@@ -117,6 +120,7 @@ private:
     int minWindowWidth_ = 512, minWindowHeight_ = 288;
     std::string iconFile_;
     WindowState lastWindow_;
+    RendererChoice rendererChoice_ = RendererChoice::Automatic;
 };
 
 } // namespace kite

@@ -23,6 +23,16 @@ std::unique_ptr<SdlAudioPlayer> SdlAudioPlayer::open() {
         logWarning("audio", "no audio device (%s); sound is off", SDL_GetError());
         return nullptr;
     }
+    std::unique_ptr<SdlAudioPlayer> player = openDevice();
+    if (!player) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    player->ownsSubsystem_ = true;
+    return player;
+}
+
+std::unique_ptr<SdlAudioPlayer> SdlAudioPlayer::openDevice() {
     std::unique_ptr<SdlAudioPlayer> player(new SdlAudioPlayer());
     // MP3 support is needed for MP3 sounds; without it the files simply fail to load.
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) logWarning("audio", "no MP3 decoder: %s", Mix_GetError());
@@ -31,7 +41,6 @@ std::unique_ptr<SdlAudioPlayer> SdlAudioPlayer::open() {
         logWarning("audio", "no audio device (%s); sound is off", Mix_GetError());
         Mix_Quit();
         player->mixInit_ = false;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     Mix_AllocateChannels(kChannels);
@@ -46,7 +55,7 @@ SdlAudioPlayer::~SdlAudioPlayer() {
     for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
     Mix_CloseAudio();
     Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Music* SdlAudioPlayer::musicFor(const std::string& file) {

@@ -14,8 +14,12 @@ namespace kite {
 
 class SdlAudioPlayer : public AudioPlayer {
 public:
-    // Opens the audio device; null (and one log line) when none can be opened.
+    // Starts SDL's audio and opens the device; null (and one log line) when none can be opened.
     static std::unique_ptr<SdlAudioPlayer> open();
+    // Opens the device only: SDL's audio must be started already, and stays up after the
+    // player (whoever started it stops it). Safe on another thread, unlike starting SDL's
+    // audio (SDL's start and stop of its parts are not thread-safe).
+    static std::unique_ptr<SdlAudioPlayer> openDevice();
     ~SdlAudioPlayer() override;
     SdlAudioPlayer(const SdlAudioPlayer&) = delete;
     SdlAudioPlayer& operator=(const SdlAudioPlayer&) = delete;
@@ -49,6 +53,7 @@ private:
     float musicVolume_ = 1.f, effectsVolume_ = 1.f;
     unsigned nextEffectId_ = 1;
     bool mixInit_ = false;
+    bool ownsSubsystem_ = false;
 };
 
 } // namespace kite

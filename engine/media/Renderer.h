@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include "engine/base/Math.h"
 
+struct SDL_FRect;
 struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -26,13 +28,23 @@ namespace kite {
 class Node;
 class Texture;
 
+// How a window draws: on the GPU through SDL's accelerated renderer, or with SDL's software
+// renderer straight onto the window surface. Automatic picks software where the only OpenGL is
+// a software rasteriser (llvmpipe, softpipe, swrast): drawing in software ourselves costs a
+// fraction of what such a GPU stand-in does.
+enum class RendererChoice { Automatic, Software, Accelerated };
+
 class Renderer {
 public:
     // Offscreen target of the given pixel size (no display needed); null (and a log line) on failure.
     static std::unique_ptr<Renderer> createOffscreen(int width, int height);
-    // Window target: accelerated when available, software otherwise; vsync where offered.
-    // Null (and a log line) when no renderer at all can be made.
-    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
+    // Window target as chosen (accelerated falls back to software when it cannot be made);
+    // vsync where offered. Null (and a log line) when no renderer at all can be made.
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window,
+                                                     RendererChoice choice = RendererChoice::Automatic);
+    // True when the OpenGL renderer name is one of Mesa's software rasterisers.
+    static bool isSoftwareGl(const std::string& glRenderer);
+    bool isSoftware() const;
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -70,6 +82,17 @@ public:
     uint64_t quadsDrawn() const { return quads_; }
     uint64_t batchesDrawn() const { return batches_; }
     uint64_t framesDrawn() const { return frames_; }
+    // Times the target was cleared: a frame whose opaque pictures cover it needs no clear.
+    uint64_t clearsDone() const { return clears_; }
+
+    // Software targets: pictures kept as drawn (scaled, tinted, turned), on by default; off draws
+    // every picture straight from its source (the reference the kept ones are checked against).
+    void setPictureCaching(bool on);
+    // Bytes of pixels kept that way, and how many such pictures were made so far.
+    size_t cachedPictureBytes() const;
+    uint64_t cachedPicturesMade() const;
+    // True when the rectangles together cover (0,0)-(width,height).
+    static bool covers(const std::vector<SDL_Rect>& rects, int width, int height);
 
 private:
     friend class Texture;
@@ -78,11 +101,22 @@ private:
     bool onTarget(const Vec2* corners) const;
     // The target pixels the design area covers (the view's viewport; the whole target without one).
     SDL_Rect pictureRect() const;
-    void countRun(SDL_Texture* tex);
+    // A run is keyed by its picture (an SDL texture, or our Texture on the software target).
+    void countRun(const void* tex);
     void pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g,
                       float b, float a, bool fan);
-    bool blitQuad(SDL_Texture* tex, const Rect& src, const Affine& full, float w, float h, float r,
-                  float g, float b, float a);
+    bool blitQuad(Texture* texture, const Rect& src, const Affine& full, float w, float h,
+                  float r, float g, float b, float a);
+    // One upright copy, without blending when nothing shows through.
+    // rgba: the colour and alpha modulation.
+    // `direct` (unscaled, unmodulated): blitted straight onto the target surface instead.
+    void copy(SDL_Texture* tex, SDL_Surface* direct, const SDL_Rect* src, const SDL_FRect& dst, bool opaque,
+              const uint8_t* rgba);
+    void blitDirect(SDL_Surface* picture, const SDL_Rect* src, const SDL_FRect& dst);
+    void clearTarget();
+    // Runs the clear held back at the frame's start (unless opaque copies cover the target) and
+    // the copies held with it.
+    void settleClear();
     // Textures made for this renderer, dropped before the renderer goes.
     void trackTexture(Texture* t);
     void forgetTexture(Texture* t);
@@ -92,7 +126,8 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Window* window_ = nullptr;
     bool vsync_ = false;
-    uint64_t quads_ = 0, batches_ = 0, frames_ = 0;
+    uint64_t quads_ = 0, batches_ = 0, frames_ = 0, clears_ = 0;
+    std::vector<SDL_Rect> coverScratch_;
     struct Batch;
     std::unique_ptr<Batch> batch_;
 };

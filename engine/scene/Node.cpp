@@ -177,6 +177,7 @@ void Node::insertChild(Node* child, int z) {
     child->parent_ = this;
     child->localZOrder_ = z;
     child->arrival_ = g_nextArrival++;
+    child->indexInParent_ = children_.size();
     children_.push_back(child);
     markOrderDirty();
     if (running_) child->onEnter();
@@ -189,9 +190,16 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     if (child->parent_ != this) return;
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    children_.erase(it);
+    if (unorderedChildren_ && child->indexInParent_ < children_.size() && children_[child->indexInParent_] == child) {
+        Node* last = children_.back();
+        children_[child->indexInParent_] = last;
+        last->indexInParent_ = child->indexInParent_;
+        children_.pop_back();
+    } else {
+        auto it = std::find(children_.begin(), children_.end(), child);
+        if (it == children_.end()) return;
+        children_.erase(it);
+    }
     markOrderDirty();
     child->parent_ = nullptr;
     child->release();
@@ -217,15 +225,29 @@ void Node::removeChildByTag(int tag, bool cleanup) {
     if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
 }
 
+void Node::setChildrenUnordered(bool unordered) {
+    unorderedChildren_ = unordered;
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->indexInParent_ = i;
+}
+
 const std::vector<Node*>& Node::sortedChildren() const {
     if (orderDirty_) {
-        // children_ is in addition order, so a stable sort by z keeps equal z in that order.
-        sorted_ = children_;
-        std::stable_sort(sorted_.begin(), sorted_.end(),
-                         [](const Node* a, const Node* b) { return a->localZOrder_ < b->localZOrder_; });
+        // One z-order for all (a batch of food balls, most layers): the children as they are,
+        // no copy and no sort.
+        sortedIsChildren_ = std::all_of(children_.begin(), children_.end(), [this](const Node* c) {
+            return c->localZOrder_ == children_.front()->localZOrder_;
+        });
+        if (sortedIsChildren_) {
+            sorted_.clear();
+        } else {
+            // children_ is in addition order, so a stable sort by z keeps equal z in that order.
+            sorted_ = children_;
+            std::stable_sort(sorted_.begin(), sorted_.end(),
+                             [](const Node* a, const Node* b) { return a->localZOrder_ < b->localZOrder_; });
+        }
         orderDirty_ = false;
     }
-    return sorted_;
+    return sortedIsChildren_ ? children_ : sorted_;
 }
 
 Node* Node::getChildByName(const std::string& name) const {

@@ -94,6 +94,9 @@ public:
     Node* getParent() const { return parent_; }
     // Children in addition order (drawing order comes from sortedChildren()).
     const std::vector<Node*>& getChildren() const { return children_; }
+    // For layers of many like children (food balls): removing a child moves the last one into
+    // its place, in constant time, so the children are no longer in addition order.
+    void setChildrenUnordered(bool unordered);
     size_t getChildrenCount() const { return children_.size(); }
     // Children sorted by local z-order, equal z in order of addition.
     const std::vector<Node*>& sortedChildren() const;
@@ -175,9 +178,13 @@ private:
     int localZOrder_ = 0;
     uint64_t arrival_ = 0;
     Node* parent_ = nullptr;
+    // This node's place in its parent's children_ (kept up to date in unordered parents).
+    size_t indexInParent_ = 0;
+    bool unorderedChildren_ = false;
     std::vector<Node*> children_;
     mutable std::vector<Node*> sorted_;
     mutable bool orderDirty_ = true;
+    mutable bool sortedIsChildren_ = false;
     mutable Affine localTransform_;
 };
 

@@ -171,6 +171,12 @@ bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& ou
             if (!value(o.stateOut)) return false;
         } else if (parseControlOption(arg, o)) {
             // taken
+        } else if (arg == "--renderer") {
+            if (!value(o.renderer)) return false;
+            if (o.renderer != "auto" && o.renderer != "software" && o.renderer != "gpu") {
+                error = "--renderer: \"" + o.renderer + "\" is not auto, software or gpu";
+                return false;
+            }
         } else {
             error = "unknown option \"" + arg + "\"";
             return false;
@@ -228,6 +234,8 @@ Options:
                          (exit code 2). Events run at the start of their frame.
   --screenshot FILE      save the last frame as PNG
   --screenshot-at N:FILE save frame N as PNG (repeatable)
+  --renderer WHICH       window drawing: auto (default: software where the only OpenGL is a
+                         software rasteriser, the GPU otherwise), software or gpu
   --state-out FILE       at the end write a JSON dump: layer names, every named visible node
                          with its kind and screen rectangle, the profile, the match and its
                          snakes when a match runs, and the last log lines

@@ -27,6 +27,9 @@ struct ProgramOptions {
     // The ball heads for the mouse pointer, clicks work the buttons (--follow-pointer), or the
     // mouse works the on-screen stick again (--no-follow-pointer); unset: as remembered.
     std::optional<bool> followPointer;
+    // Window drawing: "auto" (software where OpenGL itself is only a software rasteriser),
+    // "software" or "gpu".
+    std::string renderer = "auto";
 
     // The window and the terminal (desktop runs).
     bool version = false;

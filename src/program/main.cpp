@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
     run.headless = options.headless;
     run.maxFrames = options.frames;
     run.drawAll = options.drawAll;
+    if (options.renderer == "software") run.renderer = kite::RendererChoice::Software;
+    if (options.renderer == "gpu") run.renderer = kite::RendererChoice::Accelerated;
     const kite::KeyValueStore& profile = kite::KeyValueStore::instance();
     const std::string settingsPath = DesktopSettings::pathBeside(profile);
     const DesktopSettings settings = DesktopSettings::load(settingsPath);

@@ -33,6 +33,8 @@ bool SnakeMap::initMap() {
     bgLayer = kite::SpriteBatchNode::create("run_bg.png");
     kite::SpriteBatchNode* borderLayer = kite::SpriteBatchNode::create("line.png");
     foodLayer = kite::SpriteBatchNode::create("particle_shape.png");
+    // Eaten food leaves in constant time; the balls hardly overlap, so their order does not show.
+    if (foodLayer) foodLayer->setChildrenUnordered(true);
     if (!bgLayer || !borderLayer || !foodLayer) return false;
     for (kite::SpriteBatchNode* layer : {bgLayer, borderLayer, foodLayer}) {
         layer->setAnchorPoint({0.f, 0.f});

@@ -59,6 +59,44 @@ TEST_F(NodeTest, ChildrenAreSortedByZThenAdditionOrder) {
     EXPECT_EQ(names(root->sortedChildren()), (std::vector<std::string>{"b", "a", "c", "e", "d"}));
 }
 
+TEST_F(NodeTest, UnorderedChildrenLeaveByTakingTheLastOnesPlace) {
+    struct Case {
+        const char* what;
+        bool unordered;
+        std::vector<std::string> removed;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"ordered: addition order kept", false, {"b", "d"}, {"a", "c", "e"}},
+        {"unordered: the last takes the place", true, {"b"}, {"a", "e", "c", "d"}},
+        {"unordered: the last itself", true, {"e", "a"}, {"d", "b", "c"}},
+        {"unordered: all of them, in any order", true, {"c", "a", "e", "b", "d"}, {}},
+        {"unordered: one moved twice", true, {"a", "b", "e"}, {"c", "d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* root = addNode();
+        root->setChildrenUnordered(c.unordered);
+        for (const char* n : {"a", "b", "c", "d", "e"}) addNode(root, 0, n);
+        for (const std::string& n : c.removed) {
+            Node* child = root->getChildByName(n);
+            ASSERT_NE(child, nullptr) << n;
+            root->removeChild(child);
+            EXPECT_EQ(child->getParent(), nullptr);
+        }
+        EXPECT_EQ(names(root->getChildren()), c.left);
+        // One z-order for all: drawn in the children's own order.
+        EXPECT_EQ(names(root->sortedChildren()), c.left);
+    }
+    // Made unordered after an ordered removal: still finds every child.
+    Node* root = addNode();
+    for (const char* n : {"a", "b", "c"}) addNode(root, 0, n);
+    root->removeChild(root->getChildByName("a"));
+    root->setChildrenUnordered(true);
+    root->removeChild(root->getChildByName("b"));
+    EXPECT_EQ(names(root->getChildren()), (std::vector<std::string>{"c"}));
+}
+
 TEST_F(NodeTest, LookupByNameAndTagFindsFirstDirectChild) {
     Node* root = addNode();
     Node* first = addNode(root, 0, "x");

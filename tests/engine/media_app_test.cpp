@@ -7,7 +7,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/View.h"
 #include "engine/audio/RecordingAudioPlayer.h"
-#include "engine/audio/SdlAudioPlayer.h"
+#include "engine/audio/SilentAudioPlayer.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/media/Sprite.h"
 #include "engine/platform/WindowView.h"
@@ -85,7 +85,9 @@ TEST_F(AppTest, HeadlessRunDrawsOnlyRequestedFramesOnAVirtualClock) {
         EXPECT_TRUE(near(r->pixelAt(512, 288), kRed));
         EXPECT_TRUE(near(r->pixelAt(100, 100), kBlack));
         EXPECT_TRUE(r->saveScreenshot(dir + "/headless.png"));
-        EXPECT_NE(dynamic_cast<SdlAudioPlayer*>(&director().getAudio()), nullptr);
+        // No sound device and no audio thread in a headless run.
+        EXPECT_NE(dynamic_cast<SilentAudioPlayer*>(&director().getAudio()), nullptr);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
         ASSERT_NE(director().getView(), nullptr);
         EXPECT_EQ(director().getView()->getName(), "kite test");
     };
@@ -248,6 +250,58 @@ TEST_F(AppTest, WindowRunOfTheDemoLayoutTakesMouseInputAndBackgroundEvents) {
     EXPECT_EQ(app.foregrounds - foregroundsBefore, 1);
     // A figure for the reader, not a check: 90 frames at 60 fps are about 1.5 s.
     std::printf("window run: %llu ms for 90 frames\n", static_cast<unsigned long long>(end - start));
+}
+
+} // namespace
+} // namespace kite::test
+
+namespace kite::test {
+namespace {
+
+TEST(RendererChoiceTest, MesaSoftwareRasterisersAreRecognised) {
+    const struct {
+        const char* name;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer (swrast)", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Renderer::isSoftwareGl(c.name), c.software) << c.name;
+}
+
+// Opt-in like the window run above. Under Xvfb the only OpenGL is llvmpipe (a software
+// rasteriser) or there is no GPU at all: left to itself the window draws in software; forced
+// either way it does as told.
+TEST_F(AppTest, WindowRunDrawsInSoftwareWithoutARealGpuOrAsForced) {
+    if (!std::getenv("KITE_WINDOW_TEST")) GTEST_SKIP() << "set KITE_WINDOW_TEST=1 with a display to run";
+    const struct {
+        RendererChoice choice;
+        bool software;
+    } cases[] = {{RendererChoice::Automatic, true}, {RendererChoice::Software, true}, {RendererChoice::Accelerated, false}};
+    for (const auto& c : cases) {
+        TestApp app;
+        RunOptions options;
+        options.maxFrames = 3;
+        options.renderer = c.choice;
+        bool software = !c.software;
+        Color4B centre{};
+        // Asking once makes the window keep each frame from then on (read before it is shown).
+        options.frameHook = [&](uint64_t frame) {
+            if (frame == 1) director().getRenderer()->pixelAt(0, 0);
+        };
+        options.onFinish = [&] {
+            software = director().getRenderer()->isSoftware();
+            centre = director().getRenderer()->pixelAt(512, 288);
+        };
+        EXPECT_EQ(app.run(options), 0) << (logged.empty() ? "" : logged.back());
+        EXPECT_EQ(software, c.software) << static_cast<int>(c.choice);
+        EXPECT_TRUE(near(centre, kRed)) << show(centre);
+    }
 }
 
 } // namespace

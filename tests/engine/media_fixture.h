@@ -129,6 +129,8 @@ inline std::string show(const Color4B& c) {
     return text;
 }
 
+#define EXPECT_PIXEL(x, y, colour) EXPECT_TRUE(near(at(x, y), colour)) << "at (" << (x) << ", " << (y) << ") " << show(at(x, y))
+
 constexpr Rgba kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
 } // namespace kite::test

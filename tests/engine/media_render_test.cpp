@@ -9,8 +9,6 @@
 namespace kite::test {
 namespace {
 
-#define EXPECT_PIXEL(x, y, colour) EXPECT_TRUE(near(at(x, y), colour)) << "at (" << (x) << ", " << (y) << ") " << show(at(x, y))
-
 class RenderTest : public MediaTest {
 protected:
     void SetUp() override {

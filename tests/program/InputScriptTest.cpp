@@ -169,7 +169,7 @@ TEST(ProgramOptions, ParsesEveryOptionAndRefusesBadOnes) {
     const char* argv[] = {"brevon", "--headless", "--frames", "30", "--seed", "-5", "--profile-dir", "/tmp/p",
                           "--resources", "/r", "--screen", "GameLayer", "--input", "in.txt", "--screenshot", "a.png",
                           "--screenshot-at", "10:b.png", "--screenshot-at", "3:c:d.png", "--state-out", "s.json",
-                          "--draw-all", "--follow-pointer"};
+                          "--draw-all", "--follow-pointer", "--renderer", "software"};
     ProgramOptions o;
     std::string error;
     ASSERT_TRUE(ProgramOptions::parse(static_cast<int>(std::size(argv)), argv, o, error)) << error;
@@ -196,11 +196,14 @@ TEST(ProgramOptions, ParsesEveryOptionAndRefusesBadOnes) {
     ProgramOptions stick;
     ASSERT_TRUE(ProgramOptions::parse(3, off, stick, error));
     EXPECT_EQ(stick.followPointer, false);
+    EXPECT_EQ(o.renderer, "software");
+    EXPECT_EQ(plain.renderer, "auto");
 
     const std::vector<std::vector<const char*>> bad = {
         {"brevon", "--frames"},           {"brevon", "--frames", "-1"},     {"brevon", "--frames", "12x"},
         {"brevon", "--seed", "abc"},      {"brevon", "--screen", "Nope"},   {"brevon", "--screenshot-at", "5"},
         {"brevon", "--screenshot-at", "x:a.png"}, {"brevon", "--screenshot-at", "5:"}, {"brevon", "--fast"},
+        {"brevon", "--renderer", "vulkan"}, {"brevon", "--renderer"},
     };
     for (const auto& args : bad) {
         ProgramOptions p;

@@ -3,7 +3,6 @@
 #include <memory>
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
-#include "engine/audio/SdlAudioPlayer.h"
 #include "engine/audio/SilentAudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/media/Renderer.h"
@@ -17,17 +16,14 @@ constexpr int kWidth = 1024, kHeight = 576;
 
 bool HeadlessRunner::launch(kite::Application& app) {
     kite::Director* director = kite::Director::getInstance();
-    // A headless run must never reach a sound card.
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::unique_ptr<kite::Renderer> renderer = kite::Renderer::createOffscreen(kWidth, kHeight);
     if (!renderer) {
         kite::logError(kLogTag, "no offscreen renderer; the game cannot start");
         return false;
     }
     director->setRenderer(std::move(renderer));
-    std::unique_ptr<kite::AudioPlayer> audio = kite::SdlAudioPlayer::open();
-    if (!audio) audio = std::make_unique<kite::SilentAudioPlayer>();
-    director->setAudio(std::move(audio));
+    // A headless run never reaches a sound card, and runs no audio thread.
+    director->setAudio(std::make_unique<kite::SilentAudioPlayer>());
     // The view exists before the launch, so the launch does not open a window.
     director->setView(std::make_unique<kite::View>("Brevon", kite::Size(kWidth, kHeight)));
     // Frames are drawn only when someone asks for a picture of them.

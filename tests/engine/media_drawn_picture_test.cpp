@@ -1,0 +1,207 @@
+// Software drawing shortcuts: pictures kept as drawn (scaled, tinted, mirrored, turned) look
+// like the direct draw, the cache stays within its bound, and the clear is skipped only when
+// opaque pictures cover the whole target.
+#include <SDL.h>
+#include <algorithm>
+#include <vector>
+#include "engine/media/DrawnPictureCache.h"
+#include "engine/media/Sprite.h"
+#include "media_fixture.h"
+
+namespace kite::test {
+namespace {
+
+// Every pixel of the last drawn frame.
+std::vector<Color4B> frame(Renderer& r) {
+    std::vector<Color4B> pixels;
+    pixels.reserve(1024 * 576);
+    for (int y = 0; y < 576; ++y)
+        for (int x = 0; x < 1024; ++x) pixels.push_back(r.pixelAt(x, y));
+    return pixels;
+}
+
+struct Difference {
+    size_t beyondSmall = 0;   // pixels off by more than kSmall in some channel
+    int largest = 0;
+};
+// SDL's blitters round blending differently (the run-length coded one by up to 3 levels).
+constexpr int kSmall = 3;
+
+Difference compare(const std::vector<Color4B>& a, const std::vector<Color4B>& b) {
+    Difference d;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const int worst = std::max({std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+        d.largest = std::max(d.largest, worst);
+        if (worst > kSmall) ++d.beyondSmall;
+    }
+    return d;
+}
+
+class DrawnPictureTest : public MediaTest {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        // A ball with a soft edge and a mark on one side, over a patterned opaque picture.
+        writePicture("ball.png", 64, 64, [](int x, int y) {
+            const float dx = static_cast<float>(x) - 31.5f, dy = static_cast<float>(y) - 31.5f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > 31.f) return Rgba{0, 0, 0, 0};
+            const uint8_t edge = d > 28.f ? static_cast<uint8_t>(255.f * (31.f - d) / 3.f) : 255;
+            return x > 44 ? Rgba{200, 30, 30, edge} : Rgba{240, 200, 60, edge};
+        });
+        writePicture("floor.png", 128, 128, [](int x, int y) {
+            return ((x / 16 + y / 16) % 2) ? Rgba{30, 60, 90} : Rgba{90, 120, 60};
+        });
+    }
+
+    // Draws the scene twice (the second frame uses kept pictures), then directly.
+    Difference keptAgainstDirect() {
+        renderer().setPictureCaching(true);
+        draw();
+        draw();
+        const std::vector<Color4B> kept = frame(renderer());
+        renderer().setPictureCaching(false);
+        draw();
+        const std::vector<Color4B> direct = frame(renderer());
+        renderer().setPictureCaching(true);
+        return compare(kept, direct);
+    }
+};
+
+TEST_F(DrawnPictureTest, KeptPicturesDrawLikeTheDirectDraw) {
+    struct Case {
+        const char* what;
+        float scale, rotation;
+        Color3B tint;
+        bool flipX;
+        bool betweenSteps;   // the drawn angle is not one the cache keeps
+    };
+    const Case cases[] = {
+        {"scaled down", 0.7f, 0.f, Color3B(255, 255, 255), false, false},
+        {"scaled up and tinted", 1.6f, 0.f, Color3B(255, 127, 0), false, false},
+        {"mirrored", 1.f, 0.f, Color3B(255, 255, 255), true, false},
+        {"turned by a whole step", 1.f, 33.5f, Color3B(255, 255, 255), false, false},
+        {"turned by whole steps, scaled, tinted and mirrored", 1.3f, 200.f, Color3B(0, 255, 0), true, false},
+        // A quarter of a degree off the kept angle.
+        {"turned between steps", 1.f, 33.25f, Color3B(255, 255, 255), false, true},
+        {"turned between steps, scaled and tinted", 1.3f, 200.25f, Color3B(0, 255, 0), false, true},
+    };
+    Sprite* floor = Sprite::create("floor.png");
+    floor->setPosition({300, 300});
+    floor->setScale(2.f);
+    scene->addChild(floor);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sprite* balls[3];
+        for (int i = 0; i < 3; ++i) {
+            balls[i] = Sprite::create("ball.png");
+            balls[i]->setPosition({250.f + 60.f * static_cast<float>(i), 280.f + 10.f * static_cast<float>(i)});
+            balls[i]->setScale(c.scale);
+            balls[i]->setRotation(c.rotation);
+            balls[i]->setColor(c.tint);
+            balls[i]->setFlippedX(c.flipX);
+            // The last one half faded: kept pictures keep the node's opacity.
+            if (i == 2) balls[i]->setOpacity(128);
+            scene->addChild(balls[i]);
+        }
+        const uint64_t madeBefore = renderer().cachedPicturesMade();
+        const Difference d = keptAgainstDirect();
+        EXPECT_GT(renderer().cachedPicturesMade(), madeBefore) << "the kept pictures were not used";
+        // Identical but for rounding (kSmall levels); between rotation steps the step shows on
+        // the rims and edges only: at most one pixel per rim pixel of the three balls.
+        const double rimPixels = 3 * 2 * 3.14159 * 32 * c.scale;
+        EXPECT_LE(static_cast<double>(d.beyondSmall), c.betweenSteps ? rimPixels : 0.0)
+            << "largest difference " << d.largest;
+        for (Sprite* b : balls) b->removeFromParent();
+    }
+}
+
+TEST_F(DrawnPictureTest, APictureAskedForInOneFrameOnlyIsNotKept) {
+    Sprite* ball = Sprite::create("ball.png");
+    ball->setPosition({300, 300});
+    scene->addChild(ball);
+    // A ball that keeps turning: every frame a new angle.
+    for (int i = 0; i < 20; ++i) {
+        ball->setRotation(static_cast<float>(i) * 7.f + 1.f);
+        draw();
+    }
+    EXPECT_EQ(renderer().cachedPicturesMade(), 0u);
+    // Held still it is kept from the second frame on.
+    draw();
+    EXPECT_EQ(renderer().cachedPicturesMade(), 1u);
+    draw();
+    EXPECT_EQ(renderer().cachedPicturesMade(), 1u);
+}
+
+TEST_F(DrawnPictureTest, TheCacheStaysWithinItsBound) {
+    // Balls of ever new sizes, each held for two frames: every one is kept until the bound.
+    Sprite* ball = Sprite::create("ball.png");
+    ball->setPosition({512, 288});
+    scene->addChild(ball);
+    size_t largest = 0;
+    for (int size = 100; size < 1100; size += 4) {
+        ball->setScale(static_cast<float>(size) / 64.f);
+        draw();
+        draw();
+        largest = std::max(largest, renderer().cachedPictureBytes());
+    }
+    EXPECT_GT(renderer().cachedPicturesMade(), 100u);
+    EXPECT_LE(largest, DrawnPictureCache::kMaxBytes);
+    EXPECT_GT(largest, DrawnPictureCache::kMaxBytes / 2);
+}
+
+TEST_F(DrawnPictureTest, OpaquePicturesCoveringTheTargetSkipTheClear) {
+    // Four opaque tiles at fractional positions cover the target; a ball is drawn over them.
+    writePicture("tile.png", 620, 400, Rgba{20, 140, 70});
+    Node* tiles = Node::create();
+    scene->addChild(tiles);
+    for (int i = 0; i < 4; ++i) {
+        Sprite* t = Sprite::create("tile.png");
+        t->setAnchorPoint({0, 0});
+        t->setPosition({-100.3f + 520.4f * static_cast<float>(i % 2), -50.6f + 320.7f * static_cast<float>(i / 2)});
+        tiles->addChild(t);
+    }
+    Sprite* ball = Sprite::create("ball.png");
+    ball->setPosition({512, 288});
+    scene->addChild(ball);
+    const uint64_t clears = renderer().clearsDone();
+    draw();
+    EXPECT_EQ(renderer().clearsDone(), clears);
+    EXPECT_PIXEL(0, 0, (Rgba{20, 140, 70}));
+    EXPECT_PIXEL(1023, 575, (Rgba{20, 140, 70}));
+    EXPECT_PIXEL(512, 288, (Rgba{240, 200, 60}));
+    // A tile moved aside leaves a strip uncovered: cleared, and the strip is black, not the
+    // previous frame.
+    tiles->getChildren()[1]->setPositionX(620.f);
+    draw();
+    EXPECT_EQ(renderer().clearsDone(), clears + 1);
+    EXPECT_PIXEL(560, 100, kBlack);
+    // Faded tiles show what is under them: the target is cleared.
+    tiles->getChildren()[1]->setPositionX(420.1f);
+    tiles->setOpacity(200);
+    draw();
+    EXPECT_EQ(renderer().clearsDone(), clears + 2);
+    EXPECT_PIXEL(10, 10, (Rgba{16, 110, 55}));
+}
+
+TEST(CoverTest, RectanglesCoverTheTargetOnlyWithoutGaps) {
+    struct Case {
+        const char* what;
+        std::vector<SDL_Rect> rects;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false},
+        {"one bigger than the target", {{-5, -5, 200, 100}}, true},
+        {"one a pixel short", {{0, 0, 100, 49}}, false},
+        {"two halves", {{0, 0, 50, 50}, {50, 0, 50, 50}}, true},
+        {"two halves a pixel apart", {{0, 0, 50, 50}, {51, 0, 50, 50}}, false},
+        {"overlapping tiles of a grid", {{-10, -10, 60, 40}, {49, -10, 60, 40}, {-10, 29, 60, 40}, {49, 29, 60, 40}}, true},
+        {"a grid missing its corner", {{-10, -10, 60, 40}, {49, -10, 60, 40}, {-10, 29, 60, 40}}, false},
+        {"empty rectangles only", {{0, 0, 0, 50}, {0, 0, 100, 0}}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Renderer::covers(c.rects, 100, 50), c.covers) << c.what;
+}
+
+} // namespace
+} // namespace kite::test

@@ -1,0 +1,55 @@
+// A match drawn from the kept pictures (scaled food, name strips, balls at their size and angle)
+// looks like the same match drawn straight from the source pictures.
+#include "MatchFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/media/Renderer.h"
+
+using namespace matchtest;
+
+namespace {
+
+class MatchDrawingTest : public MatchTest {
+protected:
+    std::vector<kite::Color4B> drawn(kite::Renderer& renderer) {
+        renderer.renderFrame(kite::Director::getInstance()->getRunningScene());
+        std::vector<kite::Color4B> pixels;
+        for (int y = 0; y < renderer.targetHeight(); ++y)
+            for (int x = 0; x < renderer.targetWidth(); ++x) pixels.push_back(renderer.pixelAt(x, y));
+        return pixels;
+    }
+};
+
+TEST_F(MatchDrawingTest, KeptPicturesDrawTheMatchAsTheSourcePicturesDo) {
+    kite::Director* director = kite::Director::getInstance();
+    director->setRenderer(kite::Renderer::createOffscreen(1024, 576));
+    kite::Renderer& renderer = *director->getRenderer();
+    director->setDrawEveryFrame(true);
+    // Turning, then straight on: balls at changing and at steady angles, food pulsing.
+    for (int frame = 0; frame < 150; ++frame) {
+        if (frame < 90) player->setTargetDirection(std::fmod(static_cast<float>(frame) * 0.05f, 6.2831853f));
+        step();
+    }
+    ASSERT_TRUE(player->getIsAlive());
+    EXPECT_GT(renderer.cachedPicturesMade(), 50u);
+    const std::vector<kite::Color4B> kept = drawn(renderer);
+    renderer.setPictureCaching(false);
+    const std::vector<kite::Color4B> direct = drawn(renderer);
+    ASSERT_EQ(kept.size(), direct.size());
+
+    // Rounding differences of the blending (3 levels) anywhere; beyond that only where the
+    // rotation step of a turned ball shows: at most 0.5% of the target.
+    size_t beyond = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const int worst = std::max({std::abs(kept[i].r - direct[i].r), std::abs(kept[i].g - direct[i].g),
+                                    std::abs(kept[i].b - direct[i].b)});
+        if (worst > 3) ++beyond;
+    }
+    EXPECT_LE(beyond, kept.size() / 200);
+}
+
+} // namespace
