@@ -2,14 +2,16 @@
 JOBS ?= $(shell nproc)
 DEPS := bash scripts/install-deps.sh
 
-.PHONY: play test package deps deps-play deps-test build-play build-release build-asan contact-sheet bench fuzz \
-	fuzz-long kill-test soak
+.PHONY: play test package deps deps-play deps-web deps-test build-play build-release build-asan contact-sheet bench fuzz \
+	fuzz-long kill-test soak web web-serve test-web bench-web
 
 # Package sets of scripts/install-deps.sh, one target each.
 deps-play:
 	@$(DEPS) play
+deps-web:
+	@$(DEPS) play web
 deps-test:
-	@$(DEPS) play package test
+	@$(DEPS) play package web test
 deps: deps-test
 
 # Only the program and its resources: no tests, benchmarks or Java bridge.
@@ -32,7 +34,35 @@ play: build-play
 test: build-release build-asan
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	$(MAKE) test-web WEB_NATIVE=release
 	bash scripts/fuzz-smoke.sh
+
+# The browser build: one static folder, build/web/, to put on any web server. Its resources
+# come from a native build (the generator, and the sprite sheets converted to JSON): the play
+# build's by default, the release build's under make test.
+WEB_NATIVE ?= play
+web: deps-web build-$(WEB_NATIVE)
+	cmake --build --preset $(WEB_NATIVE) --target web_resources -j $(JOBS)
+	cmake --preset web -DBREVON_WEB_RESOURCES=$(CURDIR)/build/$(WEB_NATIVE)/res-web
+	cmake --build --preset web -j $(JOBS)
+
+# Serves build/web/ on http://127.0.0.1:8080/ (PORT=... for another port).
+PORT ?= 8080
+web-serve: web
+	node tests/web/serve.js build/web $(PORT)
+
+# The browser tests alone: the page in headless Chromium, played with touch events.
+test-web: web tests/web/node_modules/.stamp
+	node tests/web/run.js build/web
+
+# Figures of the browser build: folder size, page load, match frame time (headless Chromium).
+bench-web: web tests/web/node_modules/.stamp
+	NODE_PATH=tests/web/node_modules node bench/web/bench.js build/web
+
+# The test script's npm packages, exactly as the lockfile pins them.
+tests/web/node_modules/.stamp: tests/web/package.json tests/web/package-lock.json | deps-test
+	cd tests/web && npm ci --no-audit --no-fund
+	touch $@
 
 # The Debian package of the play build: build/play/brevon_<version>_<arch>.deb.
 package: build-play

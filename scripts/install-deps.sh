@@ -10,21 +10,27 @@ set -euo pipefail
 
 declare -A SETS=(
   # Compiler, build tools, the libraries the game links and the resource generator's own
-  # (cairo with FreeType, LAME, the DejaVu fonts it draws text with).
+  # (cairo with FreeType, LAME, the DejaVu fonts it draws text with; pngquant shrinks the ball
+  # skin pictures).
   [play]="build-essential cmake pkg-config
           libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
           libpugixml-dev nlohmann-json3-dev
-          libcairo2-dev libmp3lame-dev fonts-dejavu-core"
+          libcairo2-dev libmp3lame-dev fonts-dejavu-core pngquant"
+  # The browser build: emscripten's compiler and libraries, stb_image for its pictures, Node
+  # for emscripten's tools and for serving the folder.
+  [web]="emscripten libstb-dev nodejs"
   # The Debian package: dpkg-shlibdeps computes its dependencies, file tells it what is ELF.
   [package]="dpkg-dev file"
   # Test and benchmark libraries, clang for the fuzzers, the JDK for the Java host test, a
   # virtual X server with a window manager and a key presser for the window tests, the
-  # validators of the desktop entry and metainfo.
+  # validators of the desktop entry and metainfo, headless Chromium and Node for the browser
+  # build's tests (npm ci from their lockfile).
   [test]="libgtest-dev libgmock-dev googletest libbenchmark-dev
           clang libclang-rt-14-dev
           openjdk-17-jdk-headless
           xvfb xauth openbox xdotool
-          desktop-file-utils appstream"
+          desktop-file-utils appstream
+          chromium nodejs"
 )
 
 usage() {
@@ -58,6 +64,11 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# npm ships inside some builds of nodejs, and as a package of its own in Debian's.
+if printf '%s\n' "${packages[@]}" | grep -qx nodejs && ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

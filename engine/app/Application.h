@@ -45,6 +45,11 @@ struct WindowState {
     bool fullscreen = false;
 };
 
+// Bits of the drawing surface asked for before the view exists.
+struct GLContextAttrs {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
 struct RunOptions {
     bool headless = false;
     // Stop after this many frames (negative: run until the app ends).
@@ -74,10 +79,13 @@ public:
 
     // Called before the view exists.
     virtual void initGLContextAttrs() {}
+    // Asks the platform for a drawing surface of these bits (from initGLContextAttrs). Only
+    // meaningful where the surface is GL; elsewhere it is harmless.
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
-    // Window only: the window lost the focus or was minimised (the player turned away).
+    // The player left the game's window or page (focus lost, minimised, hidden).
     virtual void applicationDidLeaveWindow() {}
 
     // Runs the loop until the app ends or maxFrames; returns the process exit code.

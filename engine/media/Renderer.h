@@ -1,7 +1,9 @@
 #pragma once
 // Walks the running scene every drawn frame (z-order, full transform chain, colour and opacity
-// multiplied down, hidden subtrees skipped, quads entirely off screen skipped) and draws with
-// SDL_RenderGeometry onto its target: a window, or an offscreen surface (software renderer).
+// multiplied down, hidden subtrees skipped, quads entirely off screen skipped) and draws batched
+// quads onto its target. Each platform backend implements it: the desktop's draws with
+// SDL_RenderGeometry onto a window or an offscreen surface (software renderer); the browser's
+// draws with WebGL onto the page's canvas, one draw call per run of quads of one picture.
 // NOTE: on SDL's software renderer (offscreen, or a window without a GPU) pictures are blitted
 // (SDL_RenderCopyF / SDL_RenderCopyExF) instead: its triangle filler reads outside textures on
 // quads that cross the target's edge, and is about ten times slower.
@@ -45,6 +47,9 @@ public:
     // True when the OpenGL renderer name is one of Mesa's software rasterisers.
     static bool isSoftwareGl(const std::string& glRenderer);
     bool isSoftware() const;
+    // Browser backend: the WebGL canvas of the page (CSS selector); null (and a log line) when
+    // no WebGL context can be had.
+    static std::unique_ptr<Renderer> createForCanvas(const std::string& selector);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -94,11 +99,24 @@ public:
     // True when the rectangles together cover (0,0)-(width,height).
     static bool covers(const std::vector<SDL_Rect>& rects, int width, int height);
 
+    // Device copies of pictures made for this renderer, dropped before the renderer goes
+    // (called by the backend's pictures).
+    void trackTexture(Texture* t);
+    void forgetTexture(Texture* t);
+
 private:
     friend class Texture;
     Renderer();
+    // Shared by the backends (engine/media/Renderer.cpp): the scene walk, and the geometry of
+    // quads and clips in target pixels (y down).
     void visit(Node* node, const Affine& parent, float r, float g, float b, float a);
+    // Whether any of the quad lies inside the box (and its corners are finite numbers).
+    static bool quadWithin(const Vec2* corners, float left, float top, float right, float bottom);
+    // The whole pixels a clip quad covers, within the target: x0 <= x < x1, y0 <= y < y1.
+    static void clipPixels(const Vec2* corners, float targetW, float targetH, int& x0, int& y0, int& x1, int& y1);
+    // Per backend: the quad against the target or the innermost clip, and the clips held.
     bool onTarget(const Vec2* corners) const;
+    size_t clipDepth() const;
     // The target pixels the design area covers (the view's viewport; the whole target without one).
     SDL_Rect pictureRect() const;
     // A run is keyed by its picture (an SDL texture, or our Texture on the software target).
@@ -117,9 +135,6 @@ private:
     // Runs the clear held back at the frame's start (unless opaque copies cover the target) and
     // the copies held with it.
     void settleClear();
-    // Textures made for this renderer, dropped before the renderer goes.
-    void trackTexture(Texture* t);
-    void forgetTexture(Texture* t);
     SDL_Surface* lastFrame();
 
     SDL_Renderer* renderer_ = nullptr;
@@ -127,7 +142,6 @@ private:
     SDL_Window* window_ = nullptr;
     bool vsync_ = false;
     uint64_t quads_ = 0, batches_ = 0, frames_ = 0, clears_ = 0;
-    std::vector<SDL_Rect> coverScratch_;
     struct Batch;
     std::unique_ptr<Batch> batch_;
 };

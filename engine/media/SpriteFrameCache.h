@@ -4,6 +4,11 @@
 // the sheet picture's "textureFileName" (default: the plist's name with .png). "textureRect"
 // is accepted for "frame"; rotated frames are not supported (skipped with a log line), and so
 // are rectangles outside the sheet picture.
+//
+// The browser build has no XML parser: there the sheets are read in a JSON form made from the
+// XML ones at build time ("<sheet>.json" beside "<sheet>.plist"):
+// {"picture": "skin.png", "frames": {"name": [x, y, w, h], ...}}.
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +26,13 @@ public:
     // naming the sheet and the first fault) if the text or any frame was bad.
     bool addSpriteFramesFromText(const std::string& plistText, const std::string& sourceName,
                                  Texture* textureOrNull);
+    // The same for the JSON form.
+    bool addSpriteFramesFromJson(const std::string& jsonText, const std::string& sourceName,
+                                 Texture* textureOrNull);
+    // The picture a plist names ("textureFileName"; the plist's name with .png by default).
+    static std::string pictureNameOf(const std::string& plistText, const std::string& plistName);
+    // Every frame in the JSON form, naming the given picture.
+    std::string toJson(const std::string& picture) const;
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     // As getSpriteFrameByName, but a missing name is logged (once per name).
     SpriteFrame* findOrReport(const std::string& name);
@@ -28,6 +40,12 @@ public:
     void removeAll() { frames_.clear(); missing_.clear(); }
 
 private:
+    using Fault = std::function<void(const std::string&)>;
+    // Checks and files one frame; a bad one is reported through fault.
+    void addFrame(const std::string& name, const Rect& rect, bool rotated, Texture* textureOrNull,
+                  const Fault& fault);
+    static bool reportFaults(const std::string& sourceName, int faults, const std::string& firstFault);
+    static std::string defaultPictureName(const std::string& sheetName);
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::set<std::string> missing_;
 };

@@ -1,6 +1,5 @@
 #include "engine/media/TextureCache.h"
-#include <SDL.h>
-#include <SDL_image.h>
+#include <vector>
 #include "engine/base/Log.h"
 #include "engine/io/Resources.h"
 
@@ -16,16 +15,11 @@ Texture* TextureCache::addImage(const std::string& name) {
         logWarning("media", "picture \"%s\" cannot be loaded: not found", name.c_str());
         return nullptr;
     }
-    SDL_Surface* surface = IMG_Load(path->c_str());
-    if (!surface) {
-        failed_.insert(name);
-        logWarning("media", "picture \"%s\" cannot be loaded: %s", name.c_str(), IMG_GetError());
-        return nullptr;
-    }
-    Texture* texture = Texture::createFromSurface(surface, name);
+    std::string error;
+    Texture* texture = Texture::createFromFile(*path, name, error);
     if (!texture) {
         failed_.insert(name);
-        logWarning("media", "picture \"%s\" cannot be loaded: out of memory", name.c_str());
+        logWarning("media", "picture \"%s\" cannot be loaded: %s", name.c_str(), error.c_str());
         return nullptr;
     }
     textures_[name] = texture;
@@ -42,15 +36,18 @@ Texture* TextureCache::placeholder() {
     // A 16 x 16 checker of magenta and black in 4 x 4 squares: loud on screen, never mistaken
     // for a real picture.
     constexpr int side = 16;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return nullptr;
-    const Uint32 magenta = SDL_MapRGBA(surface->format, 255, 0, 255, 255);
-    const Uint32 black = SDL_MapRGBA(surface->format, 0, 0, 0, 255);
+    std::vector<uint8_t> pixels(side * side * 4);
     for (int y = 0; y < side; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < side; ++x) row[x] = ((x / 4 + y / 4) % 2 == 0) ? magenta : black;
+        for (int x = 0; x < side; ++x) {
+            const bool magenta = (x / 4 + y / 4) % 2 == 0;
+            uint8_t* p = &pixels[(y * side + x) * 4];
+            p[0] = magenta ? 255 : 0;
+            p[1] = 0;
+            p[2] = magenta ? 255 : 0;
+            p[3] = 255;
+        }
     }
-    placeholder_ = Texture::createFromSurface(surface, "<placeholder>");
+    placeholder_ = Texture::createFromPixels(pixels.data(), side, side, "<placeholder>");
     return placeholder_.get();
 }
 

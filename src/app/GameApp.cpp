@@ -1,5 +1,4 @@
 #include "app/GameApp.h"
-#include <SDL.h>
 #include <ctime>
 #include <memory>
 #include "app/BaseLayer.h"
@@ -29,13 +28,8 @@ constexpr float kDesignHeight = 576.f;
 
 void GameApp::initGLContextAttrs() {
     // RGBA 8888, depth 24, stencil 8. Only meaningful once a GL-backed video driver is up; a
-    // headless run has none, and the failed calls are harmless.
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // headless run has none, and the request is harmless.
+    kite::Application::setGLContextAttrs(kite::GLContextAttrs{8, 8, 8, 8, 24, 8});
 }
 
 bool GameApp::applicationDidFinishLaunching() {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "engine/platform/SyntheticInput.h"
+#include "engine/platform/sdl/SyntheticInput.h"
 #include "program/InputScript.h"
 #include "program/ProgramOptions.h"
 

@@ -10,7 +10,7 @@
 #include "engine/audio/SilentAudioPlayer.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/media/Sprite.h"
-#include "engine/platform/WindowView.h"
+#include "engine/platform/sdl/WindowView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutLoader.h"
 #include "media_fixture.h"

@@ -6,7 +6,7 @@
 #include <future>
 #include "engine/audio/DeferredAudioPlayer.h"
 #include "engine/audio/RecordingAudioPlayer.h"
-#include "engine/audio/SdlAudioPlayer.h"
+#include "engine/platform/sdl/SdlAudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/io/Resources.h"
 

@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <vector>
-#include "engine/media/DrawnPictureCache.h"
+#include "engine/platform/sdl/DrawnPictureCache.h"
 #include "engine/media/Sprite.h"
 #include "media_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "engine/app/View.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/platform/SdlInput.h"
+#include "engine/platform/sdl/SdlInput.h"
 #include "media_fixture.h"
 
 namespace kite::test {

@@ -7,8 +7,8 @@
 #include <memory>
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
-#include "engine/platform/SdlInput.h"
-#include "engine/platform/SyntheticInput.h"
+#include "engine/platform/sdl/SdlInput.h"
+#include "engine/platform/sdl/SyntheticInput.h"
 
 namespace kitetest {
 

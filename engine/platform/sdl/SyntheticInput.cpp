@@ -1,11 +1,11 @@
-#include "engine/platform/SyntheticInput.h"
+#include "engine/platform/sdl/SyntheticInput.h"
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/base/Log.h"
-#include "engine/platform/SdlInput.h"
+#include "engine/platform/sdl/SdlInput.h"
 
 namespace kite {
 namespace {

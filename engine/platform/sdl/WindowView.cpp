@@ -1,4 +1,4 @@
-#include "engine/platform/WindowView.h"
+#include "engine/platform/sdl/WindowView.h"
 #include <SDL.h>
 #include <SDL_image.h>
 #include <new>

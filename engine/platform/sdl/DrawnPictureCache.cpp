@@ -1,4 +1,4 @@
-#include "engine/media/DrawnPictureCache.h"
+#include "engine/platform/sdl/DrawnPictureCache.h"
 #include <SDL.h>
 #include <cmath>
 #include <utility>

@@ -1,10 +1,10 @@
-#include "engine/platform/SdlEvents.h"
+#include "engine/platform/sdl/SdlEvents.h"
 #include <SDL.h>
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/media/TextureCache.h"
-#include "engine/platform/WindowView.h"
+#include "engine/platform/sdl/WindowView.h"
 
 namespace kite {
 

@@ -1,4 +1,4 @@
-#include "engine/audio/SdlAudioPlayer.h"
+#include "engine/platform/sdl/SdlAudioPlayer.h"
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>

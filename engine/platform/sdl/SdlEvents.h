@@ -5,7 +5,7 @@
 // resets drop the GPU copies of the pictures, input (keys, pointer, touches, game controllers
 // and their hot-plug) goes to SdlInput. Headless runs read the same queue, so that scripted
 // window events, keys and pads take the path a real window's do.
-#include "engine/platform/SdlInput.h"
+#include "engine/platform/sdl/SdlInput.h"
 
 union SDL_Event;
 

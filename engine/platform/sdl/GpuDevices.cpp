@@ -1,4 +1,4 @@
-#include "engine/platform/GpuDevices.h"
+#include "engine/platform/sdl/GpuDevices.h"
 #include <filesystem>
 #include <string>
 

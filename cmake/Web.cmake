@@ -1,0 +1,54 @@
+# The browser build (emscripten, web preset): one static folder, build/web/, with index.html,
+# brevon.js, brevon.wasm and brevon.data (the packed resources). The resources come from the
+# native build (`make web` makes them first): the same files with the sprite sheets in JSON.
+#
+# Nothing is downloaded: none of emscripten's ports are used. Header-only libraries come from
+# the Debian packages through a folder of their own, so that the host's /usr/include (glibc)
+# stays out of the build.
+set(BREVON_WEB_RESOURCES "${CMAKE_SOURCE_DIR}/build/play/res-web" CACHE PATH
+    "Resource folder of the browser build (made by the native build's web_resources target)")
+set(BREVON_WEB_OUTPUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "The folder to host")
+
+set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
+file(COPY /usr/include/nlohmann DESTINATION ${WEB_INCLUDE})
+file(COPY /usr/include/stb/stb_image.h DESTINATION ${WEB_INCLUDE}/stb)
+
+# C++ exceptions are caught where layouts are parsed (nlohmann-json's errors).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The desktop backend (SDL2, files, pugixml) stays out; the browser backend comes in.
+file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/(platform/sdl/.*|media/SpriteFramePlist\\.cpp)$")
+add_library(brevon_engine STATIC ${ENGINE_SOURCES})
+target_include_directories(brevon_engine PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(brevon_engine SYSTEM PUBLIC ${WEB_INCLUDE})
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/*.cpp)
+list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/(program|host/jni)/.*")
+add_library(brevon_game STATIC ${GAME_SOURCES})
+target_include_directories(brevon_game PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(brevon_game PUBLIC brevon_engine)
+
+add_executable(brevon src/program/WebMain.cpp src/program/StateDump.cpp)
+target_link_libraries(brevon PRIVATE brevon_game)
+set_target_properties(brevon PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${BREVON_WEB_OUTPUT})
+file(GLOB WEB_RESOURCE_FILES CONFIGURE_DEPENDS ${BREVON_WEB_RESOURCES}/*/*)
+target_link_options(brevon PRIVATE
+  -lGL -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sEXPORTED_FUNCTIONS=_main,_brevon_state_json,_kite_frame_stats_json,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS
+  "--preload-file=${BREVON_WEB_RESOURCES}@/res"
+  "--exclude-file=*.stamp")
+set_property(TARGET brevon APPEND PROPERTY LINK_DEPENDS ${WEB_RESOURCE_FILES})
+
+# The page around the canvas, its manifest (a phone's "add to home screen" opens it sideways and
+# full screen) and its icons, taken from the native build's.
+set(WEB_ICONS ${BREVON_WEB_RESOURCES}/../res/icons)
+add_custom_command(TARGET brevon POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+          ${BREVON_WEB_OUTPUT}/
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICONS}/32x32/brevon.png ${BREVON_WEB_OUTPUT}/icon-32.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICONS}/256x256/brevon.png ${BREVON_WEB_OUTPUT}/icon-256.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICONS}/512x512/brevon.png ${BREVON_WEB_OUTPUT}/icon-512.png)

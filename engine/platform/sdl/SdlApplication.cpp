@@ -1,0 +1,226 @@
+// The desktop backend of the application: SDL2, a window or headless (see Application.h).
+#include "engine/app/Application.h"
+#include <SDL.h>
+#include <algorithm>
+#include <memory>
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/audio/DeferredAudioPlayer.h"
+#include "engine/platform/sdl/SdlAudioPlayer.h"
+#include "engine/audio/SilentAudioPlayer.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/media/Renderer.h"
+#include "engine/media/TextureCache.h"
+#include "engine/platform/sdl/SdlEvents.h"
+#include "engine/platform/sdl/WindowView.h"
+
+namespace kite {
+namespace {
+
+constexpr int kOffscreenWidth = 1024, kOffscreenHeight = 576;
+constexpr float kMaxFrameTime = 0.25f;
+constexpr float kHeadlessFrameTime = 1.0f / 60;
+// While in the background the loop wakes this often to run the main-thread queue.
+constexpr int kBackgroundWaitMs = 100;
+
+// The sound device opens beside the first frames, not before them.
+std::unique_ptr<AudioPlayer> openAudio() {
+    // SDL's audio is started by the loop on the main thread; the thread only opens the device.
+    // SdlAudioPlayer says why when there is none; the application then goes on silently.
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) return std::make_unique<SilentAudioPlayer>();
+    return std::make_unique<DeferredAudioPlayer>([]() -> std::unique_ptr<AudioPlayer> { return SdlAudioPlayer::openDevice(); });
+}
+
+} // namespace
+
+void Application::setGLContextAttrs(const GLContextAttrs& attrs) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencil);
+}
+
+View* Application::createView(const std::string& name, const Rect& rect, float frameZoom) {
+    Director* director = Director::getInstance();
+    Application* app = Application::getInstance();
+    if (!app || app->headless_) {
+        std::unique_ptr<Renderer> renderer = Renderer::createOffscreen(kOffscreenWidth, kOffscreenHeight);
+        if (!renderer) return nullptr;
+        auto* view = new View(name, Size(static_cast<float>(kOffscreenWidth), static_cast<float>(kOffscreenHeight)));
+        director->setRenderer(std::move(renderer));
+        // Headless runs never reach a sound card, and run no audio thread at all.
+        director->setAudio(std::make_unique<SilentAudioPlayer>());
+        return view;
+    }
+    int w = app->windowWidth_, h = app->windowHeight_;
+    if (w <= 0 || h <= 0) {
+        const float zoom = frameZoom > 0.f ? frameZoom : 1.f;
+        w = std::max(1, static_cast<int>(rect.size.width * zoom));
+        h = std::max(1, static_cast<int>(rect.size.height * zoom));
+    }
+    WindowView* view = WindowView::create(name, w, h, app->fullscreen_);
+    if (!view) return nullptr;
+    view->setMinimumSize(app->minWindowWidth_, app->minWindowHeight_);
+    if (!app->iconFile_.empty()) view->setIcon(app->iconFile_);
+    std::unique_ptr<Renderer> renderer = Renderer::createForWindow(view->window(), app->rendererChoice_);
+    if (!renderer) {
+        delete view;
+        return nullptr;
+    }
+    director->setRenderer(std::move(renderer));
+    director->setAudio(openAudio());
+    return view;
+}
+
+bool Application::postWindowEvent(WindowEvent event) {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    switch (event) {
+    case WindowEvent::FocusLost: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+    case WindowEvent::FocusGained: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+    case WindowEvent::Minimised: e.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
+    case WindowEvent::Restored: e.window.event = SDL_WINDOWEVENT_RESTORED; break;
+    }
+    if (auto* view = dynamic_cast<WindowView*>(Director::getInstance()->getView()))
+        e.window.windowID = SDL_GetWindowID(view->window());
+    e.window.timestamp = SDL_GetTicks();
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool Application::startVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logError("platform", "no display to open a window on: %s", SDL_GetError());
+        noDisplay_ = true;
+        return false;
+    }
+    // NOTE: with no display SDL falls back to a driver that shows nothing (offscreen, dummy);
+    // a window there is invisible and would spin on. Only when asked for by name is it used.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
+        logError("platform", "no display to open a window on (SDL found only its \"%s\" driver)", name.c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        noDisplay_ = true;
+        return false;
+    }
+    return true;
+}
+
+int Application::run(const RunOptions& options) {
+    headless_ = options.headless;
+    background_ = false;
+    musicPausedByBackground_ = false;
+    noDisplay_ = false;
+    lastWindow_ = WindowState{};
+    windowWidth_ = options.windowWidth;
+    windowHeight_ = options.windowHeight;
+    fullscreen_ = options.fullscreen;
+    minWindowWidth_ = options.minWindowWidth;
+    minWindowHeight_ = options.minWindowHeight;
+    iconFile_ = options.iconFile;
+    rendererChoice_ = options.renderer;
+    Director* director = Director::getInstance();
+    if (headless_) {
+        // No video: the queue only, for scripted window events, keys and the virtual pad.
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+            logError("platform", "SDL events cannot start: %s", SDL_GetError());
+            return 1;
+        }
+        director->setDrawEveryFrame(options.drawAll);
+    } else {
+        if (!startVideo()) return 1;
+        director->setDrawEveryFrame(true);
+        // Only the device opens beside the first frames (see openAudio).
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) logWarning("audio", "no audio (%s); sound is off", SDL_GetError());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        logWarning("platform", "game controllers cannot be used: %s", SDL_GetError());
+    director->setFrameHook(options.frameHook);
+    int rc = 1;
+    {
+        // Headless runs take only virtual pads: a pad plugged into the machine must not steer a
+        // scripted run. The pads close here, before SDL's subsystems quit.
+        SdlEvents events(*this, headless_);
+        director->setEventPump([&events] { events.pollAll(); });
+        initGLContextAttrs();
+        const bool launched = applicationDidFinishLaunching();
+        if (launched && !director->getView())
+            director->setView(std::unique_ptr<View>(createView("kite", Rect(0, 0, 1024, 576), 1.f)));
+        if (!launched) {
+            logError("platform", "the application did not launch");
+        } else if (!director->getView() || !director->getRenderer()) {
+            logError("platform", "no view to draw into");
+        } else {
+            rc = headless_ ? runHeadless(options, events) : runWindow(options, events);
+            if (auto* view = dynamic_cast<WindowView*>(director->getView()))
+                lastWindow_ = WindowState{view->windowedWidth(), view->windowedHeight(), view->isFullscreen()};
+            if (options.onFinish) options.onFinish();
+        }
+        director->setFrameHook(nullptr);
+        director->setEventPump(nullptr);
+    }
+    // SDL resources go before SDL itself; the scene and the caches stay for the caller.
+    director->setRenderer(nullptr);
+    director->setAudio(nullptr);
+    director->setView(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(headless_ ? SDL_INIT_EVENTS : SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return rc;
+}
+
+int Application::runHeadless(const RunOptions& options, SdlEvents& events) {
+    Director* director = Director::getInstance();
+    for (int64_t frame = 0; !events.quitRequested() && !director->isEndRequested() &&
+                            (options.maxFrames < 0 || frame < options.maxFrames);
+         ++frame)
+        director->stepFrame(kHeadlessFrameTime);
+    return 0;
+}
+
+int Application::runWindow(const RunOptions& options, SdlEvents& events) {
+    Director* director = Director::getInstance();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto seconds = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+    double last = seconds();
+    double deadline = last;
+    for (int64_t frame = 0; !events.quitRequested() && !director->isEndRequested() &&
+                            (options.maxFrames < 0 || frame < options.maxFrames);
+         ++frame) {
+        if (!director->isAnimating()) {
+            // Background: sleep on the event queue; only the main-thread queue runs.
+            events.waitAndPollAll(kBackgroundWaitMs);
+            director->stepFrame(0.f);
+            last = deadline = seconds();
+            continue;
+        }
+        events.pollAll();
+        if (events.quitRequested()) break;
+        if (auto* audio = dynamic_cast<DeferredAudioPlayer*>(&director->getAudio())) audio->poll();
+        const double now = seconds();
+        const float dt = std::clamp(static_cast<float>(now - last), 0.f, kMaxFrameTime);
+        last = now;
+        director->stepFrame(dt);
+
+        // Never faster than the animation interval: an application may move by frames, not seconds.
+        const double interval = director->getAnimationInterval();
+        deadline += interval;
+        const double after = seconds();
+        if (after > deadline + interval) {
+            deadline = after;  // fell behind (a long frame): start a fresh schedule
+            continue;
+        }
+        const double wait = deadline - after;
+        // With vsync the present already waited; sleep only when the display runs faster.
+        Renderer* renderer = director->getRenderer();
+        const double minSleep = renderer && renderer->hasVsync() ? 0.002 : 0.0;
+        if (wait > minSleep) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+    return 0;
+}
+
+} // namespace kite

@@ -1,0 +1,643 @@
+// The desktop backend's renderer: SDL2 (SDL_RenderGeometry on a GPU, blits on the software
+// renderer); see Renderer.h.
+#include "engine/media/Renderer.h"
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+#include <cmath>
+#include <cctype>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/base/Log.h"
+#include "engine/platform/sdl/DrawnPictureCache.h"
+#include "engine/media/Texture.h"
+#include "engine/media/TextureCache.h"
+#include "engine/platform/sdl/GpuDevices.h"
+#include "engine/scene/Node.h"
+
+namespace kite {
+
+struct Renderer::Batch {
+    // Opaque copies of the frame so far, for the skipped clear (reused frame to frame).
+    std::vector<SDL_Rect> coverScratch;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_Texture* texture = nullptr;
+    std::vector<SDL_Rect> clips;
+    // Design points (y up) to target pixels (y down), set at the start of each frame.
+    Affine designToTarget;
+    float targetW = 0, targetH = 0;
+    std::unordered_set<Texture*> textures;
+    // SDL's software renderer: quads are blitted (see drawQuad).
+    bool software = false;
+    // The picture of the current run of quads (batchesDrawn counts runs).
+    const void* runTexture = nullptr;
+    bool runStarted = false;
+    // Window targets: a copy of the last frame, read before present once anyone asked for it.
+    SDL_Surface* kept = nullptr;
+    bool keepFrames = false;
+    // Software targets: pictures kept as drawn (scaled, tinted, turned).
+    std::unique_ptr<DrawnPictureCache> looks;
+    bool useLooks = true;
+    // Software targets: the clear waits for the first draw that is not an opaque upright copy;
+    // when those copies cover the whole target it is skipped (they overwrite every pixel).
+    bool clearPending = false;
+    struct OpaqueCopy {
+        SDL_Texture* texture;
+        SDL_Surface* direct;   // blitted straight when set
+        SDL_Rect src;
+        SDL_FRect dst;
+        Uint8 r, g, b;
+    };
+    std::vector<OpaqueCopy> opaqueCopies;
+};
+
+namespace {
+
+Uint8 toByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+bool emptyRect(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+} // namespace
+
+Renderer::Renderer() : batch_(std::make_unique<Batch>()) {
+    batch_->vertices.reserve(4 * 1024);
+    batch_->indices.reserve(6 * 1024);
+}
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        logError("media", "offscreen target of %d x %d pixels refused", width, height);
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, Texture::kPixelFormat);
+    if (!surface) {
+        logError("media", "offscreen surface cannot be made: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    if (!sdl) {
+        logError("media", "software renderer cannot be made: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    renderer->renderer_ = sdl;
+    renderer->surface_ = surface;
+    renderer->batch_->software = true;
+    renderer->batch_->looks = std::make_unique<DrawnPictureCache>(sdl);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    return renderer;
+}
+
+namespace {
+
+// The name of the OpenGL implementation behind an SDL renderer, or "" when it is not OpenGL.
+std::string glRendererName(SDL_Renderer* sdl) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdl, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return "";
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+} // namespace
+
+bool Renderer::isSoftwareGl(const std::string& glRenderer) {
+    std::string lower = glRenderer;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
+}
+
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, RendererChoice choice) {
+    if (!window) return nullptr;
+    // Stretched pictures look better filtered than blocky.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Renderer* sdl = nullptr;
+    if (choice == RendererChoice::Automatic && !hasGpuDevice()) {
+        logf("media", "no GPU device: drawing in software");
+        choice = RendererChoice::Software;
+    }
+    if (choice != RendererChoice::Software) {
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!sdl) logWarning("media", "no accelerated renderer (%s); drawing in software", SDL_GetError());
+    }
+    if (sdl && choice == RendererChoice::Automatic) {
+        const std::string gl = glRendererName(sdl);
+        if (isSoftwareGl(gl)) {
+            logf("media", "OpenGL is %s, a software rasteriser: drawing in software", gl.c_str());
+            SDL_DestroyRenderer(sdl);
+            sdl = nullptr;
+        }
+    }
+    if (!sdl) {
+        // NOTE: without this SDL backs the window surface itself with OpenGL (on a software
+        // rasteriser that alone costs most of a core).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl) {
+        logError("media", "no renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    renderer->renderer_ = sdl;
+    renderer->window_ = window;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdl, &info) == 0) {
+        renderer->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        renderer->batch_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        logf("media", "window renderer: %s%s", info.name, renderer->vsync_ ? ", vsync" : "");
+    }
+    if (renderer->batch_->software) renderer->batch_->looks = std::make_unique<DrawnPictureCache>(sdl);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    return renderer;
+}
+
+bool Renderer::isSoftware() const { return batch_->software; }
+
+Renderer::~Renderer() {
+    // Our textures die with the SDL renderer: tell their pictures first.
+    std::vector<Texture*> textures(batch_->textures.begin(), batch_->textures.end());
+    for (Texture* t : textures) t->invalidate();
+    if (batch_->kept) SDL_FreeSurface(batch_->kept);
+    batch_->looks.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Renderer::trackTexture(Texture* t) { batch_->textures.insert(t); }
+
+void Renderer::forgetTexture(Texture* t) { batch_->textures.erase(t); }
+
+int Renderer::targetWidth() const {
+    if (surface_) return surface_->w;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int Renderer::targetHeight() const {
+    if (surface_) return surface_->h;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void Renderer::renderFrame(Node* root) {
+    Batch& b = *batch_;
+    quads_ = batches_ = 0;
+    b.runStarted = false;
+    b.runTexture = nullptr;
+    b.targetW = static_cast<float>(targetWidth());
+    b.targetH = static_cast<float>(targetHeight());
+    const SDL_Rect viewport = pictureRect();
+    const Size design = Director::getInstance()->getVisibleSize();
+    const float sx = design.width > 0 ? static_cast<float>(viewport.w) / design.width : 1.f;
+    const float sy = design.height > 0 ? static_cast<float>(viewport.h) / design.height : 1.f;
+    b.designToTarget = Affine{sx, 0, 0, -sy, static_cast<float>(viewport.x), static_cast<float>(viewport.y + viewport.h)};
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    b.opaqueCopies.clear();
+    if (b.looks) b.looks->newFrame();
+    // The clear also paints the bars around a letterboxed picture.
+    b.clearPending = b.software;
+    if (!b.clearPending) clearTarget();
+    if (viewport.w != static_cast<int>(b.targetW) || viewport.h != static_cast<int>(b.targetH)) {
+        // Nothing of the scene may spill onto the bars (and no copy is held back to skip the
+        // clear: it would not cover them).
+        b.clips.push_back(viewport);
+        SDL_RenderSetClipRect(renderer_, &viewport);
+    }
+    if (root) {
+        visit(root, Affine{}, 1.f, 1.f, 1.f, 1.f);
+        root->drawOverlay(*this);
+    }
+    flush();
+    settleClear();
+    b.clips.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+
+    if (window_ && b.keepFrames) {
+        const int w = static_cast<int>(b.targetW), h = static_cast<int>(b.targetH);
+        if (!b.kept || b.kept->w != w || b.kept->h != h) {
+            if (b.kept) SDL_FreeSurface(b.kept);
+            b.kept = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        }
+        if (b.kept) SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, b.kept->pixels, b.kept->pitch);
+    }
+    // Also runs the queued commands of the software renderer into the offscreen surface.
+    SDL_RenderPresent(renderer_);
+    ++frames_;
+}
+
+SDL_Rect Renderer::pictureRect() const {
+    const Batch& b = *batch_;
+    const View* view = Director::getInstance()->getView();
+    if (!view) return SDL_Rect{0, 0, static_cast<int>(b.targetW), static_cast<int>(b.targetH)};
+    const Rect vp = view->viewportIn(Size(b.targetW, b.targetH));
+    // Whole pixels: the picture's edge and its clip must meet without a seam.
+    const int x = static_cast<int>(std::lround(vp.origin.x)), y = static_cast<int>(std::lround(vp.origin.y));
+    const int w = static_cast<int>(std::lround(vp.origin.x + vp.size.width)) - x;
+    const int h = static_cast<int>(std::lround(vp.origin.y + vp.size.height)) - y;
+    return SDL_Rect{x, y, w, h};
+}
+
+size_t Renderer::clipDepth() const { return batch_->clips.size(); }
+
+bool Renderer::onTarget(const Vec2* corners) const {
+    const Batch& bt = *batch_;
+    // The visible area: the target, or the innermost clip.
+    if (bt.clips.empty()) return quadWithin(corners, 0, 0, bt.targetW, bt.targetH);
+    const SDL_Rect& clip = bt.clips.back();
+    if (emptyRect(clip)) return false;
+    return quadWithin(corners, static_cast<float>(clip.x), static_cast<float>(clip.y),
+                      static_cast<float>(clip.x + clip.w), static_cast<float>(clip.y + clip.h));
+}
+
+void Renderer::countRun(const void* tex) {
+    Batch& bt = *batch_;
+    if (bt.runStarted && tex == bt.runTexture) return;
+    bt.runStarted = true;
+    bt.runTexture = tex;
+    ++batches_;
+}
+
+void Renderer::pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g, float b,
+                            float a, bool fan) {
+    Batch& bt = *batch_;
+    if (tex != bt.texture && !bt.vertices.empty()) flush();
+    bt.texture = tex;
+    const SDL_Color color{toByte(r), toByte(g), toByte(b), toByte(a)};
+    const int base = static_cast<int>(bt.vertices.size());
+    for (int k = 0; k < 4; ++k) {
+        SDL_Vertex v;
+        v.position = SDL_FPoint{corners[k].x, corners[k].y};
+        v.color = color;
+        v.tex_coord = uv ? SDL_FPoint{uv[2 * k], uv[2 * k + 1]} : SDL_FPoint{0.f, 0.f};
+        bt.vertices.push_back(v);
+    }
+    if (!fan) {
+        for (int idx : {0, 1, 2, 0, 2, 3}) bt.indices.push_back(base + idx);
+    } else {
+        SDL_Vertex centre = bt.vertices[base];
+        centre.position = SDL_FPoint{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+        if (uv) centre.tex_coord = SDL_FPoint{(uv[0] + uv[4]) * 0.5f, (uv[1] + uv[5]) * 0.5f};
+        bt.vertices.push_back(centre);
+        for (int idx : {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0}) bt.indices.push_back(base + idx);
+    }
+}
+
+bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, float w, float h,
+                        float r, float g, float b, float a) {
+    // The node's x and y axes in target pixels; a skewed box cannot be a rotated blit.
+    const float sx = std::hypot(full.a, full.b), sy = std::hypot(full.c, full.d);
+    if (sx <= 0.f || sy <= 0.f || std::fabs(full.a * full.c + full.b * full.d) > 1e-3f * sx * sy) return false;
+    flush();
+    Batch& bt = *batch_;
+    int flip = SDL_FLIP_NONE;
+    float sxs = src.origin.x, sys = src.origin.y, sw = src.size.width, sh = src.size.height;
+    if (sw < 0) {
+        sxs += sw;
+        sw = -sw;
+        flip ^= SDL_FLIP_HORIZONTAL;
+    }
+    if (sh < 0) {
+        sys += sh;
+        sh = -sh;
+        flip ^= SDL_FLIP_VERTICAL;
+    }
+    const SDL_Rect srcRect{static_cast<int>(std::lround(sxs)), static_cast<int>(std::lround(sys)),
+                           static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
+    const Vec2 centre = full.apply({w * 0.5f, h * 0.5f});
+    const SDL_FRect dst{centre.x - w * sx * 0.5f, centre.y - h * sy * 0.5f, w * sx, h * sy};
+    // Upright on a y-down target means det < 0; det > 0 is a mirror image.
+    if (full.a * full.d - full.b * full.c > 0.f) flip ^= SDL_FLIP_VERTICAL;
+    const bool upright = full.b == 0.f && full.c == 0.f && full.a > 0.f;
+    const double angle = upright ? 0.0 : std::atan2(full.b, full.a) * 180.0 / 3.14159265358979323846;
+    const Uint8 cr = toByte(r), cg = toByte(g), cb = toByte(b), alpha = toByte(a);
+    // Turned about the middle of the whole pixels drawn, as the kept turned pictures are.
+    const SDL_FPoint pivot{std::floor(dst.w) * 0.5f, std::floor(dst.h) * 0.5f};
+
+    if (bt.looks && bt.useLooks) {
+        DrawnPictureCache::Look look;
+        look.picture = texture->serial();
+        look.srcX = static_cast<int16_t>(srcRect.x);
+        look.srcY = static_cast<int16_t>(srcRect.y);
+        look.srcW = static_cast<int16_t>(srcRect.w);
+        look.srcH = static_cast<int16_t>(srcRect.h);
+        // The software renderer truncates a destination to whole pixels.
+        const float dw = std::min(dst.w, 32000.f), dh = std::min(dst.h, 32000.f);
+        look.w = static_cast<int16_t>(dw);
+        look.h = static_cast<int16_t>(dh);
+        look.r = cr;
+        look.g = cg;
+        look.b = cb;
+        look.a = alpha;
+        look.flip = static_cast<uint8_t>(flip);
+        long step = std::lround(angle / 360.0 * DrawnPictureCache::kAngleSteps) % DrawnPictureCache::kAngleSteps;
+        if (step < 0) step += DrawnPictureCache::kAngleSteps;
+        look.angleStep = static_cast<uint16_t>(step);
+        const bool plain = look.w == srcRect.w && look.h == srcRect.h && (cr & cg & cb & alpha) == 255 &&
+                           flip == 0 && look.angleStep == 0;
+        if (!plain) {
+            if (DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, look)) {
+                const float bw = static_cast<float>(drawn->w), bh = static_cast<float>(drawn->h);
+                // SDL places a copy at the whole pixels its corner truncates to.
+                const SDL_FRect place =
+                    look.angleStep == 0
+                        ? SDL_FRect{dst.x, dst.y, bw, bh}
+                        : SDL_FRect{static_cast<float>(static_cast<int>(dst.x) - drawn->offsetX),
+                                    static_cast<float>(static_cast<int>(dst.y) - drawn->offsetY), bw, bh};
+                // Tint and opacity are in the kept picture.
+                const Uint8 mods[4] = {255, 255, 255, 255};
+                copy(nullptr, drawn->surface, nullptr, place, drawn->opaque, mods);
+                return true;
+            }
+            if (look.angleStep != 0 &&
+                (look.w != srcRect.w || look.h != srcRect.h || (cr & cg & cb & alpha) != 255 || flip)) {
+                // A ball still turning: at least its scaling and tint are done once, only the
+                // turn is left to SDL.
+                DrawnPictureCache::Look upright = look;
+                upright.angleStep = 0;
+                DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, upright);
+                if (drawn && bt.looks->textureOf(*drawn)) {
+                    settleClear();
+                    SDL_SetTextureAlphaMod(drawn->texture, 255);
+                    SDL_SetTextureBlendMode(drawn->texture, SDL_BLENDMODE_BLEND);
+                    const SDL_FRect place{dst.x, dst.y, static_cast<float>(drawn->w), static_cast<float>(drawn->h)};
+                    SDL_RenderCopyExF(renderer_, drawn->texture, nullptr, &place, angle, &pivot, SDL_FLIP_NONE);
+                    return true;
+                }
+            }
+        }
+    }
+
+    if (upright && flip == SDL_FLIP_NONE) {
+        const Uint8 mods[4] = {cr, cg, cb, alpha};
+        // Unscaled, untinted and unfaded: blitted straight from the picture.
+        const bool plainCopy = (cr & cg & cb & alpha) == 255 && static_cast<int>(dst.w) == srcRect.w &&
+                               static_cast<int>(dst.h) == srcRect.h;
+        SDL_Surface* direct = plainCopy ? texture->blitSurface() : nullptr;
+        // Only what SDL's renderer draws needs the picture as a texture.
+        SDL_Texture* tex = direct ? nullptr : texture->sdlTextureFor(*this);
+        if (direct || tex) copy(tex, direct, &srcRect, dst, texture->isOpaque(), mods);
+    } else {
+        SDL_Texture* tex = texture->sdlTextureFor(*this);
+        if (!tex) return true;
+        settleClear();
+        SDL_SetTextureColorMod(tex, cr, cg, cb);
+        SDL_SetTextureAlphaMod(tex, alpha);
+        SDL_SetTextureBlendMode(tex, texture->isOpaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyExF(renderer_, tex, &srcRect, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+    }
+    return true;
+}
+
+void Renderer::copy(SDL_Texture* tex, SDL_Surface* direct, const SDL_Rect* src, const SDL_FRect& dst, bool opaque,
+                    const Uint8* rgba) {
+    Batch& bt = *batch_;
+    // Nothing to blend with: copied straight, the fastest blit there is.
+    const bool copyOnly = opaque && rgba[3] == 255;
+    if (bt.clearPending && copyOnly && bt.clips.empty()) {
+        SDL_Rect whole{0, 0, 0, 0};
+        if (direct) whole = SDL_Rect{0, 0, direct->w, direct->h};
+        else SDL_QueryTexture(tex, nullptr, nullptr, &whole.w, &whole.h);
+        bt.opaqueCopies.push_back({tex, direct, src ? *src : whole, dst, rgba[0], rgba[1], rgba[2]});
+        return;
+    }
+    settleClear();
+    if (direct) {
+        blitDirect(direct, src, dst);
+        return;
+    }
+    SDL_SetTextureColorMod(tex, rgba[0], rgba[1], rgba[2]);
+    SDL_SetTextureAlphaMod(tex, rgba[3]);
+    SDL_SetTextureBlendMode(tex, copyOnly ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer_, tex, src, &dst);
+}
+
+void Renderer::blitDirect(SDL_Surface* picture, const SDL_Rect* src, const SDL_FRect& dst) {
+    Batch& bt = *batch_;
+    SDL_Surface* target = surface_ ? surface_ : SDL_GetWindowSurface(window_);
+    if (!target) return;
+    // What the renderer has queued goes first; the clip is the renderer's own.
+    SDL_RenderFlush(renderer_);
+    if (bt.clips.empty()) SDL_SetClipRect(target, nullptr);
+    else SDL_SetClipRect(target, &bt.clips.back());
+    // Whole pixels, as the renderer truncates them.
+    SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    SDL_Rect from = src ? *src : SDL_Rect{0, 0, picture->w, picture->h};
+    SDL_BlitSurface(picture, &from, target, &to);
+}
+
+void Renderer::clearTarget() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    ++clears_;
+}
+
+void Renderer::settleClear() {
+    Batch& bt = *batch_;
+    if (!bt.clearPending) return;
+    bt.clearPending = false;
+    // The pixels each copy writes: the software renderer truncates its destination.
+    std::vector<SDL_Rect>& rects = batch_->coverScratch;
+    rects.clear();
+    for (const Batch::OpaqueCopy& c : bt.opaqueCopies)
+        rects.push_back(SDL_Rect{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                                 static_cast<int>(c.dst.h)});
+    if (!covers(rects, static_cast<int>(bt.targetW), static_cast<int>(bt.targetH))) clearTarget();
+    // The pictures' modulation may have changed since: each copy sets its own again.
+    for (const Batch::OpaqueCopy& c : bt.opaqueCopies) {
+        if (c.direct) {
+            blitDirect(c.direct, &c.src, c.dst);
+            continue;
+        }
+        SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
+    }
+    bt.opaqueCopies.clear();
+}
+
+bool Renderer::covers(const std::vector<SDL_Rect>& rects, int width, int height) {
+    if (rects.empty() || width <= 0 || height <= 0) return false;
+    // Bands between the rectangles' top and bottom edges; in each band the rectangles that span
+    // it must leave no gap from 0 to width.
+    std::vector<int> ys{0, height};
+    for (const SDL_Rect& r : rects) {
+        ys.push_back(std::clamp(r.y, 0, height));
+        ys.push_back(std::clamp(r.y + r.h, 0, height));
+    }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<std::pair<int, int>> spans;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        const int top = ys[i], bottom = ys[i + 1];
+        spans.clear();
+        for (const SDL_Rect& r : rects)
+            if (r.w > 0 && r.y <= top && r.y + r.h >= bottom) spans.emplace_back(r.x, r.x + r.w);
+        std::sort(spans.begin(), spans.end());
+        int reached = 0;
+        for (const auto& [from, to] : spans) {
+            if (from > reached) break;
+            reached = std::max(reached, to);
+        }
+        if (reached < width) return false;
+    }
+    return true;
+}
+
+void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& world, float w, float h, float r,
+                        float g, float b, float a) {
+    if (a <= 0.f) return;
+    Rect src = texRect;
+    if (!texture) {
+        texture = Director::getInstance()->getTextureCache().placeholder();
+        if (!texture) return;
+        src = Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height);
+    }
+    if (texture->pixelsWide() <= 0 || texture->pixelsHigh() <= 0) return;
+    const Affine full = batch_->designToTarget * world;
+    // Corners counter-clockwise from the node's bottom-left.
+    const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
+    if (!onTarget(corners)) return;
+    // NOTE: SDL's software triangle filler reads outside the texture on quads that cross the
+    // target's edge (and is ten times slower than a blit), so the software target blits.
+    if (batch_->software) {
+        ++quads_;
+        countRun(texture);
+        if (blitQuad(texture, src, full, w, h, r, g, b, a)) return;
+    }
+    SDL_Texture* tex = texture->sdlTextureFor(*this);
+    if (!tex) return;
+    if (!batch_->software) {
+        ++quads_;
+        countRun(tex);
+    }
+    const float tw = static_cast<float>(texture->pixelsWide()), th = static_cast<float>(texture->pixelsHigh());
+    const float u0 = src.origin.x / tw, u1 = (src.origin.x + src.size.width) / tw;
+    // Texture space runs downwards: the node's bottom edge is the rectangle's lower edge.
+    const float vBottom = (src.origin.y + src.size.height) / th, vTop = src.origin.y / th;
+    const float uv[8] = {u0, vBottom, u1, vBottom, u1, vTop, u0, vTop};
+    // A skewed quad on the software target: four triangles keep SDL from treating it as a blit.
+    pushVertices(tex, corners, uv, r, g, b, a, batch_->software);
+}
+
+void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g, float b, float a) {
+    if (a <= 0.f) return;
+    const Affine full = batch_->designToTarget * world;
+    const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
+    if (!onTarget(corners)) return;
+    ++quads_;
+    countRun(nullptr);
+    if (batch_->software && full.b == 0.f && full.c == 0.f) {
+        flush();
+        settleClear();
+        const float x0 = std::min(corners[0].x, corners[2].x), y0 = std::min(corners[0].y, corners[2].y);
+        const SDL_FRect rect{x0, y0, std::fabs(corners[2].x - corners[0].x), std::fabs(corners[2].y - corners[0].y)};
+        SDL_SetRenderDrawColor(renderer_, toByte(r), toByte(g), toByte(b), toByte(a));
+        SDL_RenderFillRectF(renderer_, &rect);
+        return;
+    }
+    // Untextured triangles read no texture: safe on every target.
+    pushVertices(nullptr, corners, nullptr, r, g, b, a, false);
+}
+
+void Renderer::pushClip(const Affine& world, float w, float h) {
+    flush();
+    // Held opaque copies were placed for the unclipped target.
+    settleClear();
+    Batch& b = *batch_;
+    const Affine full = b.designToTarget * world;
+    const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
+    int x0, y0, x1, y1;
+    clipPixels(corners, b.targetW, b.targetH, x0, y0, x1, y1);
+    SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    if (!b.clips.empty()) {
+        SDL_Rect inter;
+        if (!SDL_IntersectRect(&rect, &b.clips.back(), &inter)) inter = SDL_Rect{0, 0, 0, 0};
+        rect = inter;
+    }
+    b.clips.push_back(rect);
+    if (!emptyRect(rect)) SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void Renderer::popClip() {
+    Batch& b = *batch_;
+    if (b.clips.empty()) return;
+    flush();
+    b.clips.pop_back();
+    if (b.clips.empty() || emptyRect(b.clips.back()))
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    else
+        SDL_RenderSetClipRect(renderer_, &b.clips.back());
+}
+
+void Renderer::flush() {
+    Batch& b = *batch_;
+    if (b.vertices.empty()) return;
+    settleClear();
+    SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
+                       b.indices.data(), static_cast<int>(b.indices.size()));
+    b.vertices.clear();
+    b.indices.clear();
+}
+
+void Renderer::setPictureCaching(bool on) {
+    batch_->useLooks = on;
+    if (!on && batch_->looks) batch_->looks->clear();
+}
+
+size_t Renderer::cachedPictureBytes() const { return batch_->looks ? batch_->looks->bytes() : 0; }
+
+uint64_t Renderer::cachedPicturesMade() const { return batch_->looks ? batch_->looks->made() : 0; }
+
+SDL_Surface* Renderer::lastFrame() {
+    if (surface_) return surface_;
+    Batch& b = *batch_;
+    if (!b.keepFrames) {
+        // First request on a window: read what is there now, keep every frame from now on.
+        b.keepFrames = true;
+        const int w = targetWidth(), h = targetHeight();
+        if (b.kept) SDL_FreeSurface(b.kept);
+        b.kept = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (b.kept) SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, b.kept->pixels, b.kept->pitch);
+    }
+    return b.kept;
+}
+
+bool Renderer::saveScreenshot(const std::string& path) {
+    SDL_Surface* frame = lastFrame();
+    if (!frame) {
+        logError("media", "screenshot %s: no frame to save", path.c_str());
+        return false;
+    }
+    if (IMG_SavePNG(frame, path.c_str()) != 0) {
+        logError("media", "screenshot %s cannot be written: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+Color4B Renderer::pixelAt(int x, int y) {
+    SDL_Surface* frame = lastFrame();
+    if (!frame || x < 0 || y < 0 || x >= frame->w || y >= frame->h) return Color4B{0, 0, 0, 0};
+    const auto* row = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch;
+    Uint32 pixel;
+    std::memcpy(&pixel, row + x * 4, sizeof pixel);
+    Color4B c;
+    SDL_GetRGBA(pixel, frame->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+} // namespace kite

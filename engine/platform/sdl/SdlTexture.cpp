@@ -1,0 +1,140 @@
+// The desktop backend's pictures: SDL surfaces in one pixel layout, with their SDL textures.
+#include "engine/media/Texture.h"
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstring>
+#include <new>
+#include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/media/Renderer.h"
+
+namespace kite {
+
+static_assert(Texture::kPixelFormat == SDL_PIXELFORMAT_ARGB8888);
+
+struct Texture::Native {
+    SDL_Surface* surface = nullptr;
+    SDL_Surface* coded = nullptr;
+    SDL_Texture* texture = nullptr;
+    // Back-reference to the renderer that made texture; it drops our texture when it goes.
+    Renderer* owner = nullptr;
+    mutable signed char opaque = -1;  // -1 not yet known
+};
+
+Texture::Texture() : native_(std::make_unique<Native>()) {}
+
+Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& name) {
+    if (!surface) return nullptr;
+    // One pixel layout for every picture keeps pixel reads and blending uniform.
+    if (surface->format->format != kPixelFormat) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, kPixelFormat, 0);
+        SDL_FreeSurface(surface);
+        if (!converted) {
+            logWarning("media", "picture %s cannot be converted: %s", name.c_str(), SDL_GetError());
+            return nullptr;
+        }
+        surface = converted;
+    }
+    auto* texture = new (std::nothrow) Texture();
+    if (!texture) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    texture->describe(name, surface->w, surface->h);
+    texture->native_->surface = surface;
+    texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::createFromPixels(const uint8_t* rgba, int width, int height, const std::string& name) {
+    if (!rgba || width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, rgba + size_t(y) * width * 4,
+                    size_t(width) * 4);
+    return createFromSurface(surface, name);
+}
+
+Texture* Texture::createFromFile(const std::string& path, const std::string& name, std::string& error) {
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        error = IMG_GetError();
+        return nullptr;
+    }
+    Texture* texture = createFromSurface(surface, name);
+    if (!texture) error = "out of memory";
+    return texture;
+}
+
+Texture::~Texture() {
+    invalidate();
+    if (native_->coded) SDL_FreeSurface(native_->coded);
+    if (native_->surface) SDL_FreeSurface(native_->surface);
+}
+
+SDL_Surface* Texture::surface() const { return native_->surface; }
+
+SDL_Texture* Texture::sdlTexture() {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    return renderer ? sdlTextureFor(*renderer) : nullptr;
+}
+
+SDL_Texture* Texture::sdlTextureFor(Renderer& renderer) {
+    Native& n = *native_;
+    if (n.texture && n.owner == &renderer) return n.texture;
+    invalidate();
+    if (!n.surface || !renderer.sdl()) return nullptr;
+    n.texture = SDL_CreateTextureFromSurface(renderer.sdl(), n.surface);
+    if (!n.texture) {
+        logWarning("media", "picture %s cannot be made a texture: %s", name_.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(n.texture, SDL_BLENDMODE_BLEND);
+    n.owner = &renderer;
+    renderer.trackTexture(this);
+    return n.texture;
+}
+
+SDL_Surface* Texture::blitSurface() {
+    Native& n = *native_;
+    if (!n.surface) return nullptr;
+    if (isOpaque()) {
+        SDL_SetSurfaceBlendMode(n.surface, SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceColorMod(n.surface, 255, 255, 255);
+        SDL_SetSurfaceAlphaMod(n.surface, 255);
+        return n.surface;
+    }
+    if (!n.coded) {
+        n.coded = SDL_DuplicateSurface(n.surface);
+        if (!n.coded) return nullptr;
+        SDL_SetSurfaceBlendMode(n.coded, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceRLE(n.coded, 1);
+    }
+    return n.coded;
+}
+
+bool Texture::allOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & 0xff000000u) != 0xff000000u) return false;
+    }
+    return true;
+}
+
+bool Texture::isOpaque() const {
+    if (native_->opaque < 0) native_->opaque = allOpaque(native_->surface) ? 1 : 0;
+    return native_->opaque != 0;
+}
+
+void Texture::invalidate() {
+    Native& n = *native_;
+    if (!n.texture) return;
+    if (n.owner) n.owner->forgetTexture(this);
+    SDL_DestroyTexture(n.texture);
+    n.texture = nullptr;
+    n.owner = nullptr;
+}
+
+} // namespace kite

@@ -1,0 +1,345 @@
+// The browser backend of the application: the page's canvas is the view, the browser drives
+// the frames (requestAnimationFrame, held to the Director's 60 per second on faster displays,
+// dt measured as on the desktop), html5 events are the input, and the page going hidden is the
+// background. The page's shell sizes the canvas; the view follows its size every frame.
+#include "engine/app/Application.h"
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <vector>
+#include <memory>
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/audio/SilentAudioPlayer.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/media/Renderer.h"
+#include "engine/platform/web/WebAudioPlayer.h"
+#include "engine/platform/web/WebGamepads.h"
+#include "engine/platform/web/WebStorage.h"
+
+namespace kite {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// Where applications keep their data in the page's file system (XDG_DATA_HOME).
+constexpr const char* kDataRoot = "/home/web_user/.local/share";
+constexpr float kMaxFrameTime = 0.25f;
+// A display tick this much early still counts as the next frame (rAF jitter).
+constexpr double kPacingSlackMs = 2.0;
+
+// Browser touches (identifier) to engine touches (1, 2, ...; 0 is the mouse), and where each is.
+struct PageInput {
+    std::map<long, int> fingers;
+    std::map<int, Vec2> at;
+    bool mouseDown = false;
+    Vec2 mouseAt;
+
+    int idFor(long finger) {
+        if (auto it = fingers.find(finger); it != fingers.end()) return it->second;
+        int id = 1;
+        while (at.count(id)) ++id;
+        fingers[finger] = id;
+        return id;
+    }
+    void cancelAll(EventDispatcher& events) {
+        if (mouseDown) {
+            mouseDown = false;
+            events.touchCancelled(0, mouseAt);
+        }
+        const std::map<int, Vec2> held = at;
+        fingers.clear();
+        at.clear();
+        for (const auto& [id, where] : held) events.touchCancelled(id, where);
+    }
+};
+
+struct Loop {
+    Application* app = nullptr;
+    RunOptions options;
+    PageInput input;
+    WebGamepads pads;
+    web::WebStorage storage{kDataRoot};
+    double last = 0;
+    int64_t frame = 0;
+};
+
+Loop* g_loop = nullptr;
+
+// Milliseconds of work of the recent frames (the benchmark reads them).
+struct FrameTimes {
+    static constexpr size_t kKept = 1024;
+    double ms[kKept] = {};
+    size_t count = 0;
+    void add(double v) { ms[count++ % kKept] = v; }
+};
+FrameTimes g_frameTimes;
+
+// CSS pixels relative to the canvas into design points.
+Vec2 toDesign(double cssX, double cssY) {
+    View* view = Director::getInstance()->getView();
+    if (!view) return {};
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    const Size frame = view->getFrameSize();
+    const float px = cssW > 0 ? static_cast<float>(cssX * frame.width / cssW) : 0.f;
+    const float py = cssH > 0 ? static_cast<float>(cssY * frame.height / cssH) : 0.f;
+    return view->frameToDesign(px, py);
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    if (!g_loop) return EM_FALSE;
+    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+    PageInput& in = g_loop->input;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const Vec2 at = toDesign(static_cast<double>(t.targetX), static_cast<double>(t.targetY));
+        const bool known = in.fingers.count(t.identifier) != 0;
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            if (known) continue;
+            const int id = in.idFor(t.identifier);
+            in.at[id] = at;
+            events.touchBegan(id, at);
+        } else if (known) {
+            const int id = in.fingers[t.identifier];
+            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                in.at[id] = at;
+                events.touchMoved(id, at);
+                continue;
+            }
+            in.fingers.erase(t.identifier);
+            in.at.erase(id);
+            if (type == EMSCRIPTEN_EVENT_TOUCHEND) events.touchEnded(id, at);
+            else events.touchCancelled(id, at);
+        }
+    }
+    // Handled here: no scrolling, zooming or mouse events made up from the touch.
+    return EM_TRUE;
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (!g_loop) return EM_FALSE;
+    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+    PageInput& in = g_loop->input;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        if (e->button != 0) return EM_TRUE;
+        // Released outside the canvas: that press ended there.
+        if (in.mouseDown) events.touchEnded(0, in.mouseAt);
+        in.mouseDown = true;
+        in.mouseAt = toDesign(static_cast<double>(e->targetX), static_cast<double>(e->targetY));
+        events.touchBegan(0, in.mouseAt);
+    } else if (in.mouseDown) {
+        if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button != 0) return EM_TRUE;
+        in.mouseAt = toDesign(static_cast<double>(e->targetX), static_cast<double>(e->targetY));
+        if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+            events.mouseMoved(in.mouseAt);
+            events.touchMoved(0, in.mouseAt);
+        } else {
+            in.mouseDown = false;
+            events.touchEnded(0, in.mouseAt);
+        }
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        // The pointer without a button: steering by pointing, and hovering.
+        in.mouseAt = toDesign(static_cast<double>(e->targetX), static_cast<double>(e->targetY));
+        events.mouseMoved(in.mouseAt);
+    }
+    return EM_TRUE;
+}
+
+// Wheel notches as the desktop counts them: up and right positive.
+EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void*) {
+    if (!g_loop) return EM_FALSE;
+    const double perNotch = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : e->deltaMode == DOM_DELTA_LINE ? 3.0 : 1.0;
+    const Vec2 at = toDesign(static_cast<double>(e->mouse.targetX), static_cast<double>(e->mouse.targetY));
+    Director::getInstance()->getEventDispatcher().mouseScrolled(
+        at, Vec2(static_cast<float>(e->deltaX / perNotch), static_cast<float>(-e->deltaY / perNotch)));
+    return EM_TRUE;
+}
+
+// The engine's key for a browser key name; letters by the character they type, as the desktop's.
+KeyCode keyFor(const std::string& k) {
+    static const std::map<std::string, KeyCode> kKeys = {
+        {"Escape", KeyCode::Escape},   {"GoBack", KeyCode::Back},      {"BrowserBack", KeyCode::Back},
+        {"Enter", KeyCode::Enter},     {" ", KeyCode::Space},          {"Tab", KeyCode::Tab},
+        {"F11", KeyCode::F11},         {"ArrowLeft", KeyCode::Left},   {"ArrowRight", KeyCode::Right},
+        {"ArrowUp", KeyCode::Up},      {"ArrowDown", KeyCode::Down},
+    };
+    if (auto it = kKeys.find(k); it != kKeys.end()) return it->second;
+    if (k.size() == 1 && std::isalpha(static_cast<unsigned char>(k[0])))
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (std::tolower(static_cast<unsigned char>(k[0])) - 'a'));
+    return KeyCode::Other;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    if (!g_loop || e->repeat) return EM_FALSE;
+    // The browser keeps its own keys: shortcuts, F11 (its full screen), reload, developer tools.
+    if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+    const KeyCode key = keyFor(e->key);
+    if (key == KeyCode::Other || key == KeyCode::F11) return EM_FALSE;
+    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) events.keyPressed(key);
+    else events.keyReleased(key);
+    // Taken: no scrolling by arrows or space, no focus change by tab.
+    return EM_TRUE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (!g_loop) return EM_FALSE;
+    if (e->hidden) {
+        g_loop->input.cancelAll(Director::getInstance()->getEventDispatcher());
+        g_loop->app->leaveWindow();
+        g_loop->app->enterBackground();
+    } else {
+        g_loop->app->enterForeground();
+    }
+    return EM_FALSE;
+}
+
+// Held upright the page shows the "turn your phone" notice instead of the game: the player has
+// left it as surely as when the page goes hidden.
+EM_BOOL onResize(int, const EmscriptenUiEvent* e, void*) {
+    if (g_loop && e->windowInnerHeight > e->windowInnerWidth) {
+        g_loop->input.cancelAll(Director::getInstance()->getEventDispatcher());
+        g_loop->app->leaveWindow();
+    }
+    return EM_FALSE;
+}
+
+// Another window took the focus: as on the desktop, a running match pauses.
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
+    if (!g_loop) return EM_FALSE;
+    g_loop->input.cancelAll(Director::getInstance()->getEventDispatcher());
+    g_loop->app->leaveWindow();
+    return EM_FALSE;
+}
+
+void syncFrameSize() {
+    View* view = Director::getInstance()->getView();
+    if (!view) return;
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size(kCanvas, &w, &h);
+    const Size size(static_cast<float>(w), static_cast<float>(h));
+    if (w > 0 && h > 0 && (size.width != view->getFrameSize().width || size.height != view->getFrameSize().height))
+        view->setFrameSize(size);
+}
+
+void runFrame(void*) {
+    Loop& loop = *g_loop;
+    Director* director = Director::getInstance();
+    if (director->isEndRequested() || (loop.options.maxFrames >= 0 && loop.frame >= loop.options.maxFrames)) {
+        emscripten_cancel_main_loop();
+        if (loop.options.onFinish) loop.options.onFinish();
+        // A page cannot close itself: the page's shell says the game has ended.
+        EM_ASM({ if (Module.onGameEnded) Module.onGameEnded(); });
+        return;
+    }
+    const double now = emscripten_get_now();
+    if (!director->isAnimating()) {
+        // Background: only the main-thread queue runs.
+        director->stepFrame(0.f);
+        loop.last = now;
+        return;
+    }
+    // Never faster than the animation interval: the game moves by frames, not by seconds.
+    if (now - loop.last < director->getAnimationInterval() * 1000.0 - kPacingSlackMs) return;
+    const float dt = std::clamp(static_cast<float>((now - loop.last) / 1000.0), 0.f, kMaxFrameTime);
+    loop.last = now;
+    syncFrameSize();
+    loop.pads.poll(director->getEventDispatcher());
+    director->stepFrame(dt);
+    // What the frame wrote is in the browser's storage before the next one.
+    loop.storage.sync();
+    g_frameTimes.add(emscripten_get_now() - now);
+    ++loop.frame;
+}
+
+std::unique_ptr<AudioPlayer> openAudio() {
+    if (std::unique_ptr<WebAudioPlayer> player = WebAudioPlayer::open()) return player;
+    return std::make_unique<SilentAudioPlayer>();
+}
+
+} // namespace
+
+// The work time of the frames since the last call (at most the last 1024): count, mean, 95th
+// percentile and worst, in milliseconds, and the last frame's quads and draw calls, as JSON; for
+// the benchmark.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kite_frame_stats_json() {
+    static char text[200];
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    const unsigned long long quads = renderer ? renderer->quadsDrawn() : 0;
+    const unsigned long long batches = renderer ? renderer->batchesDrawn() : 0;
+    const size_t n = std::min(g_frameTimes.count, FrameTimes::kKept);
+    std::vector<double> ms(g_frameTimes.ms, g_frameTimes.ms + n);
+    g_frameTimes.count = 0;
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    std::snprintf(text, sizeof text,
+                  "{\"frames\": %zu, \"meanMs\": %.3f, \"p95Ms\": %.3f, \"maxMs\": %.3f, \"quads\": %llu, "
+                  "\"drawCalls\": %llu}",
+                  n, n ? sum / static_cast<double>(n) : 0.0, n ? ms[std::min(n - 1, (n * 95) / 100)] : 0.0,
+                  n ? ms.back() : 0.0, quads, batches);
+    return text;
+}
+
+// The canvas's context is made with what the 2D drawing needs (no depth, no stencil).
+void Application::setGLContextAttrs(const GLContextAttrs&) {}
+
+View* Application::createView(const std::string& name, const Rect&, float) {
+    Director* director = Director::getInstance();
+    std::unique_ptr<Renderer> renderer = Renderer::createForCanvas(kCanvas);
+    if (!renderer) return nullptr;
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size(kCanvas, &w, &h);
+    auto* view = new View(name, Size(static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))));
+    director->setRenderer(std::move(renderer));
+    director->setAudio(openAudio());
+    return view;
+}
+
+int Application::run(const RunOptions& options) {
+    headless_ = false;
+    background_ = false;
+    Director* director = Director::getInstance();
+    director->setFrameHook(options.frameHook);
+    director->setDrawEveryFrame(true);
+    // The loop outlives this call: the page runs it until it is closed.
+    g_loop = new Loop();
+    g_loop->app = this;
+    g_loop->options = options;
+    // The store opens while the application launches: its files must be back by then.
+    g_loop->storage.restore();
+    initGLContextAttrs();
+    if (!applicationDidFinishLaunching()) {
+        logError("platform", "the application did not launch");
+        return 1;
+    }
+    if (!director->getView())
+        director->setView(std::unique_ptr<View>(createView("kite", Rect(0, 0, 1024, 576), 1.f)));
+    if (!director->getView() || !director->getRenderer()) {
+        logError("platform", "no view to draw into");
+        return 1;
+    }
+    g_loop->last = emscripten_get_now();
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, onTouch);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
+    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(kCanvas, nullptr, EM_TRUE, onMouse);
+    emscripten_set_wheel_callback(kCanvas, nullptr, EM_TRUE, onWheel);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onBlur);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onResize);
+    emscripten_set_main_loop_arg(runFrame, nullptr, 0, EM_FALSE);
+    return 0;
+}
+
+} // namespace kite

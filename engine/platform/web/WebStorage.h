@@ -1,0 +1,26 @@
+#pragma once
+// The user's data folder of the page (emscripten's memory file system) kept in the browser's
+// localStorage, so that the store's files outlive the page: restored before the application
+// starts, and every file written or removed is copied over at the end of the frame that did it.
+// Entries are "kite.data/<path in the data folder>".
+#include <map>
+#include <string>
+
+namespace kite::web {
+
+class WebStorage {
+public:
+    // root: the folder under which applications keep their data.
+    explicit WebStorage(std::string root) : root_(std::move(root)) {}
+    // Writes back every file the browser kept (before the store is opened).
+    void restore();
+    // Copies what changed since the last call to the browser's storage.
+    void sync();
+
+private:
+    std::string root_;
+    // Each file's text as last copied.
+    std::map<std::string, std::string> copied_;
+};
+
+} // namespace kite::web

@@ -1,0 +1,77 @@
+// The brevon program in a web page: the game on the page's canvas, its resources packed into
+// the page's file system under /res, its profile in the browser's storage. The page reads the
+// game's state through brevon_state_json (the same JSON as a scripted run's state dump) and
+// learns when the first frame is up (Module.brevonFirstFrame, a performance.now() time). The
+// address may carry a seed and a first screen: "index.html?seed=1&screen=GameLayer".
+#include <emscripten.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include "app/GameApp.h"
+#include "app/NativeEntry.h"
+#include "engine/app/Application.h"
+#include "engine/base/Log.h"
+#include "engine/io/Resources.h"
+#include "program/StateDump.h"
+
+namespace {
+
+// One parameter of the page's address ("?seed=1&screen=GameLayer"), empty when absent.
+EM_JS(char*, brevon_page_parameter, (const char* name), {
+    var value = new URLSearchParams(window.location.search).get(UTF8ToString(name)) || "";
+    var size = lengthBytesUTF8(value) + 1;
+    var text = _malloc(size);
+    stringToUTF8(value, text, size);
+    return text;
+});
+
+std::string pageParameter(const char* name) {
+    char* text = brevon_page_parameter(name);
+    std::string value = text;
+    std::free(text);
+    return value;
+}
+
+// What the address may change about the launch, as the desktop's --seed and --screen do
+// (tests and the benchmark use them); anything else is ignored with a log line.
+GameApp::LaunchOptions launchFromAddress() {
+    GameApp::LaunchOptions launch;
+    const std::string seed = pageParameter("seed");
+    if (!seed.empty()) {
+        char* end = nullptr;
+        const long value = std::strtol(seed.c_str(), &end, 10);
+        if (end && *end == '\0') launch.seed = value;
+        else kite::logf("main", "page parameter seed=%s is not a number; ignored", seed.c_str());
+    }
+    const std::string screen = pageParameter("screen");
+    if (!screen.empty()) {
+        if (GameApp::isKnownScreen(screen)) launch.firstScreen = screen;
+        else kite::logf("main", "page parameter screen=%s is not a screen; ignored", screen.c_str());
+    }
+    return launch;
+}
+
+} // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brevon_state_json() {
+    // Valid until the next call: the page copies it out at once.
+    static std::string text;
+    text = StateDump::toJson();
+    return text.c_str();
+}
+
+int main() {
+    kite::Resources::instance().setRoot("/res");
+    // The page's life is the process's life: the application is never destroyed.
+    GameApp* app = nativeInit(launchFromAddress());
+    if (!app) {
+        std::fprintf(stderr, "brevon: the application could not be created\n");
+        return 1;
+    }
+    kite::RunOptions run;
+    run.frameHook = [](uint64_t frame) {
+        // Frame 0 has been drawn when frame 1 starts.
+        if (frame == 1) EM_ASM({ Module.brevonFirstFrame = performance.now(); });
+    };
+    return app->run(run);
+}
