@@ -65,46 +65,6 @@ std::string folderOf(const std::string& file) {
     return p.has_parent_path() ? p.parent_path().string() : std::string(".");
 }
 
-// Writes data into a new file beside target and renames it over target; the temporary name is
-// unique and created exclusively, so a planted link or a second writer is never written through.
-bool replaceFile(const std::string& target, const std::string& data, std::string& why) {
-    std::string name = target + kTempInfix + "XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < data.size()) {
-        const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) ok = false;
-        else done += static_cast<size_t>(w);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (!ok) why = std::strerror(errno);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = std::strerror(errno);
-    }
-    if (ok && std::rename(name.c_str(), target.c_str()) != 0) {
-        ok = false;
-        why = std::strerror(errno);
-    }
-    if (!ok) {
-        ::unlink(name.c_str());
-        return false;
-    }
-    // The rename itself must reach the disk too.
-    const int dirFd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
-}
-
 const char* kindOf(const nlohmann::json& v) {
     if (v.is_string()) return "a string";
     if (v.is_number_float()) return "not a whole number";
@@ -342,7 +302,7 @@ void KeyValueStore::mend(const Values& fixes, const std::vector<std::string>& no
     // The file as it was stays beside the mended one: nothing a player had is lost.
     const std::string aside = freeSiblingName(".mended-");
     std::string why;
-    if (!replaceFile(aside, loadedText_, why)) {
+    if (!replaceFile(aside, loadedText_, kTempInfix, why)) {
         logWarning(kLogTag, "profile %s: mended %s in memory; the original could not be kept (%s), so it is not "
              "replaced", path_.c_str(), keys.c_str(), why.c_str());
         // The mended values reach the file with the next change; the original stays till then.
@@ -371,7 +331,7 @@ void KeyValueStore::persist() {
     std::error_code ec;
     fs::create_directories(folderOf(path_), ec);
     std::string why;
-    if (!replaceFile(path_, text, why)) {
+    if (!replaceFile(path_, text, kTempInfix, why)) {
         if (saving_ != Saving::Failing)
             logWarning(kLogTag, "could not save the profile %s (%s); changes are kept in memory and saving is tried "
                  "again with each change", path_.c_str(), why.c_str());

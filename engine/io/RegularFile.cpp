@@ -1,6 +1,8 @@
 #include "engine/io/RegularFile.h"
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +61,55 @@ RegularFileRead readRegularFile(const std::string& path, size_t maxBytes) {
     }
     ::close(fd);
     return r;
+}
+
+namespace {
+
+std::string parentFolder(const std::string& file) {
+    const std::filesystem::path p(file);
+    return p.has_parent_path() ? p.parent_path().string() : std::string(".");
+}
+
+} // namespace
+
+// Writes data into a new file beside target and renames it over target; the temporary name is
+// unique and created exclusively, so a planted link or a second writer is never written through.
+bool replaceFile(const std::string& target, const std::string& data, const std::string& tempInfix, std::string& why) {
+    std::string name = target + tempInfix + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < data.size()) {
+        const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) ok = false;
+        else done += static_cast<size_t>(w);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (!ok) why = std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (ok && std::rename(name.c_str(), target.c_str()) != 0) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (!ok) {
+        ::unlink(name.c_str());
+        return false;
+    }
+    // The rename itself must reach the disk too.
+    const int dirFd = ::open(parentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
 }
 
 } // namespace kite

@@ -20,4 +20,9 @@ struct RegularFileRead {
 
 RegularFileRead readRegularFile(const std::string& path, size_t maxBytes);
 
+// Writes data into a new file beside target (named target + tempInfix + a unique ending) and
+// renames it over target. The temporary file is created exclusively, so a planted link or a
+// second writer is never written through. False with the reason in `why`.
+bool replaceFile(const std::string& target, const std::string& data, const std::string& tempInfix, std::string& why);
+
 } // namespace kite

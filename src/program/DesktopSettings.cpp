@@ -1,7 +1,5 @@
 #include "program/DesktopSettings.h"
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include "engine/base/Log.h"
@@ -76,23 +74,11 @@ bool DesktopSettings::save(const std::string& path) const {
                               {"windowWidth", windowWidth},
                               {"windowHeight", windowHeight},
                               {"followPointer", followPointer}};
-    const std::string temp = path + ".tmp";
     std::error_code ec;
     if (const fs::path dir = fs::path(path).parent_path(); !dir.empty()) fs::create_directories(dir, ec);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << j.dump(2) << "\n";
-        out.flush();
-        if (!out) {
-            kite::logWarning(kLogTag, "desktop settings %s cannot be written", temp.c_str());
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        kite::logWarning(kLogTag, "desktop settings %s cannot be replaced (%s)", path.c_str(), ec.message().c_str());
-        std::remove(temp.c_str());
+    std::string why;
+    if (!kite::replaceFile(path, j.dump(2) + "\n", ".tmp-", why)) {
+        kite::logWarning(kLogTag, "desktop settings %s cannot be written (%s)", path.c_str(), why.c_str());
         return false;
     }
     return true;

@@ -90,8 +90,6 @@ int main(int argc, char** argv) {
         return kExitBadUsage;
     }
 
-    // Headless runs never open an audio device.
-    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!options.profileDir.empty()) kite::KeyValueStore::setDefaultDirectory(options.profileDir);
     kite::Resources::instance().setRoot(resources);
     kite::logf("main", "resources from %s", resources.c_str());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,7 +111,8 @@ TEST_F(DesktopSettingsTest, SavedSettingsComeBackAndAMissingFileGivesTheDefaults
     s.followPointer = true;
     ASSERT_TRUE(s.save(path));
     EXPECT_EQ(DesktopSettings::load(path), s);
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     // A file with some keys keeps the others at their defaults.
     write(R"({"windowWidth": 800, "windowHeight": 600})");
     DesktopSettings partial;
@@ -207,6 +209,20 @@ TEST(DesktopSettingsRun, FollowPointerIsChosenAtStartAndRememberedAtTheEnd) {
     EXPECT_FALSE(off.followPointer);
     // Nothing changed: the same settings (the program then leaves the file alone).
     EXPECT_EQ(off.afterRun(kite::WindowState{1280, 720, false}, false), off);
+}
+
+TEST_F(DesktopSettingsTest, ALinkPlantedAtTheOldTemporaryNameIsNotWrittenThrough) {
+    const std::string victim = (fs::path(dir) / "victim").string();
+    { std::ofstream(victim) << "keep me"; }
+    fs::create_symlink(victim, path + ".tmp");
+    DesktopSettings s;
+    s.windowWidth = 1600;
+    ASSERT_TRUE(s.save(path));
+    std::ifstream in(victim);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_EQ(DesktopSettings::load(path).windowWidth, 1600);
+    EXPECT_FALSE(fs::is_symlink(path));
 }
 
 TEST_F(DesktopSettingsTest, AFileThatCannotBeWrittenIsReported) {

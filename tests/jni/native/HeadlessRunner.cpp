@@ -1,5 +1,4 @@
 #include "jni/native/HeadlessRunner.h"
-#include <SDL.h>
 #include <memory>
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
