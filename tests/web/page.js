@@ -18,8 +18,11 @@ function launch() {
   return puppeteer.launch({
     executablePath: CHROMIUM,
     headless: "new",
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-           "--autoplay-policy=no-user-gesture-required"],
+    // Chromium's sandbox cannot run as root; anyone else keeps it.
+    args: [...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
+           "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+           "--autoplay-policy=no-user-gesture-required", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", "--no-first-run"],
   });
 }
 
