@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include "engine/app/Director.h"
+#include "engine/media/Texture.h"
+#include "engine/media/TextureCache.h"
 #include "engine/scene/Node.h"
 
 namespace kite {
@@ -41,6 +44,15 @@ void boundsOf(const Vec2* corners, float& minX, float& minY, float& maxX, float&
 }
 
 } // namespace
+
+bool Renderer::pictureToDraw(Texture*& texture, Rect& src) {
+    if (!texture) {
+        texture = Director::getInstance()->getTextureCache().placeholder();
+        if (!texture) return false;
+        src = Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height);
+    }
+    return texture->pixelsWide() > 0 && texture->pixelsHigh() > 0;
+}
 
 bool Renderer::quadWithin(const Vec2* corners, float left, float top, float right, float bottom) {
     float minX, minY, maxX, maxY;

@@ -110,6 +110,9 @@ private:
     // Shared by the backends (engine/media/Renderer.cpp): the scene walk, and the geometry of
     // quads and clips in target pixels (y down).
     void visit(Node* node, const Affine& parent, float r, float g, float b, float a);
+    // The picture a quad draws: a null one becomes the placeholder (its whole rectangle in src);
+    // false when there is nothing to draw.
+    static bool pictureToDraw(Texture*& texture, Rect& src);
     // Whether any of the quad lies inside the box (and its corners are finite numbers).
     static bool quadWithin(const Vec2* corners, float left, float top, float right, float bottom);
     // The whole pixels a clip quad covers, within the target: x0 <= x < x1, y0 <= y < y1.

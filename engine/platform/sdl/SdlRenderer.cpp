@@ -501,12 +501,7 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
                         float g, float b, float a) {
     if (a <= 0.f) return;
     Rect src = texRect;
-    if (!texture) {
-        texture = Director::getInstance()->getTextureCache().placeholder();
-        if (!texture) return;
-        src = Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height);
-    }
-    if (texture->pixelsWide() <= 0 || texture->pixelsHigh() <= 0) return;
+    if (!pictureToDraw(texture, src)) return;
     const Affine full = batch_->designToTarget * world;
     // Corners counter-clockwise from the node's bottom-left.
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
