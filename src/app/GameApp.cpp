@@ -32,9 +32,12 @@ void GameApp::initGLContextAttrs() {
     kite::Application::setGLContextAttrs(kite::GLContextAttrs{8, 8, 8, 8, 24, 8});
 }
 
-bool GameApp::applicationDidFinishLaunching() {
+GameApp::GameApp(LaunchOptions options) : launch(std::move(options)) {
     // Before anything reads the profile: the engine keeps it in the game's own data folder.
     kite::KeyValueStore::setApplicationName(kDataFolderName);
+}
+
+bool GameApp::applicationDidFinishLaunching() {
     kite::Director* director = kite::Director::getInstance();
     if (!director->getView()) {
         director->setView(std::unique_ptr<kite::View>(

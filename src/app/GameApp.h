@@ -18,8 +18,9 @@ public:
         kite::ResolutionPolicy policy = kite::ResolutionPolicy::ExactFit;
     };
 
-    GameApp() = default;
-    explicit GameApp(LaunchOptions options) : launch(std::move(options)) {}
+    GameApp() : GameApp(LaunchOptions{}) {}
+    // Names the game's data folder at once: a host may read the profile before the launch.
+    explicit GameApp(LaunchOptions options);
 
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;

@@ -61,3 +61,6 @@ brevon_program_test(program_pad_match run_devices.cmake 120
 brevon_program_test(program_pointer_match run_devices.cmake 120
   -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/scripts/pointer_match.txt -DFRAMES=100 "-DARGS=--screen GameLayer --follow-pointer"
   "-DCHECKS=match/splits=1;match/paused=OFF;match/snakes/0/targetHeading~^3\\.14159")
+
+# The data folder is named before the profile or the desktop settings are first looked for.
+brevon_program_test(program_data_folder run_data_folder.cmake 60 -DRESOURCES=${CMAKE_BINARY_DIR}/res)
