@@ -47,6 +47,7 @@ bool SnakeSprite::initSnake(kite::Vec2 head, int skin) {
     if (snakeBodies.empty()) return false;
     minX = maxX = head.x;
     minY = maxY = head.y;
+    publishBox();
     for (int i = 1; i < kSpawnLength; ++i) addSnakeBody();
     scheduleUpdate();
     return true;
@@ -73,6 +74,7 @@ void SnakeSprite::initData() {
     boostCounter = 0.f;
     isAlive = true;
     snakeMap = nullptr;
+    publishBox();
 }
 
 void SnakeSprite::initHead(kite::Vec2 head) {
@@ -198,6 +200,7 @@ void SnakeSprite::adjustSnakeScale() { setSnakeScale(static_cast<float>(0.3 + 0.
 
 void SnakeSprite::setSnakeScale(float s) {
     snakeScale = s > kMaxScale ? kMaxScale : s;
+    publishBox();
     if (SnakeBody* head = getSnakeHead()) head->setSnakeScale(snakeScale);
 }
 
@@ -228,6 +231,7 @@ void SnakeSprite::setWuDi(bool on) {
 
 void SnakeSprite::death() {
     isAlive = false;
+    publishBox();
     isCanMove = false;
     removeFromParentAndCleanup(true);
 }
@@ -244,4 +248,9 @@ void SnakeSprite::setSnakeRect(kite::Vec2 p) {
     maxX = std::max(maxX, p.x);
     minY = std::min(minY, p.y);
     maxY = std::max(maxY, p.y);
+    publishBox();
+}
+
+void SnakeSprite::publishBox() {
+    if (registryIndex >= 0) SpriteManager::getInstance()->refreshSnakeBox(*this);
 }

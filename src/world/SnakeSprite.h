@@ -26,7 +26,10 @@ public:
     virtual bool getIsCanMove() const { return isCanMove; }
     virtual void setIsCanMove(bool v) { isCanMove = v; }
     virtual int getSnakeId() const { return snakeId; }
-    virtual void setSnakeId(int v) { snakeId = v; }
+    virtual void setSnakeId(int v) {
+        snakeId = v;
+        publishBox();
+    }
     virtual bool getIsAI() const { return isAI; }
     virtual void setIsAI(bool v) { isAI = v; }
     virtual bool getIsWuDi() const { return isWuDi; }
@@ -73,7 +76,10 @@ public:
     float getSnakeScale() const { return snakeScale; }
 
     void setWuDi(bool on);
-    void setIsAlive(bool v) { isAlive = v; }
+    void setIsAlive(bool v) {
+        isAlive = v;
+        publishBox();
+    }
     bool getIsAlive() const { return isAlive; }
     void death();
 
@@ -89,8 +95,14 @@ public:
     void setSnakeMap(SnakeMap* map) { snakeMap = map; }
     SnakeMap* getSnakeMap() const { return snakeMap; }
     const std::vector<kite::RefPtr<SnakeBody>>& getSnakeBodies() const { return snakeBodies; }
+    // The snake's place in the registry's list (-1 when not listed); the registry keeps a flat
+    // copy of every listed snake's box there, renewed whenever the box, id or life changes.
+    void setRegistryIndex(int i) { registryIndex = i; }
+    int getRegistryIndex() const { return registryIndex; }
 
 private:
+    void publishBox();
+
     bool isCanMove = true;
     int snakeId = 0;
     bool isAI = true;
@@ -115,4 +127,5 @@ private:
     bool isAlive = true;
     float minX = 0.f, maxX = 0.f, minY = 0.f, maxY = 0.f;   // visited bounds
     SnakeMap* snakeMap = nullptr;   // not owned; set for the player's snake only
+    int registryIndex = -1;
 };

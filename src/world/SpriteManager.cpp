@@ -82,7 +82,10 @@ void SpriteManager::clearAllData() {
         for (FoodList& cell : column) cell.clear();
     for (auto& column : bigFoodSpriteGrid)
         for (FoodList& cell : column) cell.clear();
+    for (const kite::RefPtr<SnakeSprite>& s : snakeSprites)
+        if (s) s->setRegistryIndex(-1);
     snakeSprites.clear();
+    snakeBoxes.clear();
     playerSnake = nullptr;
     snakeMap = nullptr;
     nextSnakeId = 0;
@@ -118,7 +121,7 @@ SnakeSprite* SpriteManager::initPlayerSnake() {
     snakeMap->setPlayer(snake);
     // Puts the player's ball at the centre of the 1024 x 576 screen.
     snakeMap->setPosition(kMapAtSpawn);
-    snakeSprites.emplace_back(snake);
+    listSnake(snake);
     return snake;
 }
 
@@ -138,7 +141,7 @@ SnakeSprite* SpriteManager::addSnakeSprites() {
     snake->setSnakeId(nextSnakeId++);
     snake->setScore(drawScore());
     snakeMap->addChild(snake, kAiZ);
-    snakeSprites.emplace_back(snake);
+    listSnake(snake);
     return snake;
 }
 
@@ -164,7 +167,7 @@ void SpriteManager::removeSnakeSprite(SnakeSprite* snake) {
         // NOTE: a snake that is no longer listed has been replaced already; a second removal
         // must not spawn a tenth AI snake or drop a second big food.
         if (it == snakeSprites.end()) return;
-        snakeSprites.erase(it);
+        unlistSnake(static_cast<size_t>(it - snakeSprites.begin()));
         resetAISnake(snake);
         for (const kite::RefPtr<SnakeBody>& body : snake->getSnakeBodies()) addFoodSprite(2, body->getPosition());
         SoundManager::getInstance()->playEffectMusic("ef_kill.mp3");
@@ -189,7 +192,7 @@ void SpriteManager::resetAISnake(SnakeSprite* dead) {
     snake->setSnakeId(dead->getSnakeId());
     snake->setScore(drawScore());
     snake->setNameIndex(dead->getNameIndex());
-    snakeSprites.emplace_back(snake);
+    listSnake(snake);
 }
 
 SnakeSprite* SpriteManager::spitPlayerBall(kite::Vec2 head, kite::Vec2 direction, int) {
@@ -202,14 +205,38 @@ SnakeSprite* SpriteManager::spitPlayerBall(kite::Vec2 head, kite::Vec2 direction
     if (direction.x != 0.f || direction.y != 0.f) snake->setTargetDirection(headingOf(direction));
     snake->setNameIndex(profile->getNameIndex());
     snakeMap->addChild(snake, kPlayerZ);
-    snakeSprites.emplace_back(snake);
+    listSnake(snake);
     return snake;
+}
+
+void SpriteManager::listSnake(SnakeSprite* snake) {
+    snake->setRegistryIndex(static_cast<int>(snakeSprites.size()));
+    snakeSprites.emplace_back(snake);
+    snakeBoxes.emplace_back();
+    refreshSnakeBox(*snake);
+}
+
+void SpriteManager::unlistSnake(size_t index) {
+    if (SnakeSprite* gone = snakeSprites[index].get()) gone->setRegistryIndex(-1);
+    snakeSprites.erase(snakeSprites.begin() + static_cast<std::ptrdiff_t>(index));
+    snakeBoxes.erase(snakeBoxes.begin() + static_cast<std::ptrdiff_t>(index));
+    for (size_t i = index; i < snakeSprites.size(); ++i)
+        if (snakeSprites[i]) snakeSprites[i]->setRegistryIndex(static_cast<int>(i));
+}
+
+void SpriteManager::refreshSnakeBox(const SnakeSprite& snake) {
+    const int index = snake.getRegistryIndex();
+    if (index < 0 || static_cast<size_t>(index) >= snakeSprites.size() || snakeSprites[static_cast<size_t>(index)] != &snake)
+        return;
+    const kite::Rect box = snake.getSnakeRect();
+    snakeBoxes[static_cast<size_t>(index)] = {box.minX(), box.maxX(), box.minY(), box.maxY(), snake.getSnakeId(),
+                                              snake.getIsAlive()};
 }
 
 void SpriteManager::pauseAllSnake(bool paused) {
     for (size_t i = 0; i < snakeSprites.size();) {
         if (!snakeSprites[i]) {
-            snakeSprites.erase(snakeSprites.begin() + static_cast<std::ptrdiff_t>(i));
+            unlistSnake(i);
             continue;
         }
         snakeSprites[i]->setIsCanMove(!paused);
@@ -289,9 +316,19 @@ void SpriteManager::doAi(SnakeSprite* snake) {
             return false;
         };
 
+        // The flat boxes pass every snake the exact test could; a hair wider than the exact
+        // test so that rounding never drops one.
+        const int ownId = snake->getSnakeId();
+        const float reach = r * r * 1.0001f + 1e-3f;
+        auto mayTouch = [&](const SnakeBox& b) {
+            const float ex = head.x - std::clamp(head.x, b.minX, b.maxX);
+            const float ey = head.y - std::clamp(head.y, b.minY, b.maxY);
+            return b.alive && b.id != ownId && ex * ex + ey * ey <= reach;
+        };
         size_t i = 0;
         const size_t count = snakeSprites.size();
-        while (i < count && !touches(snakeSprites[i].get())) ++i;
+        const SnakeBox* boxes = snakeBoxes.data();
+        while (i < count && !(mayTouch(boxes[i]) && touches(snakeSprites[i].get()))) ++i;
         if (i < count) {
             // From the first contact on, walk the list as it stood: deaths erase and
             // replacements append while the pass goes on.

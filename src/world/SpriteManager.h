@@ -50,6 +50,9 @@ public:
     void changeDirectionForBorder(SnakeSprite* snake, float m, float left, float top, float right, float bottom);
     void changeDirectionToPoint(SnakeSprite* snake, kite::Vec2 point, bool towards);
 
+    // Renews the flat copy of a listed snake's box (the snake calls it when its box changes).
+    void refreshSnakeBox(const SnakeSprite& snake);
+
     // Heading of a direction vector (radians, 0 along +x); the vector must not be zero.
     static float headingOf(kite::Vec2 d);
 
@@ -63,7 +66,17 @@ public:
     float getBorderBottom() const { return borderBottom; }
 
 private:
+    // A listed snake's box edges, id and life, kept flat beside the list so that the pair test
+    // rejects far snakes without visiting them.
+    struct SnakeBox {
+        float minX = 0.f, maxX = 0.f, minY = 0.f, maxY = 0.f;
+        int id = 0;
+        bool alive = false;
+    };
+
     SpriteManager() = default;
+    void listSnake(SnakeSprite* snake);
+    void unlistSnake(size_t index);
     // One cell's food list against a head: eats what is in reach (restocking eaten ordinary food
     // when asked), and records the nearest of the rest.
     void checkFoodCell(SnakeSprite* snake, FoodList& list, kite::Vec2 head, kite::Vec2 cell, float eatRadius,
@@ -76,6 +89,7 @@ private:
     FoodList foodSpriteGrid[kCells][kCells];
     FoodList bigFoodSpriteGrid[kCells][kCells];
     std::vector<kite::RefPtr<SnakeSprite>> snakeSprites;
+    std::vector<SnakeBox> snakeBoxes;   // one per entry of snakeSprites, same order
     SnakeSprite* playerSnake = nullptr;   // held by the list and the map
     SnakeMap* snakeMap = nullptr;         // owned by the match screen's scene graph
     float borderLeft = 0.f;
