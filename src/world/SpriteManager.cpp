@@ -212,14 +212,14 @@ SnakeSprite* SpriteManager::spitPlayerBall(kite::Vec2 head, kite::Vec2 direction
 void SpriteManager::listSnake(SnakeSprite* snake) {
     snake->setRegistryIndex(static_cast<int>(snakeSprites.size()));
     snakeSprites.emplace_back(snake);
-    snakeBoxes.emplace_back();
+    snakeBoxes.add();
     refreshSnakeBox(*snake);
 }
 
 void SpriteManager::unlistSnake(size_t index) {
     if (SnakeSprite* gone = snakeSprites[index].get()) gone->setRegistryIndex(-1);
     snakeSprites.erase(snakeSprites.begin() + static_cast<std::ptrdiff_t>(index));
-    snakeBoxes.erase(snakeBoxes.begin() + static_cast<std::ptrdiff_t>(index));
+    snakeBoxes.erase(index);
     for (size_t i = index; i < snakeSprites.size(); ++i)
         if (snakeSprites[i]) snakeSprites[i]->setRegistryIndex(static_cast<int>(i));
 }
@@ -228,9 +228,39 @@ void SpriteManager::refreshSnakeBox(const SnakeSprite& snake) {
     const int index = snake.getRegistryIndex();
     if (index < 0 || static_cast<size_t>(index) >= snakeSprites.size() || snakeSprites[static_cast<size_t>(index)] != &snake)
         return;
+    const size_t i = static_cast<size_t>(index);
     const kite::Rect box = snake.getSnakeRect();
-    snakeBoxes[static_cast<size_t>(index)] = {box.minX(), box.maxX(), box.minY(), box.maxY(), snake.getSnakeId(),
-                                              snake.getIsAlive()};
+    snakeBoxes.minX[i] = box.minX();
+    snakeBoxes.maxX[i] = box.maxX();
+    snakeBoxes.minY[i] = box.minY();
+    snakeBoxes.maxY[i] = box.maxY();
+    snakeBoxes.id[i] = snake.getSnakeId();
+    snakeBoxes.alive[i] = snake.getIsAlive() ? 1 : 0;
+    snakeBoxes.radius[i] = snake.getSnakeScale() * 32.f;
+    const auto& balls = snake.getSnakeBodies();
+    snakeBoxes.ball[i] = balls.size() == 1 ? balls.front().get() : nullptr;
+}
+
+void SpriteManager::SnakeBoxes::add() {
+    for (std::vector<float>* column : {&minX, &maxX, &minY, &maxY, &radius}) column->push_back(0.f);
+    id.push_back(0);
+    alive.push_back(0);
+    ball.push_back(nullptr);
+}
+
+void SpriteManager::SnakeBoxes::erase(size_t index) {
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    for (std::vector<float>* column : {&minX, &maxX, &minY, &maxY, &radius}) column->erase(column->begin() + at);
+    id.erase(id.begin() + at);
+    alive.erase(alive.begin() + at);
+    ball.erase(ball.begin() + at);
+}
+
+void SpriteManager::SnakeBoxes::clear() {
+    for (std::vector<float>* column : {&minX, &maxX, &minY, &maxY, &radius}) column->clear();
+    id.clear();
+    alive.clear();
+    ball.clear();
 }
 
 void SpriteManager::pauseAllSnake(bool paused) {
@@ -278,28 +308,35 @@ void SpriteManager::doAi(SnakeSprite* snake) {
     kite::Vec2 nearestFoodPoint;
 
     if (!snake->getIsWuDi()) {
-        // Looks at one other snake: true at the first ball it touches; otherwise records the
-        // nearest ball. No side effects, so the common frame without contacts copies nothing.
+        // One ball of another snake whose box reaches the head: true when it touches, otherwise
+        // it may be the nearest ball. No side effects, so a frame without contacts copies nothing.
+        auto touchesBall = [&](kite::Vec2 p, float otherRadius) {
+            const float touch = otherRadius + r;
+            const float d = head.distance(p);
+            if (d <= touch) return true;
+            // NOTE: compared with the raw distance, stored as the gap.
+            if (nearestSnakeGap > d) {
+                nearestSnakeGap = d - touch;
+                nearestSnakePoint = p;
+                nearestSnakeRadius = otherRadius;
+            }
+            return false;
+        };
+        // Coarse test: the head's circle against every place the other ball has been.
+        auto inBox = [&](float minX, float maxX, float minY, float maxY) {
+            // min of max is the clamp (edges are never crossed), and compiles without branches.
+            const float ex = head.x - std::min(std::max(head.x, minX), maxX);
+            const float ey = head.y - std::min(std::max(head.y, minY), maxY);
+            return !(ex * ex + ey * ey > r * r);
+        };
+        // Looks at one other snake: true at the first ball it touches.
         auto touches = [&](SnakeSprite* other) {
             if (!other || !other->getIsAlive() || other->getSnakeId() == snake->getSnakeId()) return false;
-            // Coarse test: the head's circle against every place the other ball has been.
             const kite::Rect box = other->getSnakeRect();
-            const float ex = head.x - std::clamp(head.x, box.minX(), box.maxX());
-            const float ey = head.y - std::clamp(head.y, box.minY(), box.maxY());
-            if (ex * ex + ey * ey > r * r) return false;
+            if (!inBox(box.minX(), box.maxX(), box.minY(), box.maxY())) return false;
             const float otherRadius = other->getSnakeScale() * 32.f;
-            const float touch = otherRadius + r;
-            for (const kite::RefPtr<SnakeBody>& body : other->getSnakeBodies()) {
-                const kite::Vec2 p = body->getPosition();
-                const float d = head.distance(p);
-                if (d <= touch) return true;
-                // NOTE: compared with the raw distance, stored as the gap.
-                if (nearestSnakeGap > d) {
-                    nearestSnakeGap = d - touch;
-                    nearestSnakePoint = p;
-                    nearestSnakeRadius = otherRadius;
-                }
-            }
+            for (const kite::RefPtr<SnakeBody>& body : other->getSnakeBodies())
+                if (touchesBall(body->getPosition(), otherRadius)) return true;
             return false;
         };
         // Settles a contact; true when this snake is the one that died.
@@ -316,19 +353,37 @@ void SpriteManager::doAi(SnakeSprite* snake) {
             return false;
         };
 
-        // The flat boxes pass every snake the exact test could; a hair wider than the exact
-        // test so that rounding never drops one.
-        const int ownId = snake->getSnakeId();
-        const float reach = r * r * 1.0001f + 1e-3f;
-        auto mayTouch = [&](const SnakeBox& b) {
-            const float ex = head.x - std::clamp(head.x, b.minX, b.maxX);
-            const float ey = head.y - std::clamp(head.y, b.minY, b.maxY);
-            return b.alive && b.id != ownId && ex * ex + ey * ey <= reach;
-        };
-        size_t i = 0;
+        // One branch-free sweep over the flat rows does the coarse test of every snake, then the
+        // balls of the passed ones are looked at in list order.
         const size_t count = snakeSprites.size();
-        const SnakeBox* boxes = snakeBoxes.data();
-        while (i < count && !(mayTouch(boxes[i]) && touches(snakeSprites[i].get()))) ++i;
+        const int ownId = snake->getSnakeId();
+        nearScratch.resize(count);
+        int* near = nearScratch.data();
+        const float* x0 = snakeBoxes.minX.data();
+        const float* x1 = snakeBoxes.maxX.data();
+        const float* y0 = snakeBoxes.minY.data();
+        const float* y1 = snakeBoxes.maxY.data();
+        const int* ids = snakeBoxes.id.data();
+        const int* alive = snakeBoxes.alive.data();
+        for (size_t k = 0; k < count; ++k)
+            near[k] = alive[k] & static_cast<int>(ids[k] != ownId) & static_cast<int>(inBox(x0[k], x1[k], y0[k], y1[k]));
+        // The passed rows, packed without a branch per row.
+        candidateScratch.resize(count);
+        size_t* candidates = candidateScratch.data();
+        size_t passed = 0;
+        for (size_t k = 0; k < count; ++k) {
+            candidates[passed] = k;
+            passed += static_cast<size_t>(near[k]);
+        }
+        // Only the ball's place is read from the snake itself (the controls and tests move the
+        // ball directly). A snake of several balls takes the general path.
+        size_t c = 0;
+        for (; c < passed; ++c) {
+            const size_t k = candidates[c];
+            SnakeBody* ball = snakeBoxes.ball[k];
+            if (ball ? touchesBall(ball->getPosition(), snakeBoxes.radius[k]) : touches(snakeSprites[k].get())) break;
+        }
+        size_t i = c < passed ? candidates[c] : count;   // the first contact
         if (i < count) {
             // From the first contact on, walk the list as it stood: deaths erase and
             // replacements append while the pass goes on.

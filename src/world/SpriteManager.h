@@ -66,12 +66,15 @@ public:
     float getBorderBottom() const { return borderBottom; }
 
 private:
-    // A listed snake's box edges, id and life, kept flat beside the list so that the pair test
-    // rejects far snakes without visiting them.
-    struct SnakeBox {
-        float minX = 0.f, maxX = 0.f, minY = 0.f, maxY = 0.f;
-        int id = 0;
-        bool alive = false;
+    // Every listed snake's box edges, id, life, radius and ball, kept flat beside the list (one column per
+    // field, same order) so that the pair test sweeps them without visiting far snakes.
+    struct SnakeBoxes {
+        std::vector<float> minX, maxX, minY, maxY, radius;
+        std::vector<int> id, alive;
+        std::vector<SnakeBody*> ball;   // the snake's one ball, null when it has several
+        void add();
+        void erase(size_t index);
+        void clear();
     };
 
     SpriteManager() = default;
@@ -89,7 +92,7 @@ private:
     FoodList foodSpriteGrid[kCells][kCells];
     FoodList bigFoodSpriteGrid[kCells][kCells];
     std::vector<kite::RefPtr<SnakeSprite>> snakeSprites;
-    std::vector<SnakeBox> snakeBoxes;   // one per entry of snakeSprites, same order
+    SnakeBoxes snakeBoxes;   // one row per entry of snakeSprites
     SnakeSprite* playerSnake = nullptr;   // held by the list and the map
     SnakeMap* snakeMap = nullptr;         // owned by the match screen's scene graph
     float borderLeft = 0.f;
@@ -100,4 +103,6 @@ private:
     // Reused by the passes for their copies of the lists, so a frame allocates nothing.
     std::vector<kite::RefPtr<SnakeSprite>> snakeScratch;
     FoodList foodScratch;
+    std::vector<int> nearScratch;   // which snakes the box sweep passes
+    std::vector<size_t> candidateScratch;
 };
