@@ -244,6 +244,8 @@ kite::Vec2 SnakeSprite::getSnakeHeadPoint() const {
 }
 
 void SnakeSprite::setSnakeRect(kite::Vec2 p) {
+    // Mostly the ball stays inside its box; only a grown box is worth publishing.
+    if (p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY) return;
     minX = std::min(minX, p.x);
     maxX = std::max(maxX, p.x);
     minY = std::min(minY, p.y);

@@ -367,23 +367,14 @@ void SpriteManager::doAi(SnakeSprite* snake) {
         const int* alive = snakeBoxes.alive.data();
         for (size_t k = 0; k < count; ++k)
             near[k] = alive[k] & static_cast<int>(ids[k] != ownId) & static_cast<int>(inBox(x0[k], x1[k], y0[k], y1[k]));
-        // The passed rows, packed without a branch per row.
-        candidateScratch.resize(count);
-        size_t* candidates = candidateScratch.data();
-        size_t passed = 0;
-        for (size_t k = 0; k < count; ++k) {
-            candidates[passed] = k;
-            passed += static_cast<size_t>(near[k]);
-        }
         // Only the ball's place is read from the snake itself (the controls and tests move the
         // ball directly). A snake of several balls takes the general path.
-        size_t c = 0;
-        for (; c < passed; ++c) {
-            const size_t k = candidates[c];
-            SnakeBody* ball = snakeBoxes.ball[k];
-            if (ball ? touchesBall(ball->getPosition(), snakeBoxes.radius[k]) : touches(snakeSprites[k].get())) break;
+        size_t i = 0;
+        for (; i < count; ++i) {
+            if (!near[i]) continue;
+            SnakeBody* ball = snakeBoxes.ball[i];
+            if (ball ? touchesBall(ball->getPosition(), snakeBoxes.radius[i]) : touches(snakeSprites[i].get())) break;
         }
-        size_t i = c < passed ? candidates[c] : count;   // the first contact
         if (i < count) {
             // From the first contact on, walk the list as it stood: deaths erase and
             // replacements append while the pass goes on.

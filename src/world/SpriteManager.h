@@ -103,6 +103,5 @@ private:
     // Reused by the passes for their copies of the lists, so a frame allocates nothing.
     std::vector<kite::RefPtr<SnakeSprite>> snakeScratch;
     FoodList foodScratch;
-    std::vector<int> nearScratch;   // which snakes the box sweep passes
-    std::vector<size_t> candidateScratch;
+    std::vector<int> nearScratch;   // which listed snakes the box sweep passes
 };
