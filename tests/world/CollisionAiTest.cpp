@@ -112,6 +112,55 @@ TEST_F(WorldTest, AKillDuringThePassDoesNotDisturbTheRestOfIt) {
     EXPECT_GE(player->getScore(), 500 + 3 * 15);
 }
 
+// The pair test must see every change to another snake since it was listed: a list that
+// shifted under a death, a ball that grew, a snake that died and came back, a box that grew.
+TEST_F(WorldTest, ThePairTestSeesListShiftsGrowthLifeAndMovedBalls) {
+    quietWorld();
+    const auto ais = aiSnakes();
+    place(player, {1000, 1000});
+    player->setScore(500);
+    for (SnakeSprite* s : ais) s->setScore(1);
+
+    // A death early in the list moves every later snake up a place.
+    registry->removeSnakeSprite(ais[0]);
+    SnakeSprite* shifted = ais[5];
+    place(shifted, {1015, 1010});   // 18.03 apart, touch 20.48
+    registry->doAi(player);
+    EXPECT_FALSE(shifted->getIsAlive());
+
+    // 40 apart: out of reach at the base radius, in reach once the other ball is at full size.
+    SnakeSprite* grown = ais[6];
+    place(grown, {1040, 1000});
+    registry->doAi(player);
+    EXPECT_TRUE(grown->getIsAlive());
+    grown->setSnakeScale(SnakeSprite::kMaxScale);   // radius 51.2
+    registry->doAi(player);
+    EXPECT_FALSE(grown->getIsAlive());
+
+    // Not alive: passed over; alive again: found.
+    SnakeSprite* revived = ais[7];
+    place(revived, {1010, 1000});
+    revived->setIsAlive(false);
+    registry->doAi(player);
+    EXPECT_EQ(player->getKillNum(), 2);
+    revived->setIsAlive(true);
+    registry->doAi(player);
+    EXPECT_FALSE(revived->getIsAlive());
+
+    // A ball moved straight onto the head inside the box it had already covered is found too.
+    SnakeSprite* wanderer = ais[8];
+    place(wanderer, {1000, 1200});
+    place(wanderer, {1000, 990});
+    wanderer->getSnakeHead()->setPosition({1000, 1150});
+    registry->doAi(player);
+    EXPECT_TRUE(wanderer->getIsAlive());
+    wanderer->getSnakeHead()->setPosition({1000, 1010});
+    registry->doAi(player);
+    EXPECT_FALSE(wanderer->getIsAlive());
+    EXPECT_EQ(player->getKillNum(), 4);
+    EXPECT_EQ(registry->getSnakeNum(), 10);
+}
+
 TEST_F(WorldTest, FoodIsEatenStrictlyInsideTheEatRadiusAndOnlyInTheNineCells) {
     quietWorld();
     player->setSnakeScale(0.3125f);   // radius 10, eat radius 40
