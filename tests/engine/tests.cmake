@@ -6,5 +6,6 @@ if(XVFB_RUN)
   add_test(NAME engine_window_under_xvfb
     COMMAND ${XVFB_RUN} -a env ASAN_OPTIONS=detect_leaks=0 KITE_WINDOW_TEST=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
             $<TARGET_FILE:engine_tests> --gtest_filter=AppTest.WindowRun*)
-  set_tests_properties(engine_window_under_xvfb PROPERTIES TIMEOUT 120)
+  # One X server test at a time: two servers starting together may pick the same display.
+  set_tests_properties(engine_window_under_xvfb PROPERTIES TIMEOUT 120 RESOURCE_LOCK x_display)
 endif()
