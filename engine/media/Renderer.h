@@ -134,6 +134,8 @@ private:
     void copy(SDL_Texture* tex, SDL_Surface* direct, const SDL_Rect* src, const SDL_FRect& dst, bool opaque,
               const uint8_t* rgba);
     void blitDirect(SDL_Surface* picture, const SDL_Rect* src, const SDL_FRect& dst);
+    // Turns the held layers of one place and angle: composed into one picture once kept.
+    void drawTurnedLayers();
     void clearTarget();
     // Runs the clear held back at the frame's start (unless opaque copies cover the target) and
     // the copies held with it.

@@ -102,7 +102,33 @@ SDL_Texture* DrawnPictureCache::textureOf(Drawn& drawn) {
 }
 
 DrawnPictureCache::Drawn* DrawnPictureCache::find(const Texture& source, const Look& look) {
+    return keep(look, nullptr, [&](Drawn& out) { return make(source, look, out); });
+}
+
+DrawnPictureCache::Drawn* DrawnPictureCache::findLayers(const std::vector<Layer>& layers) {
+    if (layers.empty()) return nullptr;
+    std::vector<Look> looks;
+    looks.reserve(layers.size());
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const Layer& layer : layers) {
+        if (layer.look.angleStep != 0 || layer.look.w != layers[0].look.w || layer.look.h != layers[0].look.h)
+            return nullptr;
+        looks.push_back(layer.look);
+        h = (h ^ LookHash{}(layer.look)) * 0x100000001B3ull;
+    }
+    // Serials count up from 1: the top bit marks a composed picture.
+    Look key;
+    key.picture = h | (1ull << 63);
+    key.w = layers[0].look.w;
+    key.h = layers[0].look.h;
+    return keep(key, &looks, [&](Drawn& out) { return makeLayers(layers, out); });
+}
+
+template <class Make>
+DrawnPictureCache::Drawn* DrawnPictureCache::keep(const Look& look, const std::vector<Look>* layers, Make make) {
     if (auto it = entries_.find(look); it != entries_.end()) {
+        // Two compositions sharing a hash: the second is drawn layer by layer.
+        if (layers && it->second.layers != *layers) return nullptr;
         ages_.splice(ages_.begin(), ages_, it->second.age);
         return &it->second.drawn;
     }
@@ -112,7 +138,7 @@ DrawnPictureCache::Drawn* DrawnPictureCache::find(const Texture& source, const L
     }
     seenBefore_.erase(look);
     Drawn drawn;
-    if (!make(source, look, drawn)) return nullptr;
+    if (!make(drawn)) return nullptr;
     const size_t bytes = static_cast<size_t>(drawn.w) * static_cast<size_t>(drawn.h) * 4;
     if (bytes > kMaxBytes / 4) {
         // Too big to be worth keeping (a full-screen stretch): drawn directly.
@@ -125,6 +151,7 @@ DrawnPictureCache::Drawn* DrawnPictureCache::find(const Texture& source, const L
     entry.drawn = drawn;
     entry.bytes = bytes;
     entry.age = ages_.begin();
+    if (layers) entry.layers = *layers;
     bytes_ += bytes;
     ++made_;
     return &entry.drawn;
@@ -139,36 +166,99 @@ void DrawnPictureCache::dropOldest() {
     entries_.erase(it);
 }
 
-bool DrawnPictureCache::make(const Texture& source, const Look& k, Drawn& out) {
+namespace {
+
+// The rectangle of the picture scaled to the look's size, tinted, faded and mirrored (upright);
+// null when the rectangle leaves the picture.
+SDL_Surface* sized(const Texture& source, const DrawnPictureCache::Look& k) {
     SDL_Surface* src = source.surface();
     if (!src || k.srcX < 0 || k.srcY < 0 || k.srcW <= 0 || k.srcH <= 0 || k.srcX + k.srcW > src->w ||
         k.srcY + k.srcH > src->h || k.w <= 0 || k.h <= 0)
-        return false;
+        return nullptr;
     // A window onto the rectangle: nothing copied.
     SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
         static_cast<Uint8*>(src->pixels) + k.srcY * src->pitch + k.srcX * 4, k.srcW, k.srcH, 32, src->pitch,
         Texture::kPixelFormat);
-    SDL_Surface* sized = blankSurface(k.w, k.h);
-    bool ok = view && sized;
+    SDL_Surface* out = blankSurface(k.w, k.h);
+    bool ok = view && out;
     if (ok) {
         // The same scaling and colouring blit the renderer would run, without the blend.
         SDL_SetSurfaceBlendMode(view, SDL_BLENDMODE_NONE);
         SDL_SetSurfaceColorMod(view, k.r, k.g, k.b);
         SDL_SetSurfaceAlphaMod(view, k.a);
-        ok = SDL_BlitScaled(view, nullptr, sized, nullptr) == 0;
+        ok = SDL_BlitScaled(view, nullptr, out, nullptr) == 0;
     }
     if (view) SDL_FreeSurface(view);
     if (!ok) {
-        if (sized) SDL_FreeSurface(sized);
-        return false;
+        if (out) SDL_FreeSurface(out);
+        return nullptr;
     }
-    mirror(sized, (k.flip & SDL_FLIP_HORIZONTAL) != 0, (k.flip & SDL_FLIP_VERTICAL) != 0);
-    SDL_Surface* result = sized;
+    mirror(out, (k.flip & SDL_FLIP_HORIZONTAL) != 0, (k.flip & SDL_FLIP_VERTICAL) != 0);
+    return out;
+}
+
+// `top` laid over `under` (same size, straight alpha), as blending the two onto a target one
+// after the other would leave it.
+void over(SDL_Surface* under, const SDL_Surface* top) {
+    const SDL_PixelFormat* f = under->format;
+    for (int y = 0; y < under->h; ++y) {
+        auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(under->pixels) + y * under->pitch);
+        const auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(top->pixels) + y * top->pitch);
+        for (int x = 0; x < under->w; ++x) {
+            Uint8 sr, sg, sb, sa, dr, dg, db, da;
+            SDL_GetRGBA(s[x], f, &sr, &sg, &sb, &sa);
+            if (sa == 0) continue;
+            if (sa == 255) {
+                d[x] = s[x];
+                continue;
+            }
+            SDL_GetRGBA(d[x], f, &dr, &dg, &db, &da);
+            // Out alpha a = sa + da (1 - sa); colours weighted by what each contributes.
+            const int under255 = da * (255 - sa);   // in 255ths of 255
+            const int a255 = sa * 255 + under255;
+            auto mix = [&](Uint8 s, Uint8 d) {
+                return static_cast<Uint8>((s * sa * 255 + d * under255 + a255 / 2) / a255);
+            };
+            d[x] = SDL_MapRGBA(f, mix(sr, dr), mix(sg, dg), mix(sb, db), static_cast<Uint8>((a255 + 127) / 255));
+        }
+    }
+}
+
+} // namespace
+
+bool DrawnPictureCache::make(const Texture& source, const Look& k, Drawn& out) {
+    SDL_Surface* result = sized(source, k);
+    if (!result) return false;
     if (k.angleStep != 0) {
-        result = turned(sized, k.angleStep * 360.0 / kAngleSteps, out.offsetX, out.offsetY);
-        SDL_FreeSurface(sized);
+        SDL_Surface* upright = result;
+        result = turned(upright, k.angleStep * 360.0 / kAngleSteps, out.offsetX, out.offsetY);
+        SDL_FreeSurface(upright);
         if (!result) return false;
     }
+    finish(result, out);
+    return true;
+}
+
+bool DrawnPictureCache::makeLayers(const std::vector<Layer>& layers, Drawn& out) {
+    SDL_Surface* result = nullptr;
+    for (const Layer& layer : layers) {
+        SDL_Surface* one = sized(*layer.source, layer.look);
+        if (!one) {
+            if (result) SDL_FreeSurface(result);
+            return false;
+        }
+        if (!result) {
+            result = one;
+            continue;
+        }
+        over(result, one);
+        SDL_FreeSurface(one);
+    }
+    finish(result, out);
+    return true;
+}
+
+void DrawnPictureCache::finish(SDL_Surface* result, Drawn& out) {
     out.w = result->w;
     out.h = result->h;
     out.opaque = Texture::allOpaque(result);
@@ -176,7 +266,6 @@ bool DrawnPictureCache::make(const Texture& source, const Look& k, Drawn& out) {
     SDL_SetSurfaceBlendMode(result, out.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (!out.opaque) SDL_SetSurfaceRLE(result, 1);
     out.surface = result;
-    return true;
 }
 
 } // namespace kite

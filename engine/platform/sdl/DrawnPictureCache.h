@@ -11,6 +11,7 @@
 #include <list>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -55,6 +56,14 @@ public:
     // The drawn look, made from `source` on its second request; null when it is not (yet) kept
     // or the source rectangle leaves the picture (the caller then draws directly).
     Drawn* find(const Texture& source, const Look& look);
+    // Pictures drawn one over another in the same place (a ball's layers), all upright at one
+    // size, composed once into one picture: turned, they cost one rotation instead of one each.
+    // Kept like a look (on the second request, within the same bound); null when not kept.
+    struct Layer {
+        const Texture* source;
+        Look look;   // angleStep 0, every layer of one w and h
+    };
+    Drawn* findLayers(const std::vector<Layer>& layers);
     // The look as a texture of the renderer (made on first use); null on failure.
     SDL_Texture* textureOf(Drawn& drawn);
     void clear();
@@ -73,8 +82,14 @@ private:
         Drawn drawn;
         size_t bytes = 0;
         std::list<Look>::iterator age;
+        std::vector<Look> layers;   // of a composed picture, to tell two apart that share a hash
     };
+    // The entry of `key`, or null after noting the request; `make` builds a new one.
+    template <class Make>
+    Drawn* keep(const Look& key, const std::vector<Look>* layers, Make make);
     bool make(const Texture& source, const Look& look, Drawn& out);
+    bool makeLayers(const std::vector<Layer>& layers, Drawn& out);
+    static void finish(SDL_Surface* result, Drawn& out);
     void dropOldest();
     static void release(Drawn& drawn);
 

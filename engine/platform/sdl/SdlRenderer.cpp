@@ -12,6 +12,7 @@
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/sdl/DrawnPictureCache.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
@@ -53,6 +54,19 @@ struct Renderer::Batch {
         Uint8 r, g, b;
     };
     std::vector<OpaqueCopy> opaqueCopies;
+    // Software targets: turned pictures not kept at their angle wait here while the next ones
+    // are drawn in the same place at the same angle (a ball's layers), to be turned as one.
+    struct TurnedLayer {
+        RefPtr<Texture> texture;
+        DrawnPictureCache::Look upright;
+        SDL_Rect src;
+        Uint8 rgba[4];
+        int flip;
+    };
+    std::vector<TurnedLayer> turnedLayers;
+    SDL_FRect turnedDst{};
+    double turnedAngle = 0;
+    SDL_FPoint turnedPivot{};
 };
 
 namespace {
@@ -300,7 +314,6 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
     // The node's x and y axes in target pixels; a skewed box cannot be a rotated blit.
     const float sx = std::hypot(full.a, full.b), sy = std::hypot(full.c, full.d);
     if (sx <= 0.f || sy <= 0.f || std::fabs(full.a * full.c + full.b * full.d) > 1e-3f * sx * sy) return false;
-    flush();
     Batch& bt = *batch_;
     int flip = SDL_FLIP_NONE;
     float sxs = src.origin.x, sys = src.origin.y, sw = src.size.width, sh = src.size.height;
@@ -348,7 +361,26 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
         const bool plain = look.w == srcRect.w && look.h == srcRect.h && (cr & cg & cb & alpha) == 255 &&
                            flip == 0 && look.angleStep == 0;
         if (!plain) {
-            if (DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, look)) {
+            DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, look);
+            if (!drawn && look.angleStep != 0) {
+                // Not kept at this angle (a ball still turning): turned with the layers drawn
+                // over it in the same place, from its look kept upright.
+                // (Triangles queued since go first, after the layers held before them.)
+                if (!bt.vertices.empty()) flush();
+                if (!bt.turnedLayers.empty() &&
+                    (dst.x != bt.turnedDst.x || dst.y != bt.turnedDst.y || dst.w != bt.turnedDst.w ||
+                     dst.h != bt.turnedDst.h || angle != bt.turnedAngle))
+                    drawTurnedLayers();
+                DrawnPictureCache::Look uprightLook = look;
+                uprightLook.angleStep = 0;
+                bt.turnedLayers.push_back({RefPtr<Texture>(texture), uprightLook, srcRect, {cr, cg, cb, alpha}, flip});
+                bt.turnedDst = dst;
+                bt.turnedAngle = angle;
+                bt.turnedPivot = pivot;
+                return true;
+            }
+            flush();
+            if (drawn) {
                 const float bw = static_cast<float>(drawn->w), bh = static_cast<float>(drawn->h);
                 // SDL places a copy at the whole pixels its corner truncates to.
                 const SDL_FRect place =
@@ -361,24 +393,9 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
                 copy(nullptr, drawn->surface, nullptr, place, drawn->opaque, mods);
                 return true;
             }
-            if (look.angleStep != 0 &&
-                (look.w != srcRect.w || look.h != srcRect.h || (cr & cg & cb & alpha) != 255 || flip)) {
-                // A ball still turning: at least its scaling and tint are done once, only the
-                // turn is left to SDL.
-                DrawnPictureCache::Look upright = look;
-                upright.angleStep = 0;
-                DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, upright);
-                if (drawn && bt.looks->textureOf(*drawn)) {
-                    settleClear();
-                    SDL_SetTextureAlphaMod(drawn->texture, 255);
-                    SDL_SetTextureBlendMode(drawn->texture, SDL_BLENDMODE_BLEND);
-                    const SDL_FRect place{dst.x, dst.y, static_cast<float>(drawn->w), static_cast<float>(drawn->h)};
-                    SDL_RenderCopyExF(renderer_, drawn->texture, nullptr, &place, angle, &pivot, SDL_FLIP_NONE);
-                    return true;
-                }
-            }
         }
     }
+    flush();
 
     if (upright && flip == SDL_FLIP_NONE) {
         const Uint8 mods[4] = {cr, cg, cb, alpha};
@@ -399,6 +416,51 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
         SDL_RenderCopyExF(renderer_, tex, &srcRect, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
     }
     return true;
+}
+
+void Renderer::drawTurnedLayers() {
+    Batch& bt = *batch_;
+    if (bt.turnedLayers.empty()) return;
+    std::vector<Batch::TurnedLayer> layers;
+    layers.swap(bt.turnedLayers);
+    settleClear();
+    auto turn = [&](SDL_Texture* tex, const SDL_Rect* src, float w, float h, int flip) {
+        const SDL_FRect place{bt.turnedDst.x, bt.turnedDst.y, w, h};
+        SDL_RenderCopyExF(renderer_, tex, src, &place, bt.turnedAngle, &bt.turnedPivot,
+                          static_cast<SDL_RendererFlip>(flip));
+    };
+    if (layers.size() > 1) {
+        std::vector<DrawnPictureCache::Layer> parts;
+        parts.reserve(layers.size());
+        for (const Batch::TurnedLayer& layer : layers) parts.push_back({layer.texture.get(), layer.upright});
+        DrawnPictureCache::Drawn* drawn = bt.looks->findLayers(parts);
+        if (drawn && bt.looks->textureOf(*drawn)) {
+            SDL_SetTextureAlphaMod(drawn->texture, 255);
+            SDL_SetTextureBlendMode(drawn->texture, SDL_BLENDMODE_BLEND);
+            turn(drawn->texture, nullptr, static_cast<float>(drawn->w), static_cast<float>(drawn->h), SDL_FLIP_NONE);
+            return;
+        }
+    }
+    for (Batch::TurnedLayer& layer : layers) {
+        // At least its scaling and tint are done once, only the turn is left to SDL (an
+        // unscaled, untinted picture turns straight from itself).
+        const DrawnPictureCache::Look& u = layer.upright;
+        const bool plain = u.w == layer.src.w && u.h == layer.src.h && (u.r & u.g & u.b & u.a) == 255 && u.flip == 0;
+        DrawnPictureCache::Drawn* drawn = plain ? nullptr : bt.looks->find(*layer.texture, u);
+        if (drawn && bt.looks->textureOf(*drawn)) {
+            SDL_SetTextureAlphaMod(drawn->texture, 255);
+            SDL_SetTextureBlendMode(drawn->texture, SDL_BLENDMODE_BLEND);
+            turn(drawn->texture, nullptr, static_cast<float>(drawn->w), static_cast<float>(drawn->h), SDL_FLIP_NONE);
+            continue;
+        }
+        SDL_Texture* tex = layer.texture->sdlTextureFor(*this);
+        if (!tex) continue;
+        SDL_SetTextureColorMod(tex, layer.rgba[0], layer.rgba[1], layer.rgba[2]);
+        SDL_SetTextureAlphaMod(tex, layer.rgba[3]);
+        SDL_SetTextureBlendMode(tex, layer.texture->isOpaque() && layer.rgba[3] == 255 ? SDL_BLENDMODE_NONE
+                                                                                        : SDL_BLENDMODE_BLEND);
+        turn(tex, &layer.src, bt.turnedDst.w, bt.turnedDst.h, layer.flip);
+    }
 }
 
 void Renderer::copy(SDL_Texture* tex, SDL_Surface* direct, const SDL_Rect* src, const SDL_FRect& dst, bool opaque,
@@ -580,6 +642,7 @@ void Renderer::popClip() {
 
 void Renderer::flush() {
     Batch& b = *batch_;
+    drawTurnedLayers();
     if (b.vertices.empty()) return;
     settleClear();
     SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
