@@ -133,6 +133,73 @@ TEST_F(DrawnPictureTest, APictureAskedForInOneFrameOnlyIsNotKept) {
     EXPECT_EQ(renderer().cachedPicturesMade(), 1u);
 }
 
+TEST_F(DrawnPictureTest, LayersTurningTogetherAreTurnedAsOneLikeTheDirectDraw) {
+    // A face over the ball, in the same place: half see-through features, an opaque mark, and a
+    // clear outside.
+    writePicture("face.png", 64, 64, [](int x, int y) {
+        if (x >= 40 && x < 48 && y >= 20 && y < 28) return Rgba{20, 20, 20, 255};
+        if (y >= 36 && y < 44 && x >= 12 && x < 52) return Rgba{250, 250, 250, 110};
+        if (x >= 14 && x < 20) return Rgba{40, 90, 220, static_cast<uint8_t>(4 * y)};
+        return Rgba{0, 0, 0, 0};
+    });
+    struct Case {
+        const char* what;
+        float scale;
+        Color3B tint;
+        uint8_t opacity;
+    };
+    const Case cases[] = {
+        {"at its size", 1.f, Color3B(255, 255, 255), 255},
+        {"scaled, tinted and faded", 1.7f, Color3B(255, 160, 80), 150},
+    };
+    Sprite* floor = Sprite::create("floor.png");
+    floor->setPosition({300, 300});
+    floor->setScale(2.f);
+    scene->addChild(floor);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The floor's look is kept before the count starts.
+        renderer().setPictureCaching(true);
+        draw();
+        draw();
+        Sprite* ball = Sprite::create("ball.png");
+        Sprite* face = Sprite::create("face.png");
+        ASSERT_TRUE(ball && face);
+        ball->setPosition({300.3f, 280.6f});
+        ball->setScale(c.scale);
+        face->setPosition({32, 32});
+        for (Sprite* layer : {ball, face}) {
+            layer->setColor(c.tint);
+            layer->setOpacity(c.opacity);
+        }
+        ball->addChild(face);
+        scene->addChild(ball);
+        // Turning every frame: no angle is asked for twice, yet the layers are composed once.
+        const uint64_t madeBefore = renderer().cachedPicturesMade();
+        float angle = 10.f;
+        for (int i = 0; i < 4; ++i) {
+            ball->setRotation(angle += 3.7f);
+            draw();
+        }
+        const uint64_t madeWhileTurning = renderer().cachedPicturesMade();
+        for (int i = 0; i < 5; ++i) {
+            ball->setRotation(angle += 3.7f);
+            draw();
+        }
+        // One picture kept for both layers, made once.
+        EXPECT_EQ(madeWhileTurning, madeBefore + 1);
+        EXPECT_EQ(renderer().cachedPicturesMade(), madeWhileTurning) << "made again while turning";
+        const std::vector<Color4B> composed = frame(renderer());
+        renderer().setPictureCaching(false);
+        draw();
+        const std::vector<Color4B> direct = frame(renderer());
+        renderer().setPictureCaching(true);
+        const Difference d = compare(composed, direct);
+        EXPECT_EQ(d.beyondSmall, 0u) << "largest difference " << d.largest;
+        ball->removeFromParent();
+    }
+}
+
 TEST_F(DrawnPictureTest, TheCacheStaysWithinItsBound) {
     // Balls of ever new sizes, each held for two frames: every one is kept until the bound.
     Sprite* ball = Sprite::create("ball.png");

@@ -367,16 +367,22 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
                 // over it in the same place, from its look kept upright.
                 // (Triangles queued since go first, after the layers held before them.)
                 if (!bt.vertices.empty()) flush();
+                // The same place within rounding of the nodes' transforms.
+                auto near = [](double p, double q, double e) { return std::fabs(p - q) <= e; };
                 if (!bt.turnedLayers.empty() &&
-                    (dst.x != bt.turnedDst.x || dst.y != bt.turnedDst.y || dst.w != bt.turnedDst.w ||
-                     dst.h != bt.turnedDst.h || angle != bt.turnedAngle))
+                    !(near(dst.x, bt.turnedDst.x, 1e-3) && near(dst.y, bt.turnedDst.y, 1e-3) &&
+                      near(dst.w, bt.turnedDst.w, 1e-3) && near(dst.h, bt.turnedDst.h, 1e-3) &&
+                      near(angle, bt.turnedAngle, 1e-4) && look.w == bt.turnedLayers[0].upright.w &&
+                      look.h == bt.turnedLayers[0].upright.h))
                     drawTurnedLayers();
                 DrawnPictureCache::Look uprightLook = look;
                 uprightLook.angleStep = 0;
+                if (bt.turnedLayers.empty()) {
+                    bt.turnedDst = dst;
+                    bt.turnedAngle = angle;
+                    bt.turnedPivot = pivot;
+                }
                 bt.turnedLayers.push_back({RefPtr<Texture>(texture), uprightLook, srcRect, {cr, cg, cb, alpha}, flip});
-                bt.turnedDst = dst;
-                bt.turnedAngle = angle;
-                bt.turnedPivot = pivot;
                 return true;
             }
             flush();
