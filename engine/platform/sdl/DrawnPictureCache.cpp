@@ -105,7 +105,7 @@ DrawnPictureCache::Drawn* DrawnPictureCache::find(const Texture& source, const L
     return keep(look, nullptr, [&](Drawn& out) { return make(source, look, out); });
 }
 
-DrawnPictureCache::Drawn* DrawnPictureCache::findLayers(const std::vector<Layer>& layers) {
+DrawnPictureCache::Drawn* DrawnPictureCache::findLayers(const std::vector<Layer>& layers, uint16_t angleStep) {
     if (layers.empty()) return nullptr;
     std::vector<Look> looks;
     looks.reserve(layers.size());
@@ -121,7 +121,8 @@ DrawnPictureCache::Drawn* DrawnPictureCache::findLayers(const std::vector<Layer>
     key.picture = h | (1ull << 63);
     key.w = layers[0].look.w;
     key.h = layers[0].look.h;
-    return keep(key, &looks, [&](Drawn& out) { return makeLayers(layers, out); });
+    key.angleStep = angleStep;
+    return keep(key, &looks, [&](Drawn& out) { return makeLayers(layers, angleStep, out); });
 }
 
 template <class Make>
@@ -228,18 +229,10 @@ void over(SDL_Surface* under, const SDL_Surface* top) {
 
 bool DrawnPictureCache::make(const Texture& source, const Look& k, Drawn& out) {
     SDL_Surface* result = sized(source, k);
-    if (!result) return false;
-    if (k.angleStep != 0) {
-        SDL_Surface* upright = result;
-        result = turned(upright, k.angleStep * 360.0 / kAngleSteps, out.offsetX, out.offsetY);
-        SDL_FreeSurface(upright);
-        if (!result) return false;
-    }
-    finish(result, out);
-    return true;
+    return result && finish(result, k.angleStep, out);
 }
 
-bool DrawnPictureCache::makeLayers(const std::vector<Layer>& layers, Drawn& out) {
+bool DrawnPictureCache::makeLayers(const std::vector<Layer>& layers, uint16_t angleStep, Drawn& out) {
     SDL_Surface* result = nullptr;
     for (const Layer& layer : layers) {
         SDL_Surface* one = sized(*layer.source, layer.look);
@@ -254,18 +247,24 @@ bool DrawnPictureCache::makeLayers(const std::vector<Layer>& layers, Drawn& out)
         over(result, one);
         SDL_FreeSurface(one);
     }
-    finish(result, out);
-    return true;
+    return result && finish(result, angleStep, out);
 }
 
-void DrawnPictureCache::finish(SDL_Surface* result, Drawn& out) {
+bool DrawnPictureCache::finish(SDL_Surface* upright, uint16_t angleStep, Drawn& out) {
+    SDL_Surface* result = upright;
+    if (angleStep != 0) {
+        result = turned(upright, angleStep * 360.0 / kAngleSteps, out.offsetX, out.offsetY);
+        SDL_FreeSurface(upright);
+        if (!result) return false;
+    }
     out.w = result->w;
     out.h = result->h;
     out.opaque = Texture::allOpaque(result);
     // Run-length coding skips the clear parts and copies the solid ones without blending.
     SDL_SetSurfaceBlendMode(result, out.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (!out.opaque) SDL_SetSurfaceRLE(result, 1);
+    if (!out.opaque && Texture::worthCoding(result)) SDL_SetSurfaceRLE(result, 1);
     out.surface = result;
+    return true;
 }
 
 } // namespace kite

@@ -56,14 +56,15 @@ public:
     // The drawn look, made from `source` on its second request; null when it is not (yet) kept
     // or the source rectangle leaves the picture (the caller then draws directly).
     Drawn* find(const Texture& source, const Look& look);
-    // Pictures drawn one over another in the same place (a ball's layers), all upright at one
-    // size, composed once into one picture: turned, they cost one rotation instead of one each.
-    // Kept like a look (on the second request, within the same bound); null when not kept.
+    // Pictures drawn one over another in the same place (a ball's layers), all of one size,
+    // composed into one picture, upright or turned to `angleStep`: turned by SDL, they cost one
+    // rotation instead of one each. Kept like a look (on the second request, within the same
+    // bound); null when not kept.
     struct Layer {
         const Texture* source;
-        Look look;   // angleStep 0, every layer of one w and h
+        Look look;   // upright (angleStep 0), every layer of one w and h
     };
-    Drawn* findLayers(const std::vector<Layer>& layers);
+    Drawn* findLayers(const std::vector<Layer>& layers, uint16_t angleStep);
     // The look as a texture of the renderer (made on first use); null on failure.
     SDL_Texture* textureOf(Drawn& drawn);
     void clear();
@@ -88,8 +89,9 @@ private:
     template <class Make>
     Drawn* keep(const Look& key, const std::vector<Look>* layers, Make make);
     bool make(const Texture& source, const Look& look, Drawn& out);
-    bool makeLayers(const std::vector<Layer>& layers, Drawn& out);
-    static void finish(SDL_Surface* result, Drawn& out);
+    bool makeLayers(const std::vector<Layer>& layers, uint16_t angleStep, Drawn& out);
+    // Turns the upright picture to the step (taking it), and codes it for blitting.
+    static bool finish(SDL_Surface* upright, uint16_t angleStep, Drawn& out);
     void dropOldest();
     static void release(Drawn& drawn);
 

@@ -67,6 +67,7 @@ struct Renderer::Batch {
     SDL_FRect turnedDst{};
     double turnedAngle = 0;
     SDL_FPoint turnedPivot{};
+    uint16_t turnedStep = 0;
 };
 
 namespace {
@@ -361,10 +362,9 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
         const bool plain = look.w == srcRect.w && look.h == srcRect.h && (cr & cg & cb & alpha) == 255 &&
                            flip == 0 && look.angleStep == 0;
         if (!plain) {
-            DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, look);
-            if (!drawn && look.angleStep != 0) {
-                // Not kept at this angle (a ball still turning): turned with the layers drawn
-                // over it in the same place, from its look kept upright.
+            if (look.angleStep != 0) {
+                // Held for the layers drawn over it in the same place, to be kept or turned
+                // together.
                 // (Triangles queued since go first, after the layers held before them.)
                 if (!bt.vertices.empty()) flush();
                 // The same place within rounding of the nodes' transforms.
@@ -381,22 +381,16 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
                     bt.turnedDst = dst;
                     bt.turnedAngle = angle;
                     bt.turnedPivot = pivot;
+                    bt.turnedStep = look.angleStep;
                 }
                 bt.turnedLayers.push_back({RefPtr<Texture>(texture), uprightLook, srcRect, {cr, cg, cb, alpha}, flip});
                 return true;
             }
             flush();
-            if (drawn) {
-                const float bw = static_cast<float>(drawn->w), bh = static_cast<float>(drawn->h);
-                // SDL places a copy at the whole pixels its corner truncates to.
-                const SDL_FRect place =
-                    look.angleStep == 0
-                        ? SDL_FRect{dst.x, dst.y, bw, bh}
-                        : SDL_FRect{static_cast<float>(static_cast<int>(dst.x) - drawn->offsetX),
-                                    static_cast<float>(static_cast<int>(dst.y) - drawn->offsetY), bw, bh};
+            if (DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, look)) {
                 // Tint and opacity are in the kept picture.
                 const Uint8 mods[4] = {255, 255, 255, 255};
-                copy(nullptr, drawn->surface, nullptr, place, drawn->opaque, mods);
+                copy(nullptr, drawn->surface, nullptr, SDL_FRect{dst.x, dst.y, static_cast<float>(drawn->w), static_cast<float>(drawn->h)}, drawn->opaque, mods);
                 return true;
             }
         }
@@ -435,11 +429,23 @@ void Renderer::drawTurnedLayers() {
         SDL_RenderCopyExF(renderer_, tex, src, &place, bt.turnedAngle, &bt.turnedPivot,
                           static_cast<SDL_RendererFlip>(flip));
     };
+    // A look kept at its angle step is blitted at the whole pixels SDL would place the corner.
+    auto blitTurned = [&](const DrawnPictureCache::Drawn& kept) {
+        const Uint8 mods[4] = {255, 255, 255, 255};
+        const SDL_FRect place{static_cast<float>(static_cast<int>(bt.turnedDst.x) - kept.offsetX),
+                              static_cast<float>(static_cast<int>(bt.turnedDst.y) - kept.offsetY),
+                              static_cast<float>(kept.w), static_cast<float>(kept.h)};
+        copy(nullptr, kept.surface, nullptr, place, kept.opaque, mods);
+    };
     if (layers.size() > 1) {
         std::vector<DrawnPictureCache::Layer> parts;
         parts.reserve(layers.size());
         for (const Batch::TurnedLayer& layer : layers) parts.push_back({layer.texture.get(), layer.upright});
-        DrawnPictureCache::Drawn* drawn = bt.looks->findLayers(parts);
+        if (DrawnPictureCache::Drawn* kept = bt.looks->findLayers(parts, bt.turnedStep)) {
+            blitTurned(*kept);
+            return;
+        }
+        DrawnPictureCache::Drawn* drawn = bt.looks->findLayers(parts, 0);
         if (drawn && bt.looks->textureOf(*drawn)) {
             SDL_SetTextureAlphaMod(drawn->texture, 255);
             SDL_SetTextureBlendMode(drawn->texture, SDL_BLENDMODE_BLEND);
@@ -448,6 +454,12 @@ void Renderer::drawTurnedLayers() {
         }
     }
     for (Batch::TurnedLayer& layer : layers) {
+        DrawnPictureCache::Look turnedLook = layer.upright;
+        turnedLook.angleStep = bt.turnedStep;
+        if (DrawnPictureCache::Drawn* kept = bt.looks->find(*layer.texture, turnedLook)) {
+            blitTurned(*kept);
+            continue;
+        }
         // At least its scaling and tint are done once, only the turn is left to SDL (an
         // unscaled, untinted picture turns straight from itself).
         const DrawnPictureCache::Look& u = layer.upright;
