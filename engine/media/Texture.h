@@ -48,8 +48,6 @@ public:
     bool isOpaque() const;
     // True when every pixel of a surface in kPixelFormat is fully opaque.
     static bool allOpaque(const SDL_Surface* s);
-    // Whether run-length coding speeds up blending the picture (few partly see-through pixels).
-    static bool worthCoding(const SDL_Surface* s);
     // Desktop backend: the picture as the software renderer blits it unscaled, untinted and
     // unfaded: the picture itself when opaque (copied without blending), otherwise a run-length
     // coded copy (made on first use), which skips the clear parts and copies the solid ones.

@@ -251,6 +251,33 @@ TEST_F(DrawnPictureTest, OpaquePicturesCoveringTheTargetSkipTheClear) {
     EXPECT_PIXEL(10, 10, (Rgba{16, 110, 55}));
 }
 
+TEST(DrawnPictureCacheTest, RunLengthCodingIsLeftOutForPicturesNearlyAllSeeThrough) {
+    struct Case {
+        const char* what;
+        int partlyRows;   // of 10 rows, the ones half see-through; the rest clear or solid
+        Uint32 rest;
+        bool coded;
+    };
+    const Case cases[] = {
+        {"a board all half see-through", 10, 0, false},
+        {"a board with one solid row in ten", 9, 0xff102030u, false},
+        {"a board with two solid rows in ten", 8, 0xff102030u, true},
+        {"a ball: clear corners, soft rim", 3, 0x00000000u, true},
+        {"solid throughout", 0, 0xff405060u, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 10, 32, Texture::kPixelFormat);
+        ASSERT_NE(s, nullptr);
+        for (int y = 0; y < 10; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < 40; ++x) row[x] = y < c.partlyRows ? 0x80a0b0c0u : c.rest;
+        }
+        EXPECT_EQ(DrawnPictureCache::worthCoding(s), c.coded);
+        SDL_FreeSurface(s);
+    }
+}
+
 TEST(CoverTest, RectanglesCoverTheTargetOnlyWithoutGaps) {
     struct Case {
         const char* what;

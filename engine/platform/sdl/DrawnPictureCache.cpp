@@ -73,6 +73,21 @@ size_t DrawnPictureCache::LookHash::operator()(const Look& k) const {
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
+bool DrawnPictureCache::worthCoding(const SDL_Surface* s) {
+    // Run-length coding skips clear pixels and copies solid ones, but blends the see-through ones
+    // slower than the plain blitter: a picture nearly all of those (a see-through board) is better
+    // blended plainly.
+    size_t partly = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 a = row[x] >> 24;
+            partly += a != 0 && a != 255;
+        }
+    }
+    return partly * 10 < static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 9;
+}
+
 DrawnPictureCache::~DrawnPictureCache() { clear(); }
 
 void DrawnPictureCache::clear() {
@@ -262,7 +277,7 @@ bool DrawnPictureCache::finish(SDL_Surface* upright, uint16_t angleStep, Drawn& 
     out.opaque = Texture::allOpaque(result);
     // Run-length coding skips the clear parts and copies the solid ones without blending.
     SDL_SetSurfaceBlendMode(result, out.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (!out.opaque && Texture::worthCoding(result)) SDL_SetSurfaceRLE(result, 1);
+    if (!out.opaque && worthCoding(result)) SDL_SetSurfaceRLE(result, 1);
     out.surface = result;
     return true;
 }

@@ -71,6 +71,9 @@ public:
     // Called at the start of every drawn frame.
     void newFrame();
 
+    // Whether run-length coding speeds up blending a picture (not nearly all partly see-through).
+    static bool worthCoding(const SDL_Surface* s);
+
     size_t bytes() const { return bytes_; }
     size_t size() const { return entries_.size(); }
     uint64_t made() const { return made_; }

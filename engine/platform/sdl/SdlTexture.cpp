@@ -6,6 +6,7 @@
 #include <new>
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/platform/sdl/DrawnPictureCache.h"
 #include "engine/media/Renderer.h"
 
 namespace kite {
@@ -109,24 +110,9 @@ SDL_Surface* Texture::blitSurface() {
         n.coded = SDL_DuplicateSurface(n.surface);
         if (!n.coded) return nullptr;
         SDL_SetSurfaceBlendMode(n.coded, SDL_BLENDMODE_BLEND);
-        if (worthCoding(n.coded)) SDL_SetSurfaceRLE(n.coded, 1);
+        if (DrawnPictureCache::worthCoding(n.coded)) SDL_SetSurfaceRLE(n.coded, 1);
     }
     return n.coded;
-}
-
-bool Texture::worthCoding(const SDL_Surface* s) {
-    // Run-length coding skips clear pixels and copies solid ones, but blends the see-through ones
-    // slower than the plain blitter: a picture nearly all of those (a see-through board) is better
-    // blended plainly.
-    size_t partly = 0;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            const Uint32 a = row[x] >> 24;
-            partly += a != 0 && a != 255;
-        }
-    }
-    return partly * 10 < static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 9;
 }
 
 bool Texture::allOpaque(const SDL_Surface* s) {
