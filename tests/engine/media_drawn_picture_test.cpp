@@ -54,6 +54,14 @@ protected:
         });
     }
 
+    // The patterned picture, scaled, under the balls.
+    void addFloor() {
+        Sprite* floor = Sprite::create("floor.png");
+        floor->setPosition({300, 300});
+        floor->setScale(2.f);
+        scene->addChild(floor);
+    }
+
     // Draws the scene twice (the second frame uses kept pictures), then directly.
     Difference keptAgainstDirect() {
         renderer().setPictureCaching(true);
@@ -86,10 +94,7 @@ TEST_F(DrawnPictureTest, KeptPicturesDrawLikeTheDirectDraw) {
         {"turned between steps", 1.f, 33.25f, Color3B(255, 255, 255), false, true},
         {"turned between steps, scaled and tinted", 1.3f, 200.25f, Color3B(0, 255, 0), false, true},
     };
-    Sprite* floor = Sprite::create("floor.png");
-    floor->setPosition({300, 300});
-    floor->setScale(2.f);
-    scene->addChild(floor);
+    addFloor();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Sprite* balls[3];
@@ -152,10 +157,7 @@ TEST_F(DrawnPictureTest, LayersTurningTogetherAreTurnedAsOneLikeTheDirectDraw) {
         {"at its size", 1.f, Color3B(255, 255, 255), 255},
         {"scaled, tinted and faded", 1.7f, Color3B(255, 160, 80), 150},
     };
-    Sprite* floor = Sprite::create("floor.png");
-    floor->setPosition({300, 300});
-    floor->setScale(2.f);
-    scene->addChild(floor);
+    addFloor();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // The floor's look is kept before the count starts.
