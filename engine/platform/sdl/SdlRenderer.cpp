@@ -364,8 +364,7 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
         if (!plain) {
             if (look.angleStep != 0) {
                 // Held for the layers drawn over it in the same place, to be kept or turned
-                // together.
-                // (Triangles queued since go first, after the layers held before them.)
+                // together (triangles queued since go first, after the layers held before them).
                 if (!bt.vertices.empty()) flush();
                 // The same place within rounding of the nodes' transforms.
                 auto near = [](double p, double q, double e) { return std::fabs(p - q) <= e; };
@@ -390,7 +389,8 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
             if (DrawnPictureCache::Drawn* drawn = bt.looks->find(*texture, look)) {
                 // Tint and opacity are in the kept picture.
                 const Uint8 mods[4] = {255, 255, 255, 255};
-                copy(nullptr, drawn->surface, nullptr, SDL_FRect{dst.x, dst.y, static_cast<float>(drawn->w), static_cast<float>(drawn->h)}, drawn->opaque, mods);
+                const SDL_FRect place{dst.x, dst.y, static_cast<float>(drawn->w), static_cast<float>(drawn->h)};
+                copy(nullptr, drawn->surface, nullptr, place, drawn->opaque, mods);
                 return true;
             }
         }
