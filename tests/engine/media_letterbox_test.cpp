@@ -49,6 +49,29 @@ TEST_F(LetterboxTest, ThePictureKeepsItsShapeBetweenBarsNothingDrawsOn) {
     EXPECT_TRUE(near(pixel(52, 705), kRed)) << "past the corner";
 }
 
+// Opaque tiles that meet in design points meet on screen too, at a scale that puts their edges
+// between pixels (a window of another size than the design's).
+TEST_F(LetterboxTest, ScaledTilesThatMeetLeaveNoGapBetweenThem) {
+    auto view = std::make_unique<View>("scaled", Size(900.f, 700.f));
+    view->setDesignResolutionSize(1024.f, 576.f, ResolutionPolicy::ShowAll);
+    director().setView(std::move(view));
+    director().setRenderer(Renderer::createOffscreen(900, 700));
+    ASSERT_NE(director().getRenderer(), nullptr);
+    writePicture("tile.png", 37, 37, kRed);
+    for (int k = 0; k * 37 < 1024; ++k) {
+        for (int row = 0; row < 2; ++row) {
+            Sprite* tile = Sprite::create("tile.png");
+            tile->setAnchorPoint({0, 0});
+            tile->setPosition(k * 37.f + 0.3f, 250.f + row * 37.f + 0.3f);
+            scene->addChild(tile);
+        }
+    }
+    draw();
+    // The two rows cover design y 250.3 to 324.3: pixel rows 383 up to 319 on this frame.
+    for (int x = 1; x < 899; ++x) EXPECT_TRUE(near(pixel(x, 350), kRed)) << "column " << x;
+    for (int y = 321; y < 382; ++y) EXPECT_TRUE(near(pixel(450, y), kRed)) << "row " << y;
+}
+
 struct Seen {
     TouchPhase phase;
     Vec2 at;

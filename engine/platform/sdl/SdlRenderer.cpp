@@ -331,10 +331,17 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
     const SDL_Rect srcRect{static_cast<int>(std::lround(sxs)), static_cast<int>(std::lround(sys)),
                            static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
     const Vec2 centre = full.apply({w * 0.5f, h * 0.5f});
-    const SDL_FRect dst{centre.x - w * sx * 0.5f, centre.y - h * sy * 0.5f, w * sx, h * sy};
+    SDL_FRect dst{centre.x - w * sx * 0.5f, centre.y - h * sy * 0.5f, w * sx, h * sy};
     // Upright on a y-down target means det < 0; det > 0 is a mirror image.
     if (full.a * full.d - full.b * full.c > 0.f) flip ^= SDL_FLIP_VERTICAL;
     const bool upright = full.b == 0.f && full.c == 0.f && full.a > 0.f;
+    // NOTE: the target takes whole pixels. Truncating place and size apart leaves a one-pixel gap
+    // between scaled tiles that meet (any window not 1024 x 576); truncating both edges instead
+    // makes them meet, and changes nothing at whole-pixel sizes.
+    if (upright && texture->isOpaque()) {
+        const float x0 = std::floor(dst.x), y0 = std::floor(dst.y);
+        dst = SDL_FRect{x0, y0, std::floor(dst.x + dst.w) - x0, std::floor(dst.y + dst.h) - y0};
+    }
     const double angle = upright ? 0.0 : std::atan2(full.b, full.a) * 180.0 / 3.14159265358979323846;
     const Uint8 cr = toByte(r), cg = toByte(g), cb = toByte(b), alpha = toByte(a);
     // Turned about the middle of the whole pixels drawn, as the kept turned pictures are.
