@@ -60,11 +60,6 @@ Location defaultLocation(const DefaultStore& d) {
             (dir / d.applicationName / KeyValueStore::kFileName).string()};
 }
 
-std::string folderOf(const std::string& file) {
-    const fs::path p(file);
-    return p.has_parent_path() ? p.parent_path().string() : std::string(".");
-}
-
 const char* kindOf(const nlohmann::json& v) {
     if (v.is_string()) return "a string";
     if (v.is_number_float()) return "not a whole number";
@@ -252,10 +247,9 @@ void KeyValueStore::removeStaleTemporaries() const {
     // Left by a writer that was killed between writing and renaming; the lock says none is
     // writing now.
     if (!lock_) return;
-    const fs::path file(path_);
-    const std::string prefix = file.filename().string() + kTempInfix;
+    const std::string prefix = fs::path(path_).filename().string() + kTempInfix;
     std::error_code ec;
-    for (fs::directory_iterator it(file.has_parent_path() ? file.parent_path() : fs::path("."), ec), end;
+    for (fs::directory_iterator it(folderOf(path_), ec), end;
          !ec && it != end; it.increment(ec)) {
         if (it->path().filename().string().rfind(prefix, 0) == 0) ::unlink(it->path().c_str());
     }

@@ -63,14 +63,10 @@ RegularFileRead readRegularFile(const std::string& path, size_t maxBytes) {
     return r;
 }
 
-namespace {
-
-std::string parentFolder(const std::string& file) {
+std::string folderOf(const std::string& file) {
     const std::filesystem::path p(file);
     return p.has_parent_path() ? p.parent_path().string() : std::string(".");
 }
-
-} // namespace
 
 // Writes data into a new file beside target and renames it over target; the temporary name is
 // unique and created exclusively, so a planted link or a second writer is never written through.
@@ -104,7 +100,7 @@ bool replaceFile(const std::string& target, const std::string& data, const std::
         return false;
     }
     // The rename itself must reach the disk too.
-    const int dirFd = ::open(parentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

@@ -20,6 +20,9 @@ struct RegularFileRead {
 
 RegularFileRead readRegularFile(const std::string& path, size_t maxBytes);
 
+// The folder a file lies in ("." for a bare file name).
+std::string folderOf(const std::string& file);
+
 // Writes data into a new file beside target (named target + tempInfix + a unique ending) and
 // renames it over target. The temporary file is created exclusively, so a planted link or a
 // second writer is never written through. False with the reason in `why`.
