@@ -110,13 +110,13 @@ void Widget::beginPress() {
 }
 
 void Widget::endPress(bool onWidget) {
+    if (!onWidget) {
+        cancelPress();
+        return;
+    }
     tracking_ = false;
     highlighted_ = false;
     onPressStateChanged();
-    if (!onWidget) {
-        fireTouch(TouchEventType::Canceled);
-        return;
-    }
     fireTouch(TouchEventType::Ended);
     fireClick();
 }
