@@ -436,6 +436,12 @@ void Renderer::drawTurnedLayers() {
         SDL_RenderCopyExF(renderer_, tex, src, &place, bt.turnedAngle, &bt.turnedPivot,
                           static_cast<SDL_RendererFlip>(flip));
     };
+    // A kept upright look (tint and opacity in it) is turned by SDL.
+    auto turnDrawn = [&](const DrawnPictureCache::Drawn& drawn) {
+        SDL_SetTextureAlphaMod(drawn.texture, 255);
+        SDL_SetTextureBlendMode(drawn.texture, SDL_BLENDMODE_BLEND);
+        turn(drawn.texture, nullptr, static_cast<float>(drawn.w), static_cast<float>(drawn.h), SDL_FLIP_NONE);
+    };
     // A look kept at its angle step is blitted at the whole pixels SDL would place the corner.
     auto blitTurned = [&](const DrawnPictureCache::Drawn& kept) {
         const Uint8 mods[4] = {255, 255, 255, 255};
@@ -454,9 +460,7 @@ void Renderer::drawTurnedLayers() {
         }
         DrawnPictureCache::Drawn* drawn = bt.looks->findLayers(parts, 0);
         if (drawn && bt.looks->textureOf(*drawn)) {
-            SDL_SetTextureAlphaMod(drawn->texture, 255);
-            SDL_SetTextureBlendMode(drawn->texture, SDL_BLENDMODE_BLEND);
-            turn(drawn->texture, nullptr, static_cast<float>(drawn->w), static_cast<float>(drawn->h), SDL_FLIP_NONE);
+            turnDrawn(*drawn);
             return;
         }
     }
@@ -473,9 +477,7 @@ void Renderer::drawTurnedLayers() {
         const bool plain = u.w == layer.src.w && u.h == layer.src.h && (u.r & u.g & u.b & u.a) == 255 && u.flip == 0;
         DrawnPictureCache::Drawn* drawn = plain ? nullptr : bt.looks->find(*layer.texture, u);
         if (drawn && bt.looks->textureOf(*drawn)) {
-            SDL_SetTextureAlphaMod(drawn->texture, 255);
-            SDL_SetTextureBlendMode(drawn->texture, SDL_BLENDMODE_BLEND);
-            turn(drawn->texture, nullptr, static_cast<float>(drawn->w), static_cast<float>(drawn->h), SDL_FLIP_NONE);
+            turnDrawn(*drawn);
             continue;
         }
         SDL_Texture* tex = layer.texture->sdlTextureFor(*this);
