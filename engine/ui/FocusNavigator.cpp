@@ -157,14 +157,15 @@ void FocusNavigator::focus(Widget* widget) {
 }
 
 bool FocusNavigator::ensureFocus() {
-    if (getFocused()) return true;
     const std::vector<Widget*> all = candidates();
+    const bool stillThere = focused_ && std::find(all.begin(), all.end(), focused_.get()) != all.end();
+    if (shown_ && stillThere && isActive()) return true;
     if (all.empty()) {
         hide();
         return false;
     }
     // Shown again where it was, when that button is still there.
-    if (focused_ && std::find(all.begin(), all.end(), focused_.get()) != all.end()) {
+    if (stillThere) {
         focus(focused_.get());
         return false;
     }
