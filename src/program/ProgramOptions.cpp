@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include "app/GameApp.h"
 
 namespace {
@@ -17,8 +18,6 @@ bool parseInteger(const std::string& text, long long min, long long max, long lo
     return true;
 }
 
-enum class Parsed { NotMine, Ok, Bad };
-
 // "1280x720" within the window limits.
 bool parseWindowSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
@@ -32,49 +31,31 @@ bool parseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-// The options of the window and the terminal; `value` reads the next word.
-template <class Value>
-Parsed parseDesktopOption(const std::string& arg, Value&& value, ProgramOptions& o, std::string& error) {
-    if (arg == "--version") {
-        o.version = true;
-    } else if (arg == "--verbose") {
-        o.verbose = true;
-    } else if (arg == "--stretch") {
-        o.stretch = true;
-    } else if (arg == "--fullscreen") {
-        o.fullscreen = true;
-    } else if (arg == "--window") {
-        std::string v;
-        if (!value(v)) return Parsed::Bad;
-        int w = 0, h = 0;
-        if (!parseWindowSize(v, w, h)) {
-            error = "--window: \"" + v + "\" is not WIDTHxHEIGHT (at least " +
-                    std::to_string(ProgramOptions::kMinWindowWidth) + "x" +
-                    std::to_string(ProgramOptions::kMinWindowHeight) + ", at most " +
-                    std::to_string(ProgramOptions::kMaxWindowSide) + " a side)";
-            return Parsed::Bad;
-        }
-        o.windowWidth = w;
-        o.windowHeight = h;
-        o.fullscreen = false;
-    } else {
-        return Parsed::NotMine;
-    }
-    return Parsed::Ok;
+// Options that only switch something on.
+constexpr std::pair<const char*, bool ProgramOptions::*> kFlags[] = {
+    {"--help", &ProgramOptions::help},       {"-h", &ProgramOptions::help},
+    {"--headless", &ProgramOptions::headless}, {"--draw-all", &ProgramOptions::drawAll},
+    {"--version", &ProgramOptions::version}, {"--verbose", &ProgramOptions::verbose},
+    {"--stretch", &ProgramOptions::stretch},
+};
+
+// Options whose value is kept as given.
+constexpr std::pair<const char*, std::string ProgramOptions::*> kTexts[] = {
+    {"--profile-dir", &ProgramOptions::profileDir}, {"--resources", &ProgramOptions::resources},
+    {"--input", &ProgramOptions::inputFile},        {"--screenshot", &ProgramOptions::screenshot},
+    {"--state-out", &ProgramOptions::stateOut},
+};
+
+template <class Member, size_t N>
+Member lookUp(const std::pair<const char*, Member> (&table)[N], const std::string& arg) {
+    for (const auto& [name, member] : table)
+        if (arg == name) return member;
+    return nullptr;
 }
 
 // "-5" is a value (a seed); "--headless" or "-h" is the next option, not a value.
 bool looksLikeOption(const std::string& word) {
     return word.size() >= 2 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
-}
-
-// The options of the desktop controls; false when `arg` is none of them.
-bool parseControlOption(const std::string& arg, ProgramOptions& o) {
-    if (arg == "--follow-pointer" || arg == "--no-follow-pointer") {
-        o.followPointer = arg == "--follow-pointer";
-        return true;
-    }
-    return false;
 }
 
 // The controls part of --help.
@@ -118,34 +99,40 @@ bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& ou
             return true;
         };
         std::string v;
-        if (const Parsed desktop = parseDesktopOption(arg, value, o, error); desktop != Parsed::NotMine) {
-            if (desktop == Parsed::Bad) return false;
-        } else if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--draw-all") {
-            o.drawAll = true;
-        } else if (arg == "--frames") {
-            long long n = 0;
+        auto integer = [&](long long min, long long max, const char* what, long long& n) {
             if (!value(v)) return false;
-            if (!parseInteger(v, 0, std::numeric_limits<int64_t>::max(), n)) {
-                error = "--frames: \"" + v + "\" is not a frame count";
+            if (parseInteger(v, min, max, n)) return true;
+            error = arg + ": \"" + v + "\" is not " + what;
+            return false;
+        };
+        if (bool ProgramOptions::*flag = lookUp(kFlags, arg)) {
+            o.*flag = true;
+        } else if (std::string ProgramOptions::*text = lookUp(kTexts, arg)) {
+            if (!value(o.*text)) return false;
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (arg == "--window") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            if (!parseWindowSize(v, w, h)) {
+                error = "--window: \"" + v + "\" is not WIDTHxHEIGHT (at least " +
+                        std::to_string(ProgramOptions::kMinWindowWidth) + "x" +
+                        std::to_string(ProgramOptions::kMinWindowHeight) + ", at most " +
+                        std::to_string(ProgramOptions::kMaxWindowSide) + " a side)";
                 return false;
             }
+            o.windowWidth = w;
+            o.windowHeight = h;
+            o.fullscreen = false;
+        } else if (arg == "--frames") {
+            long long n = 0;
+            if (!integer(0, std::numeric_limits<int64_t>::max(), "a frame count", n)) return false;
             o.frames = n;
         } else if (arg == "--seed") {
             long long n = 0;
-            if (!value(v)) return false;
-            if (!parseInteger(v, std::numeric_limits<long>::min(), std::numeric_limits<long>::max(), n)) {
-                error = "--seed: \"" + v + "\" is not a whole number";
+            if (!integer(std::numeric_limits<long>::min(), std::numeric_limits<long>::max(), "a whole number", n))
                 return false;
-            }
             o.seed = static_cast<long>(n);
-        } else if (arg == "--profile-dir") {
-            if (!value(o.profileDir)) return false;
-        } else if (arg == "--resources") {
-            if (!value(o.resources)) return false;
         } else if (arg == "--screen") {
             if (!value(o.screen)) return false;
             if (!GameApp::isKnownScreen(o.screen)) {
@@ -153,10 +140,6 @@ bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& ou
                         "\" (MainLayer, GameLayer, ShopLayer, InfoLayer, HelpLayer)";
                 return false;
             }
-        } else if (arg == "--input") {
-            if (!value(o.inputFile)) return false;
-        } else if (arg == "--screenshot") {
-            if (!value(o.screenshot)) return false;
         } else if (arg == "--screenshot-at") {
             if (!value(v)) return false;
             const size_t colon = v.find(':');
@@ -167,10 +150,8 @@ bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& ou
                 return false;
             }
             o.screenshotsAt.push_back({static_cast<uint64_t>(n), v.substr(colon + 1)});
-        } else if (arg == "--state-out") {
-            if (!value(o.stateOut)) return false;
-        } else if (parseControlOption(arg, o)) {
-            // taken
+        } else if (arg == "--follow-pointer" || arg == "--no-follow-pointer") {
+            o.followPointer = arg == "--follow-pointer";
         } else if (arg == "--renderer") {
             if (!value(o.renderer)) return false;
             if (o.renderer != "auto" && o.renderer != "software" && o.renderer != "gpu") {
