@@ -16,16 +16,22 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
-bool parseFrame(const std::string& word, uint64_t& frame) {
-    if (word.empty() || word.size() > 10) return false;
+// Plain decimal digits, at most `maxDigits` of them (so no overflow) and at most `max`.
+template <class T>
+bool parseDigits(const std::string& word, size_t maxDigits, T max, T& out) {
+    if (word.empty() || word.size() > maxDigits) return false;
     uint64_t value = 0;
     for (char c : word) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + static_cast<uint64_t>(c - '0');
     }
-    if (value > InputScript::kMaxFrame) return false;
-    frame = value;
+    if (value > static_cast<uint64_t>(max)) return false;
+    out = static_cast<T>(value);
     return true;
+}
+
+bool parseFrame(const std::string& word, uint64_t& frame) {
+    return parseDigits(word, 10, InputScript::kMaxFrame, frame);
 }
 
 bool parseCoordinate(const std::string& word, float& value) {
@@ -39,15 +45,7 @@ bool parseCoordinate(const std::string& word, float& value) {
 }
 
 bool parseTouchId(const std::string& word, int& id) {
-    if (word.empty() || word.size() > 4) return false;
-    int value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value > InputScript::kMaxTouchId) return false;
-    id = value;
-    return true;
+    return parseDigits(word, 4, InputScript::kMaxTouchId, id);
 }
 
 // "window focus-lost|focus-gained|minimise|restore".
