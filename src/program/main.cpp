@@ -1,7 +1,5 @@
 // The brevon program: the game in a window, or a scripted headless run (see --help).
-#include <unistd.h>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
