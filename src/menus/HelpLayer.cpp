@@ -17,7 +17,6 @@ constexpr float kCloseSeconds = 0.2f;
 } // namespace
 
 void HelpLayer::setShowKeyHints(bool on) { showKeyHints = on; }
-bool HelpLayer::getShowKeyHints() { return showKeyHints; }
 
 HelpLayer* HelpLayer::createLayer() {
     HelpLayer* layer = kite::createAutoreleased<HelpLayer>([](HelpLayer& l) { return l.init(); });

@@ -13,7 +13,6 @@ public:
     // The keyboard and pad hints over the help picture ("img_keys"): the desktop program shows
     // them; a phone has neither.
     static void setShowKeyHints(bool on);
-    static bool getShowKeyHints();
 
 private:
     kite::Node* panelHelp = nullptr;
