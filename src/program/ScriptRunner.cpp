@@ -22,10 +22,7 @@ ScriptRunner::ScriptRunner(const ProgramOptions& options, InputScript script)
 void ScriptRunner::onFrame(uint64_t frame) {
     kite::Director* director = kite::Director::getInstance();
     // The frame photographed last time has been drawn by now.
-    if (!pendingShot.empty()) {
-        ok = saveShot(pendingShot) && ok;
-        pendingShot.clear();
-    }
+    savePendingShot();
     while (nextShot < shots.size() && shots[nextShot].frame < frame) {
         kite::logWarning(kLogTag, "screenshot of frame %llu missed", static_cast<unsigned long long>(shots[nextShot].frame));
         ok = false;
@@ -84,6 +81,12 @@ bool ScriptRunner::injectDevice(const InputEvent& event) {
     }
 }
 
+void ScriptRunner::savePendingShot() {
+    if (pendingShot.empty()) return;
+    ok = saveShot(pendingShot) && ok;
+    pendingShot.clear();
+}
+
 bool ScriptRunner::saveShot(const std::string& file) {
     kite::Director* director = kite::Director::getInstance();
     kite::Renderer* renderer = director->getRenderer();
@@ -100,10 +103,7 @@ bool ScriptRunner::saveShot(const std::string& file) {
 
 bool ScriptRunner::finish() {
     kite::Director* director = kite::Director::getInstance();
-    if (!pendingShot.empty()) {
-        ok = saveShot(pendingShot) && ok;
-        pendingShot.clear();
-    }
+    savePendingShot();
     for (; nextShot < shots.size(); ++nextShot) {
         kite::logWarning(kLogTag, "screenshot of frame %llu not taken: the run ended at frame %llu",
                    static_cast<unsigned long long>(shots[nextShot].frame),

@@ -24,6 +24,8 @@ private:
     bool injectDevice(const InputEvent& event);
     // Saves a frame drawn for a photograph (drawing it now if the loop did not).
     bool saveShot(const std::string& file);
+    // Saves the frame photographed last (if any); a failure spoils `ok`.
+    void savePendingShot();
 
     std::vector<InputEvent> events;
     kite::SyntheticInput devices;
