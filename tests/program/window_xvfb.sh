@@ -15,7 +15,7 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 fail() { echo "FAIL ($wm): $*"; tail -20 "$run/log" 2>/dev/null; exit 1; }
 
 # Xvfb picks a free display itself and writes its number (other tests may run X at the same time).
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 wmpid=""
 trap 'kill $wmpid $xvfb 2>/dev/null' EXIT
