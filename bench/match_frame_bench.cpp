@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "profile/ProfileLocation.h"
 #include "app/MainScene.h"
 #include "app/SceneManager.h"
 #include "app/SoundManager.h"
@@ -51,7 +52,7 @@ World& world() {
         director->getSpriteFrameCache().addSpriteFramesWithFile("skin.plist");
         char pattern[] = "/tmp/brevon-bench-XXXXXX";
         if (mkdtemp(pattern)) made.profileDir = pattern;
-        kite::KeyValueStore::setDefaultDirectory(made.profileDir);
+        ProfileLocation::useFolder(made.profileDir);
         director->setRenderer(kite::Renderer::createOffscreen(kWidth, kHeight));
         director->setDrawEveryFrame(true);
         kite::random::seed(7);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "profile/ProfileLocation.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -31,7 +32,7 @@ void prepareEngine() {
         kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
         kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
         char pattern[] = "/tmp/brevon-world-bench-XXXXXX";
-        if (mkdtemp(pattern)) kite::KeyValueStore::setDefaultDirectory(pattern);
+        if (mkdtemp(pattern)) ProfileLocation::useFolder(pattern);
         return true;
     }();
     (void)done;

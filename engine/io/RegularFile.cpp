@@ -1,6 +1,7 @@
 #include "engine/io/RegularFile.h"
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
@@ -106,6 +107,65 @@ bool replaceFile(const std::string& target, const std::string& data, const std::
         ::close(dirFd);
     }
     return true;
+}
+
+bool makePrivateFolders(const std::string& dir, std::string& why) {
+    namespace fs = std::filesystem;
+    if (dir.empty()) {
+        why = "no folder";
+        return false;
+    }
+    const fs::path target = fs::path(dir).lexically_normal();
+    fs::path made;
+    for (const fs::path& part : target) {
+        made /= part;
+        if (part.empty() || made == made.root_path()) continue;
+        if (::mkdir(made.c_str(), 0700) == 0) {
+            // The umask may have taken bits the owner needs; nobody else gets any.
+            ::chmod(made.c_str(), 0700);
+        } else if (errno != EEXIST) {
+            why = std::strerror(errno);
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        why = "not a folder";
+        return false;
+    }
+    return true;
+}
+
+std::string linkTargetToWriteThrough(const std::string& path, std::string& why) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {};
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        why = std::string("its target cannot be found (") + std::strerror(errno) + ")";
+        return {};
+    }
+    const std::string target = resolved;
+    std::free(resolved);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "its target " + target + " is not a regular file";
+        return {};
+    }
+    if (st.st_uid != ::getuid()) {
+        why = "its target " + target + " belongs to another user";
+        return {};
+    }
+    struct stat folder {};
+    const std::string dir = folderOf(target);
+    if (::stat(dir.c_str(), &folder) != 0 || folder.st_uid != ::getuid()) {
+        why = "the folder of its target " + target + " belongs to another user";
+        return {};
+    }
+    return target;
 }
 
 } // namespace kite

@@ -5,6 +5,7 @@
 #include "app/MainScene.h"
 #include "app/SaveNotice.h"
 #include "app/SceneManager.h"
+#include "profile/ProfileLocation.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/base/Log.h"
@@ -34,7 +35,7 @@ void GameApp::initGLContextAttrs() {
 
 GameApp::GameApp(LaunchOptions options) : launch(std::move(options)) {
     // Before anything reads the profile: the engine keeps it in the game's own data folder.
-    kite::KeyValueStore::setApplicationName(kDataFolderName);
+    ProfileLocation::useDataFolder(kDataFolderName);
 }
 
 bool GameApp::applicationDidFinishLaunching() {

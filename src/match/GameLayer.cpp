@@ -540,6 +540,8 @@ void GameLayer::gameOver(bool success) {
     setLabel(labelBestScore, toString<int>(score));
 
     DataManager* data = DataManager::getInstance();
+    // The match's results reach the disk as one write: counted whole or not at all.
+    const DataManager::Changes results(*data);
     // A stored position outside 0..6 (a damaged profile) is read as the nearest valid one.
     int k = std::clamp(data->getNowOpenAchiSkinIndex(), 0, kAchiCount);
     while (k < kAchiCount) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include "profile/ProfileLocation.h"
 #include "app/GameApp.h"
 #include "program/InputScript.h"
 #include "app/NativeEntry.h"
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
         return kExitBadUsage;
     }
 
-    if (!options.profileDir.empty()) kite::KeyValueStore::setDefaultDirectory(options.profileDir);
+    if (!options.profileDir.empty()) ProfileLocation::useFolder(options.profileDir);
     kite::Resources::instance().setRoot(resources);
     kite::logf("main", "resources from %s", resources.c_str());
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include "profile/ProfileLocation.h"
 #include "app/GameApp.h"
 #include "app/MainScene.h"
 #include "app/SaveNotice.h"
@@ -164,18 +165,19 @@ TEST_F(GameAppTest, ANoticeShowsWhileProgressCannotBeSavedAndGoesWhenSavingWorks
     // A file where the profile folder should be: every write fails, whoever runs the test.
     const std::string blocked = profileDir + "/blocked";
     { std::ofstream(blocked) << "in the way"; }
-    kite::KeyValueStore::setDefaultDirectory(blocked + "/profile");
+    ProfileLocation::useFolder(blocked + "/profile");
     DataManager::destroyInstanceForTesting();
     std::unique_ptr<GameApp> app(nativeInit());
     ASSERT_NE(app, nullptr);
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     kite::Scene* scene = kite::Director::getInstance()->getRunningScene();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->getChildByName(SaveNotice::kName), nullptr);  // nothing has failed yet
-
-    DataManager::getInstance()->setCoinNum(5);
-    DataManager::getInstance()->setCoinNum(5);
+    // No lock can be made where the profile should be: told before anything is lost.
     kite::Node* notice = scene->getChildByName(SaveNotice::kName);
+    ASSERT_NE(notice, nullptr);
+    DataManager::getInstance()->setCoinNum(5);
+    DataManager::getInstance()->setCoinNum(5);
+    EXPECT_EQ(scene->getChildByName(SaveNotice::kName), notice);
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
     // Over every screen: a new screen leaves it in place.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
+#include "profile/ProfileLocation.h"
 #include "engine/base/Log.h"
 #include "engine/io/KeyValueStore.h"
 #include "program/DesktopSettings.h"
@@ -152,7 +153,7 @@ TEST_F(DesktopSettingsTest, ADamagedFileGivesTheDefaultsAndOneLogLine) {
 // The file sits beside the profile's; with no profile folder there is none, and while another
 // running instance owns the folder this one reads the file but must not write it.
 TEST_F(DesktopSettingsTest, ItIsWrittenOnlyWhereTheProfileIsThisInstancesToWrite) {
-    const std::string profileFile = (fs::path(dir) / kite::KeyValueStore::kFileName).string();
+    const std::string profileFile = (fs::path(dir) / ProfileLocation::kFileName).string();
     kite::KeyValueStore inMemory("");
     EXPECT_EQ(DesktopSettings::pathBeside(inMemory), "");
     EXPECT_FALSE(DesktopSettings::mayWriteBeside(inMemory));

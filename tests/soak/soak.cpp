@@ -15,6 +15,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "profile/ProfileLocation.h"
 #include "app/MainScene.h"
 #include "app/SceneManager.h"
 #include "engine/app/Director.h"
@@ -89,7 +90,7 @@ int main() {
         return 1;
     }
     kite::setLogSink([](const std::string&, const std::string&) {});
-    kite::KeyValueStore::setDefaultDirectory(profileDir);
+    ProfileLocation::useFolder(profileDir);
     kite::Director* director = kite::Director::getInstance();
     kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
     kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "profile/ProfileLocation.h"
 #include "engine/app/Director.h"
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/base/Log.h"
@@ -86,7 +87,7 @@ protected:
     void useFreshProfile(const std::string& name) {
         profileDir = testsupport::makeScratchDir(name);
         ASSERT_FALSE(profileDir.empty()) << "no temporary folder for " << name;
-        kite::KeyValueStore::setDefaultDirectory(profileDir);
+        ProfileLocation::useFolder(profileDir);
         DataManager::destroyInstanceForTesting();
         SoundManager::destroyInstanceForTesting();
     }
