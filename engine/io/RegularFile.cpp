@@ -71,7 +71,10 @@ std::string folderOf(const std::string& file) {
 
 // Writes data into a new file beside target and renames it over target; the temporary name is
 // unique and created exclusively, so a planted link or a second writer is never written through.
-bool replaceFile(const std::string& target, const std::string& data, const std::string& tempInfix, std::string& why) {
+namespace {
+
+bool writeReplacing(const std::string& target, const std::string& data, const std::string& tempInfix, mode_t mode,
+                    std::string& why) {
     std::string name = target + tempInfix + "XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -79,7 +82,8 @@ bool replaceFile(const std::string& target, const std::string& data, const std::
         return false;
     }
     size_t done = 0;
-    bool ok = true;
+    bool ok = mode == 0600 || ::fchmod(fd, mode) == 0;
+    if (!ok) why = std::strerror(errno);
     while (ok && done < data.size()) {
         const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
         if (w < 0 && errno == EINTR) continue;
@@ -87,7 +91,7 @@ bool replaceFile(const std::string& target, const std::string& data, const std::
         else done += static_cast<size_t>(w);
     }
     if (ok && ::fsync(fd) != 0) ok = false;
-    if (!ok) why = std::strerror(errno);
+    if (!ok && why.empty()) why = std::strerror(errno);
     if (::close(fd) != 0 && ok) {
         ok = false;
         why = std::strerror(errno);
@@ -107,6 +111,18 @@ bool replaceFile(const std::string& target, const std::string& data, const std::
         ::close(dirFd);
     }
     return true;
+}
+
+} // namespace
+
+bool replaceFile(const std::string& target, const std::string& data, const std::string& tempInfix, std::string& why) {
+    return writeReplacing(target, data, tempInfix, 0600, why);
+}
+
+bool writeOutputFile(const std::string& path, const std::string& data, std::string& why) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return writeReplacing(path, data, ".part-", 0666 & ~mask, why);
 }
 
 bool makePrivateFolders(const std::string& dir, std::string& why) {

@@ -1,12 +1,12 @@
 #include "program/StateDump.h"
 #include <algorithm>
-#include <fstream>
 #include <variant>
 #include <nlohmann/json.hpp>
 #include "app/MainScene.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/io/KeyValueStore.h"
+#include "engine/io/RegularFile.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/FocusNavigator.h"
 #include "match/GameLayer.h"
@@ -143,12 +143,9 @@ std::string StateDump::toJson() {
 }
 
 bool StateDump::write(const std::string& path) {
-    const std::string text = toJson();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file << text;
-    file.close();
-    if (!file) {
-        kite::logError("main", "state dump: cannot write %s", path.c_str());
+    std::string why;
+    if (!kite::writeOutputFile(path, toJson(), why)) {
+        kite::logError("main", "state dump: cannot write %s (%s)", path.c_str(), why.c_str());
         return false;
     }
     return true;

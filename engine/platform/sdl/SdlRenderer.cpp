@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 #include <vector>
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/io/RegularFile.h"
 #include "engine/platform/sdl/DrawnPictureCache.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
@@ -701,14 +703,47 @@ SDL_Surface* Renderer::lastFrame() {
     return b.kept;
 }
 
+namespace {
+
+// SDL_image writes a PNG to a stream; this one gathers it in memory, so that the file is then
+// written whole or not at all (a full disk must not leave a truncated picture behind).
+size_t SDLCALL appendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+
+bool encodePng(SDL_Surface* frame, std::string& png) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->write = appendToString;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    rw->hidden.unknown.data1 = &png;
+    return IMG_SavePNG_RW(frame, rw, 1) == 0;
+}
+
+} // namespace
+
 bool Renderer::saveScreenshot(const std::string& path) {
     SDL_Surface* frame = lastFrame();
     if (!frame) {
         logError("media", "screenshot %s: no frame to save", path.c_str());
         return false;
     }
-    if (IMG_SavePNG(frame, path.c_str()) != 0) {
-        logError("media", "screenshot %s cannot be written: %s", path.c_str(), IMG_GetError());
+    std::string png;
+    if (!encodePng(frame, png)) {
+        logError("media", "screenshot %s cannot be encoded: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    std::string why;
+    if (!writeOutputFile(path, png, why)) {
+        logError("media", "screenshot %s cannot be written: %s", path.c_str(), why.c_str());
         return false;
     }
     return true;
