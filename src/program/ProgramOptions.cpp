@@ -4,16 +4,14 @@
 #include <limits>
 #include <utility>
 #include "app/GameApp.h"
+#include "util/WholeNumber.h"
 
 namespace {
 
+// The same rule as the input scripts': digits, an optional minus sign, nothing else.
 bool parseInteger(const std::string& text, long long min, long long max, long long& out) {
-    if (text.empty()) return false;
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(begin, &end, 10);
-    if (*end != '\0' || errno == ERANGE || v < min || v > max) return false;
+    int64_t v = 0;
+    if (!parseWholeNumber(text, min, max, v)) return false;
     out = v;
     return true;
 }

@@ -90,3 +90,23 @@ grep -q 'game controller plugged in' "$run/state.json" || fail "the virtual pad 
 grep -q '"paused": true' "$run/state.json" || fail "Start on the pad did not pause the match"
 echo "ok (pad)"
 
+
+# A window asked larger than the screen is made to fit, and a hang-up ends the run as SIGTERM
+# does: the fitted size is what desktop.json remembers.
+wm=hangup run=$work/hangup
+mkdir -p "$run"
+"$brevon" --profile-dir "$run/profile" --window 16384x16384 >"$run/log" 2>&1 &
+game=$!
+win=""
+for _ in $(seq 100); do win=$(xdotool search --name '^Brevon$' 2>/dev/null | tail -1); [ -n "$win" ] && break; sleep 0.1; done
+[ -n "$win" ] || fail "no window appeared"
+sleep 1
+kill -HUP "$game"
+wait "$game"; rc=$?
+[ "$rc" -eq 0 ] || fail "brevon exited with $rc after a hang-up"
+width=$(sed -n 's/.*"windowWidth": \([0-9]*\).*/\1/p' "$run/profile/desktop.json" 2>/dev/null)
+height=$(sed -n 's/.*"windowHeight": \([0-9]*\).*/\1/p' "$run/profile/desktop.json" 2>/dev/null)
+[ -n "$width" ] && [ -n "$height" ] || fail "nothing remembered after a hang-up: $(cat "$run/profile/desktop.json" 2>&1)"
+[ "$width" -le 1920 ] && [ "$height" -le 1080 ] || fail "the window was not made to fit: ${width}x$height"
+grep -q "made to fit" "$run/log" || fail "the fitting was not said"
+echo "ok (hangup)"

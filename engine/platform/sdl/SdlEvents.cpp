@@ -7,10 +7,32 @@
 #include "engine/platform/sdl/WindowView.h"
 
 namespace kite {
+namespace {
+
+// Set by the signal handler, which may do nothing more; read by the loop.
+volatile std::sig_atomic_t hungUp = 0;
+
+void onHangUp(int) { hungUp = 1; }
+
+} // namespace
+
+SdlEvents::SdlEvents(Application& app, bool virtualPadsOnly) : app_(app), input_(virtualPadsOnly) {
+    hungUp = 0;
+    struct sigaction action {};
+    action.sa_handler = onHangUp;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGHUP, &action, &formerHangUp_);
+    // Started under nohup: hang-ups stay ignored.
+    if (formerHangUp_.sa_handler == SIG_IGN) ::sigaction(SIGHUP, &formerHangUp_, nullptr);
+}
+
+SdlEvents::~SdlEvents() { ::sigaction(SIGHUP, &formerHangUp_, nullptr); }
+
+bool SdlEvents::quitRequested() const { return quit_ || hungUp != 0; }
 
 void SdlEvents::pollAll() {
     SDL_Event e;
-    while (!quit_ && SDL_PollEvent(&e)) handle(e);
+    while (!quitRequested() && SDL_PollEvent(&e)) handle(e);
 }
 
 void SdlEvents::waitAndPollAll(int ms) {
