@@ -13,6 +13,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/FileLock.h"
 #include "engine/io/RegularFile.h"
+#include "engine/io/TextLimits.h"
 
 namespace kite {
 namespace {
@@ -185,6 +186,11 @@ void KeyValueStore::setSavingListener(std::function<void(bool saves)> listener) 
 
 bool KeyValueStore::parse(const std::string& text, Values& values, std::vector<std::string>& notes,
                           std::string& problem) {
+    // A store is one flat object; a deep nesting would only cost memory to parse.
+    if (!jsonNestingWithin(text, 16)) {
+        problem = "is not a JSON object of values (nested too deep)";
+        return false;
+    }
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         problem = "is not a JSON object";

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 #include "engine/base/Log.h"
+#include "engine/io/RegularFile.h"
+#include "engine/io/TextLimits.h"
 
 namespace kite {
 
@@ -40,19 +42,13 @@ std::optional<std::string> Resources::fullPathFor(const std::string& name) const
 std::optional<std::string> Resources::readText(const std::string& name) const {
     std::optional<std::string> path = fullPathFor(name);
     if (!path) return std::nullopt;
-    std::FILE* f = std::fopen(path->c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string data;
-    char buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        logWarning("resources", "could not read \"%s\"", path->c_str());
+    RegularFileRead read = readRegularFile(*path, kMaxTextResourceBytes);
+    if (!read.ok()) {
+        logWarning("resources", "could not read \"%s\": it %s", path->c_str(),
+                   read.problem(kMaxTextResourceBytes).c_str());
         return std::nullopt;
     }
-    return data;
+    return std::move(read.text);
 }
 
 } // namespace kite

@@ -20,7 +20,8 @@ public:
     static bool isBareName(const std::string& name);
     // Full path of the first existing match, or nullopt (refused names log one line).
     std::optional<std::string> fullPathFor(const std::string& name) const;
-    // Reads the whole file; nullopt when missing or refused.
+    // Reads the whole file (a regular file within kMaxTextResourceBytes); nullopt when missing,
+    // refused or too large.
     std::optional<std::string> readText(const std::string& name) const;
 
 private:

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/io/TextLimits.h"
 #include "engine/io/Resources.h"
 #include "engine/media/TextureCache.h"
 
@@ -35,6 +36,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     }
     std::string pictureName = defaultPictureName(plistName);
     if constexpr (kSheetsAsJson) {
+        if (!jsonNestingWithin(*text, kMaxJsonNesting)) {
+            logWarning("media", "sprite sheet \"%s\": nested deeper than %d levels", sheetName.c_str(), kMaxJsonNesting);
+            return false;
+        }
         nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
         if (doc.is_object() && doc.contains("picture") && doc["picture"].is_string() &&
             !doc["picture"].get<std::string>().empty())
@@ -54,6 +59,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
 
 bool SpriteFrameCache::addSpriteFramesFromJson(const std::string& jsonText, const std::string& sourceName,
                                                Texture* textureOrNull) {
+    if (!jsonNestingWithin(jsonText, kMaxJsonNesting)) {
+        logWarning("media", "sprite sheet \"%s\": nested deeper than %d levels", sourceName.c_str(), kMaxJsonNesting);
+        return false;
+    }
     nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         logWarning("media", "sprite sheet \"%s\": not a JSON object", sourceName.c_str());

@@ -6,6 +6,7 @@
 #include <new>
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/media/PictureLimits.h"
 #include "engine/platform/sdl/DrawnPictureCache.h"
 #include "engine/media/Renderer.h"
 
@@ -58,9 +59,16 @@ Texture* Texture::createFromPixels(const uint8_t* rgba, int width, int height, c
 }
 
 Texture* Texture::createFromFile(const std::string& path, const std::string& name, std::string& error) {
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    std::string bytes;
+    if (!PictureLimits::read(path, bytes, error)) return nullptr;
+    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!surface) {
         error = IMG_GetError();
+        return nullptr;
+    }
+    // What was decoded, not only what the header said.
+    if (!PictureLimits::sizeFits(surface->w, surface->h, error)) {
+        SDL_FreeSurface(surface);
         return nullptr;
     }
     Texture* texture = createFromSurface(surface, name);

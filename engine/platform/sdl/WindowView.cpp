@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 #include "engine/base/Log.h"
+#include "engine/media/PictureLimits.h"
 
 namespace kite {
 
@@ -87,7 +88,12 @@ void WindowView::setMinimumSize(int width, int height) {
 }
 
 bool WindowView::setIcon(const std::string& pngFile) {
-    SDL_Surface* icon = IMG_Load(pngFile.c_str());
+    std::string bytes, why;
+    if (!PictureLimits::read(pngFile, bytes, why)) {
+        logWarning("platform", "window icon %s %s", pngFile.c_str(), why.c_str());
+        return false;
+    }
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!icon) {
         logWarning("platform", "window icon %s cannot be read: %s", pngFile.c_str(), IMG_GetError());
         return false;
