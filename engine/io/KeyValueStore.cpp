@@ -363,7 +363,8 @@ std::string KeyValueStore::freeSiblingName(const std::string& suffix) const {
 
 void KeyValueStore::setAside(const std::string& problem) {
     if (!lock_) {
-        logWarning(kLogTag, "profile %s %s; using defaults (the other instance owns the file)", path_.c_str(),
+        // Not this run's to move: another instance may own it, or the folder cannot be written.
+        logWarning(kLogTag, "profile %s %s; it is left as it is and this run uses defaults", path_.c_str(),
              problem.c_str());
         return;
     }

@@ -5,7 +5,7 @@
 # not killed leaves it: never a match counted without its coins or records.
 #   match_save_kill.sh BREVON SCRIPT WORK_DIR SEEDS MARGIN MIN_KILLS
 set -u
-brevon=$1 script=$2 work=$3 seeds=$4 margin=$5 min_kills=$6
+brevon=$(realpath "$1") script=$(realpath "$2") work=$(realpath -m "$3") seeds=$4 margin=$5 min_kills=$6
 calls="openat write fsync close rename"
 command -v strace >/dev/null || { echo "SKIP: no strace"; exit 77; }
 rm -rf "$work" && mkdir -p "$work" || exit 1
