@@ -88,7 +88,7 @@ fuzz-long: deps-test
 kill-test: build-release
 	BREVON_STORE_KILLS=250 ./build/release/tests/engine_tests --gtest_filter='StoreProcessTest.*'
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy bash tests/profile/match_save_kill.sh ./build/release/brevon \
-		tests/match/scripts/edge_failure.txt build/release/program-test/match_save_kill_long "1 2" 12 200
+		tests/match/scripts/edge_failure.txt build/release/program-test/match_save_kill_long "1 2 3 4 5 6 7" 12 200
 
 # Hundreds of replays in one process under the sanitizers: memory must stay flat. Without the
 # quarantine of freed blocks, resident memory follows the game rather than the sanitizer.
