@@ -28,7 +28,7 @@ function(expected_installed_files out_var)
     usr/share/brevon/ui/MainLayer.csb
     usr/share/brevon/ui/GameLayer.csb
     usr/share/brevon/image/run_bg.png
-    usr/share/brevon/skin/skin.plist
+    usr/share/brevon/skin/skin.json
     usr/share/brevon/audio/bg_cover.mp3)
   # Every icon the generator draws, in the resources and in the icon theme.
   file(GLOB icon_dirs RELATIVE ${BUILD_DIR}/res/icons ${BUILD_DIR}/res/icons/*)
