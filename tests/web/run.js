@@ -6,8 +6,8 @@
 "use strict";
 const path = require("path");
 const {start} = require("./serve.js");
-const {PHONE, DESIGN, expect, launch, load: loadPage, state, node, player, waitFor, canvasPixels, toPage, Fingers} =
-  require("./page.js");
+const {PHONE, DESIGN, expect, launch, load: loadPage, state, node, player, waitFor, canvasPixels, toPage, Fingers,
+       setHidden} = require("./page.js");
 
 const FOLDER = path.resolve(process.argv[2] || path.join(__dirname, "..", "..", "build", "web"));
 const STORE_KEY = "kite.data/brevon/profile.json";
@@ -22,15 +22,6 @@ async function check(name, body) {
     results.push(false);
     console.log(`FAIL ${name}: ${e.message}`);
   }
-}
-
-// The page as a browser shows it when its tab goes to the background and back.
-function setHidden(page, hidden) {
-  return page.evaluate((hidden) => {
-    Object.defineProperty(document, "hidden", {configurable: true, get: () => hidden});
-    Object.defineProperty(document, "visibilityState", {configurable: true, get: () => hidden ? "hidden" : "visible"});
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
 }
 
 async function main() {
@@ -148,21 +139,55 @@ async function main() {
       expect(Math.abs(right) < 0.2, `heading ${right} is not to the right`);
     });
 
-    await check("every finger is a touch of its own: a second one takes the stick, the first goes on", async () => {
+    await check("a second finger on the ground leaves the stick to the first, which goes on steering", async () => {
       await fingers.down(2, 300, 300);
       for (let x = 270; x >= 150; x -= 40) await fingers.move(2, x, 300);
-      // The stick shows up under a new finger (the game's rule) and follows that finger.
+      // Another finger put down and dragged right: the stick stays the first finger's.
       await fingers.down(3, 600, 200);
       for (let x = 640; x <= 760; x += 40) await fingers.move(3, x, 200);
-      const second = await headingNow();
-      expect(Math.abs(second) < 0.2, `heading ${second}: the second finger did not steer right`);
+      const left = await headingNow();
+      expect(Math.abs(Math.abs(left) - Math.PI) < 0.2, `heading ${left}: the second finger took the stick`);
       await fingers.up(3);
-      // The first finger is still down and still its own touch: it steers again, up from
-      // where the stick was left.
-      for (let y = 260; y <= 380; y += 40) await fingers.move(2, 600, y);
-      const first = await headingNow();
+      // The second finger's lift leaves the first one holding the stick: it steers up now.
+      for (let y = 260; y <= 380; y += 40) await fingers.move(2, 300, y);
+      const up = await headingNow();
       await fingers.up();
-      expect(Math.abs(first - Math.PI / 2) < 0.2, `heading ${first}: the first finger did not steer up`);
+      expect(Math.abs(up - Math.PI / 2) < 0.2, `heading ${up}: the first finger no longer steers`);
+    });
+
+    await check("one finger steers while another taps each of the five buttons in turn", async () => {
+      const buttons = ["btn_addSpeed", "btn_spitbody", "btn_wudi", "btn_release", "btn_chengzhang"];
+      // A turn of a quarter for each button: the ball goes round and stays away from the edge.
+      const pushes = [[300, 380, Math.PI / 2], [220, 300, Math.PI], [300, 220, -Math.PI / 2], [380, 300, 0],
+                      [300, 380, Math.PI / 2]];
+      await fingers.down(2, 300, 300);
+      const before = await state(page);
+      for (let i = 0; i < buttons.length; ++i) {
+        const name = buttons[i];
+        const [x, y, w, h] = node(await state(page), name).rect;
+        await fingers.down(3, x + w / 2, y + h / 2);
+        // The button took the finger: it shrinks while pressed.
+        await waitFor(page, ([name, w]) => {
+          const n = window.brevon.state().nodes.find((n) => n.name === name);
+          return n && n.rect[2] < w * 0.95;
+        }, `${name} to be pressed`, [name, w]);
+        await fingers.up(3);
+        const f = (await state(page)).frames;
+        await waitFor(page, (f) => window.brevon.state().frames > f + 2, "a frame", f);
+        const s = await state(page);
+        // The tap did what its button does (the items only with a stock).
+        if (name === "btn_spitbody") expect(s.match.splits === before.match.splits + 1, `splits ${s.match.splits}`);
+        if (name === "btn_release") expect(s.match.speedUpLeft > 0, "no speed-up after its tap");
+        if (name === "btn_wudi" && before.profile.daojuNum[0] > 0) expect(s.match.shieldLeft > 0, "no shield");
+        if (name === "btn_chengzhang" && before.profile.daojuNum[1] > 0)
+          expect(s.profile.daojuNum[1] === before.profile.daojuNum[1] - 1, "the grow item was not used");
+        const [px, py, heading] = pushes[i];
+        await fingers.move(2, px, py);
+        const now = await headingNow();
+        const off = Math.abs(Math.atan2(Math.sin(now - heading), Math.cos(now - heading)));
+        expect(off < 0.2, `after ${name}: heading ${now}, the first finger steers to ${heading}`);
+      }
+      await fingers.up();
     });
 
     // Leaving the game one way or another opens the pause panel; its continue goes on.
