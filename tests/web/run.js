@@ -157,9 +157,10 @@ async function main() {
 
     await check("one finger steers while another taps each of the five buttons in turn", async () => {
       const buttons = ["btn_addSpeed", "btn_spitbody", "btn_wudi", "btn_release", "btn_chengzhang"];
-      // A turn of a quarter for each button: the ball goes round and stays away from the edge.
-      const pushes = [[300, 380, Math.PI / 2], [220, 300, Math.PI], [300, 220, -Math.PI / 2], [380, 300, 0],
-                      [300, 380, Math.PI / 2]];
+      // A turn of a quarter for each button: the ball goes round and stays away from the edge
+      // (it comes here heading up, so it first turns down).
+      const pushes = [[300, 220, -Math.PI / 2], [380, 300, 0], [300, 380, Math.PI / 2], [220, 300, Math.PI],
+                      [300, 220, -Math.PI / 2]];
       await fingers.down(2, 300, 300);
       const before = await state(page);
       for (let i = 0; i < buttons.length; ++i) {
@@ -183,7 +184,9 @@ async function main() {
           expect(s.profile.daojuNum[1] === before.profile.daojuNum[1] - 1, "the grow item was not used");
         const [px, py, heading] = pushes[i];
         await fingers.move(2, px, py);
-        const now = await headingNow();
+        const now = await headingNow().catch((e) => {
+          throw new Error(`after ${name}: ${e.message} (match ${JSON.stringify((s.match || {}).over)})`);
+        });
         const off = Math.abs(Math.atan2(Math.sin(now - heading), Math.cos(now - heading)));
         expect(off < 0.2, `after ${name}: heading ${now}, the first finger steers to ${heading}`);
       }
