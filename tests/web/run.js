@@ -79,6 +79,30 @@ async function main() {
       expect(sideways === "none", `turn notice ${sideways} when sideways`);
     });
 
+    await check("held upright, the page stops drawing and uses no CPU behind the notice", async () => {
+      const cdp = await page.target().createCDPSession();
+      await cdp.send("Performance.enable");
+      const scriptSeconds = async () =>
+        (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "ScriptDuration").value;
+      const busy = async () => {
+        const f0 = (await state(page)).frames, s0 = await scriptSeconds();
+        await new Promise((r) => setTimeout(r, 1000));
+        return {frames: (await state(page)).frames - f0, script: (await scriptSeconds()) - s0};
+      };
+      const sideways = await busy();
+      await page.setViewport({...PHONE, width: PHONE.height, height: PHONE.width});
+      await new Promise((r) => setTimeout(r, 200));
+      const upright = await busy();
+      await page.setViewport(PHONE);
+      await cdp.detach();
+      expect(sideways.frames > 10, `only ${sideways.frames} frames a second sideways`);
+      expect(upright.frames === 0, `${upright.frames} frames drawn in a second upright`);
+      expect(upright.script < 0.02 && upright.script < sideways.script / 5,
+             `${upright.script.toFixed(3)} s of script in a second upright (sideways ${sideways.script.toFixed(3)} s)`);
+      const f = (await state(page)).frames;
+      await waitFor(page, (f) => window.brevon.state().frames > f + 5, "frames again once sideways", f);
+    });
+
     await check("the menu's music plays in a loop, the music switch pauses it, a hidden page is silent", async () => {
       const audio = () => page.evaluate(() => {
         const a = Module.kiteAudio;
@@ -140,6 +164,7 @@ async function main() {
     });
 
     await check("a second finger on the ground leaves the stick to the first, which goes on steering", async () => {
+      await fingers.up();
       await fingers.down(2, 300, 300);
       for (let x = 270; x >= 150; x -= 40) await fingers.move(2, x, 300);
       // Another finger put down and dragged right: the stick stays the first finger's.
@@ -156,6 +181,7 @@ async function main() {
     });
 
     await check("one finger steers while another taps each of the five buttons in turn", async () => {
+      await fingers.up();
       const buttons = ["btn_addSpeed", "btn_spitbody", "btn_wudi", "btn_release", "btn_chengzhang"];
       // A turn of a quarter for each button: the ball goes round and stays away from the edge
       // (it comes here heading up, so it first turns down).
@@ -276,6 +302,29 @@ async function main() {
       const light = (c) => Math.min(...c) > 180;
       expect(light(px.at[0]), `inside the view ${px.at[0]}`);
       expect(!light(px.at[1]) && px.at[1][2] > px.at[1][0] + 40, `outside the view ${px.at[1]}`);
+    });
+
+    await check("without WebGL the page says the browser cannot draw the game", async () => {
+      const bare = await browser.newPage();
+      try {
+        await bare.setViewport(PHONE);
+        await bare.evaluateOnNewDocument(() => {
+          const getContext = HTMLCanvasElement.prototype.getContext;
+          HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
+            return /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest);
+          };
+        });
+        await bare.goto(server.url + "?seed=1");
+        await waitFor(bare, () => getComputedStyle(document.getElementById("failed")).display === "flex", "the notice");
+        const shown = await bare.evaluate(() => ({
+          text: document.getElementById("failed").textContent,
+          loading: getComputedStyle(document.getElementById("loading")).display,
+        }));
+        expect(/cannot draw the game/.test(shown.text) && /WebGL/.test(shown.text), `notice "${shown.text}"`);
+        expect(shown.loading === "none", "the loading notice is still up");
+      } finally {
+        await bare.close();
+      }
     });
 
     await check("the keyboard plays too (a desktop browser): arrows steer, P pauses and continues", async () => {
