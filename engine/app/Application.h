@@ -13,7 +13,7 @@
 // Frames are paced by vsync where the renderer has it (at the display's rate), otherwise by
 // sleeping to the deadline of the Director's animation interval. The game runs on fixed steps of
 // that interval: each frame runs as many whole steps as the real time since the last one owes
-// (FixedStepClock; at most 4, so a stall does not snowball), each with dt = the interval.
+// (FixedStepClock; at most 8, so a stall does not snowball), each with dt = the interval.
 // While the Director is not animating the loop blocks on events (near zero CPU) and only runs
 // the main-thread queue.
 //

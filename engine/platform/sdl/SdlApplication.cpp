@@ -22,8 +22,10 @@ namespace {
 constexpr int kOffscreenWidth = 1024, kOffscreenHeight = 576;
 constexpr float kMaxFrameTime = 0.25f;
 constexpr float kHeadlessFrameTime = 1.0f / 60;
-// Steps one drawn frame may catch up on (a 15 Hz frame rate still plays at full speed).
-constexpr int kMaxStepsPerFrame = 4;
+// Steps one drawn frame may catch up on: a game step costs microseconds and a drawn frame
+// milliseconds, so even 7.5 frames a second (a slow phone drawing a large screen) play at full
+// speed, while a real stall (a debugger, a swapped-out tab) is dropped, not replayed.
+constexpr int kMaxStepsPerFrame = 8;
 // While in the background the loop wakes this often to run the main-thread queue.
 constexpr int kBackgroundWaitMs = 100;
 

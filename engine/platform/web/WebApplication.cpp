@@ -30,8 +30,10 @@ constexpr const char* kCanvas = "#canvas";
 // Where applications keep their data in the page's file system (XDG_DATA_HOME).
 constexpr const char* kDataRoot = "/home/web_user/.local/share";
 constexpr double kMaxFrameTime = 0.25;
-// Steps one drawn frame may catch up on (a 15 Hz frame rate still plays at full speed).
-constexpr int kMaxStepsPerFrame = 4;
+// Steps one drawn frame may catch up on: a game step costs microseconds and a drawn frame
+// milliseconds, so even 7.5 frames a second (a slow phone drawing a large screen) play at full
+// speed, while a real stall (a debugger, a swapped-out tab) is dropped, not replayed.
+constexpr int kMaxStepsPerFrame = 8;
 
 // Browser touches (identifier) to engine touches (1, 2, ...; 0 is the mouse), and where each is.
 struct PageInput {
