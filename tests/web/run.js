@@ -182,7 +182,8 @@ async function main() {
 
     await check("one finger steers while another taps each of the five buttons in turn", async () => {
       await fingers.up();
-      const buttons = ["btn_addSpeed", "btn_spitbody", "btn_wudi", "btn_release", "btn_chengzhang"];
+      // The speed-up last: it costs score, and a ball with less score is easier prey.
+      const buttons = ["btn_addSpeed", "btn_spitbody", "btn_wudi", "btn_chengzhang", "btn_release"];
       // A turn of a quarter for each button: the ball goes round and stays away from the edge
       // (it comes here heading up, so it first turns down).
       const pushes = [[300, 220, -Math.PI / 2], [380, 300, 0], [300, 380, Math.PI / 2], [220, 300, Math.PI],
@@ -210,11 +211,13 @@ async function main() {
           expect(s.profile.daojuNum[1] === before.profile.daojuNum[1] - 1, "the grow item was not used");
         const [px, py, heading] = pushes[i];
         await fingers.move(2, px, py);
-        const now = await headingNow().catch((e) => {
-          throw new Error(`after ${name}: ${e.message} (match ${JSON.stringify((s.match || {}).over)})`);
-        });
-        const off = Math.abs(Math.atan2(Math.sin(now - heading), Math.cos(now - heading)));
-        expect(off < 0.2, `after ${name}: heading ${now}, the first finger steers to ${heading}`);
+        // A quarter turn takes 9 steps: 25 frames later the ball heads where the first finger says.
+        const g = (await state(page)).frames;
+        await waitFor(page, (g) => window.brevon.state().frames > g + 25, "25 frames", g);
+        const ball = player(await state(page));
+        expect(ball && ball.alive, `after ${name}: the ball is gone`);
+        const off = Math.abs(Math.atan2(Math.sin(ball.heading - heading), Math.cos(ball.heading - heading)));
+        expect(off < 0.2, `after ${name}: heading ${ball.heading}, the first finger steers to ${heading}`);
       }
       await fingers.up();
     });
