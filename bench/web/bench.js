@@ -1,6 +1,8 @@
 // Figures of the browser build: the folder's size (gzip -9, as a server would send it), the
-// time from the page's load to its first menu frame, and the frame time of a running match,
-// all in headless Chromium on SwiftShader (software GL: a phone's GPU does better).
+// time from the page's load to its first menu frame, the frame time of a running match, and the
+// game's speed in real time (game steps and ball points per real second) on a phone screen of
+// device pixel ratio 3 with the CPU slowed 1x, 4x and 6x, all in headless Chromium on
+// SwiftShader (software GL: a phone's GPU does better).
 // Usage: node bench/web/bench.js [folder of the build (default: build/web)]
 // (NODE_PATH must reach tests/web/node_modules; `make bench-web` sets it.)
 "use strict";
@@ -14,6 +16,9 @@ const FOLDER = path.resolve(process.argv[2] || path.join(__dirname, "..", "..", 
 const LOADS = 5;
 const WARM_FRAMES = 60;
 const MEASURED_FRAMES = 300;
+const SPEED_WARM_MS = 1500;
+const SPEED_MS = 4000;
+const THROTTLES = [1, 4, 6];
 
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + " MB";
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
@@ -65,6 +70,33 @@ async function main() {
     console.log(`match frame drawing: ${work.quads} quads in ${work.drawCalls} draw calls (the last frame)`);
     console.log(`match frame rate: ${((f1 - f) / ((t1 - t0) / 1000)).toFixed(1)} frames a second ` +
                 `(${s.match && s.match.snakes.length} snakes, match over: ${s.match && s.match.over})`);
+
+    // Game speed: how many game steps, and how far the player's ball goes (it runs straight with
+    // no finger down), per second of real time.
+    for (const rate of THROTTLES) {
+      const p = await browser.newPage();
+      await p.setViewport({...PHONE, deviceScaleFactor: 3});
+      const cdp = await p.target().createCDPSession();
+      await cdp.send("Emulation.setCPUThrottlingRate", {rate});
+      await load(p, server.url + "?seed=1&screen=GameLayer");
+      await new Promise((r) => setTimeout(r, SPEED_WARM_MS));
+      const look = () => p.evaluate(() => {
+        const s = window.brevon.state();
+        const ball = s.match && s.match.snakes.find((n) => !n.ai);
+        const stats = JSON.parse(Module.UTF8ToString(Module._kite_frame_stats_json()));
+        return {t: performance.now(), steps: stats.steps, frames: s.frames, at: ball && ball.position,
+                alive: !!(ball && ball.alive), over: s.match && s.match.over};
+      });
+      const a = await look();
+      await new Promise((r) => setTimeout(r, SPEED_MS));
+      const b = await look();
+      const seconds = (b.t - a.t) / 1000;
+      const speed = Math.hypot(b.at[0] - a.at[0], b.at[1] - a.at[1]) / seconds;
+      console.log(`game speed at dpr 3, CPU ${rate}x slower: ${((b.steps - a.steps) / seconds).toFixed(1)} steps a ` +
+                  `second, ${((b.frames - a.frames) / seconds).toFixed(1)} frames drawn a second, ball ` +
+                  `${speed.toFixed(0)} points a second (${seconds.toFixed(1)} s; match over: ${b.over})`);
+      await p.close();
+    }
   } finally {
     await browser.close();
     await server.close();

@@ -10,8 +10,10 @@
 // enterBackground() (the music pauses), restoring or showing it enterForeground() (the music
 // goes on); closing it ends the run. With no display (SDL would fall back to an invisible
 // offscreen window) the run stops at once with exit code 1 and hadNoDisplay().
-// Frames are paced by vsync where the renderer has it, otherwise by sleeping to the deadline of
-// the Director's animation interval; dt is the measured frame time, clamped to [0, 0.25] s.
+// Frames are paced by vsync where the renderer has it (at the display's rate), otherwise by
+// sleeping to the deadline of the Director's animation interval. The game runs on fixed steps of
+// that interval: each frame runs as many whole steps as the real time since the last one owes
+// (FixedStepClock; at most 8, so a stall does not snowball), each with dt = the interval.
 // While the Director is not animating the loop blocks on events (near zero CPU) and only runs
 // the main-thread queue.
 //

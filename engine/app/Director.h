@@ -50,8 +50,13 @@ public:
 
     // One frame: frame hook, event pump, main-thread queue, scene switch, actions, updates, timers,
     // drawing (when a renderer is set and drawing is wanted), autorelease pool drain.
-    void stepFrame(float dt);
+    void stepFrame(float dt) { stepFrame(dt, 1); }
+    // One drawn frame that runs `steps` game steps of dt each (0: input and drawing only), as a
+    // fixed-step loop owes them; each step switches a requested scene first.
+    void stepFrame(float dt, int steps);
     uint64_t getTotalFrames() const { return frames_; }
+    // Game steps run so far (a frame runs none, one or a few).
+    uint64_t getTotalSteps() const { return steps_; }
     // Called at the very start of every frame with the index of that frame (0 first).
     void setFrameHook(std::function<void(uint64_t)> hook) { frameHook_ = std::move(hook); }
     // Called right after the frame hook: the platform reads its event queue there, so that what
@@ -96,12 +101,15 @@ private:
     std::function<void()> eventPump_;
     double interval_ = 1.0 / 60.0;
     uint64_t frames_ = 0;
+    uint64_t steps_ = 0;
     float lastDt_ = 0.f;
     bool animating_ = true;
     bool endRequested_ = false;
     bool displayStats_ = false;
     bool drawEveryFrame_ = true;
     bool drawRequested_ = false;
+
+    void switchToNextScene();
 };
 
 } // namespace kite

@@ -313,8 +313,10 @@ void GameLayer::updateScore() {
     setLabel(labelScore, toString<int>(score));
 }
 
-bool GameLayer::onTouchBegan(const kite::Touch&) {
-    if (isTouching) return false;
+bool GameLayer::onTouchBegan(const kite::Touch& touch) {
+    // The screen's touch is the stick's finger. NOTE: the stick, drawn inside this layer, hears
+    // a touch before the layer does, so it has already taken (or refused) this one.
+    if (isTouching || !joyStick || joyStick->getTouchId() != touch.id) return false;
     isTouching = true;
     // While a finger is down the stick is drawn above the HUD, the spit button above the stick.
     if (panelJoystick) panelJoystick->setLocalZOrder(100);
@@ -438,11 +440,8 @@ void GameLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
         }
         break;
     case kite::ui::TouchEventType::Canceled:
+        // A finger slid off: only this press is undone; a running speed-up goes on.
         button->setScale(1.f);
-        if (name == "btn_addSpeed") {
-            SoundManager::getInstance()->stopAllEffectMusic();
-            if (playerSnake) playerSnake->setSpeedRate(1.f);
-        }
         break;
     }
 }

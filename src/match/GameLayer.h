@@ -67,6 +67,8 @@ public:
     // Read-outs for the HUD tests and state dumps.
     bool getIsGameOver() const { return isGameOver; }
     bool getIsPause() const { return isPause; }
+    // A finger holds the stick (the stick's panel is raised over the HUD meanwhile).
+    bool getIsTouching() const { return isTouching; }
     // Over because a ball of the player died (not because the clock ran out).
     bool isMatchLost() const { return isGameOver && !endSuccess; }
     float getLeftTime() const { return leftTime; }

@@ -88,10 +88,13 @@ void JoyStick::setShown(bool on) {
 
 bool JoyStick::onTouchBegan(const kite::Touch& touch) {
     if (!isActive) return false;
+    // The stick belongs to the finger that took it until that finger lifts: a second one must
+    // neither move it nor re-centre it (a thumb on a button, or a palm on the glass).
+    if (touchId != -1) return false;
     if (mouseIgnored && touch.id == 0) return false;
     kite::Vec2 p = convertToNodeSpace(touch.location);
-    touchId = touch.id;
     if (!isFollowTouch && p.distance(centerPoint) > radius) return false;
+    touchId = touch.id;
     currentPoint = p;
     if (isFollowTouch) {
         setShown(true);
@@ -103,6 +106,7 @@ bool JoyStick::onTouchBegan(const kite::Touch& touch) {
 }
 
 void JoyStick::onTouchMoved(const kite::Touch& touch) {
+    if (touch.id != touchId) return;
     kite::Vec2 p = convertToNodeSpace(touch.location);
     kite::Vec2 d = p - centerPoint;
     float len = d.length();
@@ -113,7 +117,8 @@ void JoyStick::onTouchMoved(const kite::Touch& touch) {
     }
 }
 
-void JoyStick::onTouchEnded(const kite::Touch&) {
+void JoyStick::onTouchEnded(const kite::Touch& touch) {
+    if (touch.id != touchId) return;
     currentPoint = centerPoint;
     if (isFollowTouch) setShown(false);
     touchId = -1;

@@ -27,6 +27,7 @@ public:
     kite::Vec2 getCenterPoint() const { return centerPoint; }
     kite::Vec2 getCurrentPoint() const { return currentPoint; }
     bool getIsActive() const { return isActive; }
+    // The finger that holds the stick, -1 when none does.
     int getTouchId() const { return touchId; }
     kite::Sprite* getThumb() const { return thumbSprite; }
     float getRadius() const { return radius; }

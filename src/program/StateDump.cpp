@@ -113,6 +113,8 @@ std::string StateDump::toJson() {
     kite::Director* director = kite::Director::getInstance();
     json doc;
     doc["frames"] = director->getTotalFrames();
+    // Game steps: one a frame headless, as many as real time owes in a window.
+    doc["steps"] = director->getTotalSteps();
     doc["layers"] = MainScene::g_mainScene ? json(MainScene::g_mainScene->getLayerNames()) : json::array();
 
     kite::Scene* scene = director->getRunningScene();

@@ -170,7 +170,8 @@ TEST_F(DesktopHostTest, TipsNoticeShowsOnTopAndFadesAway) {
     EXPECT_TRUE(desktop().showAd());
 }
 
-// The ball leaves the arena and dies at once: the notice must leave the end panel readable.
+// The ball leaves the arena and dies at once: the notice must leave the end panel readable, its
+// GAME OVER banner included, through the whole of the panel's opening.
 TEST_F(DesktopHostTest, TheOutOfArenaNoticeKeepsClearOfTheEndPanel) {
     SceneManager::getInstance()->addLayer(GameLayer::createLayer());
     auto* game = dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer"));
@@ -178,19 +179,28 @@ TEST_F(DesktopHostTest, TheOutOfArenaNoticeKeepsClearOfTheEndPanel) {
     step(1);
     EXPECT_TRUE(desktop().showTipsDialog());
     game->gameOver(false);
-    step(30);  // the end panel has popped up
-    kite::Node* tips = scene->getChildByName(DesktopHost::kTipsName);
     kite::Node* end = findNode(game, "img_end");
-    ASSERT_NE(tips, nullptr);
+    kite::Node* banner = findNode(game, "img_title");
     ASSERT_NE(end, nullptr);
-    const kite::Rect notice = screenRect(tips), panel = screenRect(end);
-    EXPECT_FALSE(notice.intersects(panel)) << "notice " << notice.origin.x << "," << notice.origin.y << " "
-                                           << notice.size.width << "x" << notice.size.height << "; end panel "
-                                           << panel.origin.x << "," << panel.origin.y << " " << panel.size.width
-                                           << "x" << panel.size.height;
-    // Still on the screen.
-    EXPECT_TRUE(kite::Rect(0, 0, 1024, 576).contains(notice.origin));
-    EXPECT_TRUE(kite::Rect(0, 0, 1024, 576).contains({notice.maxX(), notice.maxY()}));
+    ASSERT_NE(banner, nullptr);
+    auto text = [](const kite::Rect& r) {
+        return std::to_string(r.origin.x) + "," + std::to_string(r.origin.y) + " " + std::to_string(r.size.width) +
+               "x" + std::to_string(r.size.height);
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+        step(1);
+        kite::Node* tips = scene->getChildByName(DesktopHost::kTipsName);
+        ASSERT_NE(tips, nullptr) << "frame " << frame;
+        const kite::Rect notice = screenRect(tips);
+        for (kite::Node* part : {end, banner}) {
+            EXPECT_FALSE(notice.intersects(screenRect(part)))
+                << "frame " << frame << ": notice " << text(notice) << ", " << part->getName() << " "
+                << text(screenRect(part));
+        }
+        // Still on the screen.
+        EXPECT_TRUE(kite::Rect(0, 0, 1024, 576).contains(notice.origin));
+        EXPECT_TRUE(kite::Rect(0, 0, 1024, 576).contains({notice.maxX(), notice.maxY()}));
+    }
 }
 
 class HostEventsTest : public ShellTest {

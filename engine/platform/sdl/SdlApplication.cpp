@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include "engine/app/Director.h"
+#include "engine/app/FixedStepClock.h"
 #include "engine/app/View.h"
 #include "engine/audio/DeferredAudioPlayer.h"
 #include "engine/platform/sdl/SdlAudioPlayer.h"
@@ -21,6 +22,10 @@ namespace {
 constexpr int kOffscreenWidth = 1024, kOffscreenHeight = 576;
 constexpr float kMaxFrameTime = 0.25f;
 constexpr float kHeadlessFrameTime = 1.0f / 60;
+// Steps one drawn frame may catch up on: a game step costs microseconds and a drawn frame
+// milliseconds, so even 7.5 frames a second (a slow phone drawing a large screen) play at full
+// speed, while a real stall (a debugger, a swapped-out tab) is dropped, not replayed.
+constexpr int kMaxStepsPerFrame = 8;
 // While in the background the loop wakes this often to run the main-thread queue.
 constexpr int kBackgroundWaitMs = 100;
 
@@ -186,6 +191,19 @@ int Application::runWindow(const RunOptions& options, SdlEvents& events) {
     Director* director = Director::getInstance();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     auto seconds = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+    // The game runs on fixed steps of the animation interval, whatever the display's rate.
+    FixedStepClock clock(director->getAnimationInterval(), kMaxStepsPerFrame);
+    // With vsync the present waits for the display: frames are paced by it (drawn at 90 or 144 Hz
+    // where the screen has that), and only a faster one is held to the animation interval.
+    Renderer* renderer = director->getRenderer();
+    const bool vsync = renderer && renderer->hasVsync();
+    double displayInterval = 0.0;
+    if (auto* view = dynamic_cast<WindowView*>(director->getView())) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(view->window());
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+            displayInterval = 1.0 / mode.refresh_rate;
+    }
     double last = seconds();
     double deadline = last;
     for (int64_t frame = 0; !events.quitRequested() && !director->isEndRequested() &&
@@ -196,18 +214,20 @@ int Application::runWindow(const RunOptions& options, SdlEvents& events) {
             events.waitAndPollAll(kBackgroundWaitMs);
             director->stepFrame(0.f);
             last = deadline = seconds();
+            clock.reset();
             continue;
         }
         events.pollAll();
         if (events.quitRequested()) break;
         if (auto* audio = dynamic_cast<DeferredAudioPlayer*>(&director->getAudio())) audio->poll();
         const double now = seconds();
-        const float dt = std::clamp(static_cast<float>(now - last), 0.f, kMaxFrameTime);
+        clock.setStep(director->getAnimationInterval());
+        const int steps = clock.advance(std::clamp(now - last, 0.0, static_cast<double>(kMaxFrameTime)));
         last = now;
-        director->stepFrame(dt);
+        director->stepFrame(static_cast<float>(clock.step()), steps);
 
-        // Never faster than the animation interval: an application may move by frames, not seconds.
-        const double interval = director->getAnimationInterval();
+        double interval = director->getAnimationInterval();
+        if (vsync && displayInterval > 0.0) interval = std::min(interval, displayInterval);
         deadline += interval;
         const double after = seconds();
         if (after > deadline + interval) {
@@ -216,8 +236,7 @@ int Application::runWindow(const RunOptions& options, SdlEvents& events) {
         }
         const double wait = deadline - after;
         // With vsync the present already waited; sleep only when the display runs faster.
-        Renderer* renderer = director->getRenderer();
-        const double minSleep = renderer && renderer->hasVsync() ? 0.002 : 0.0;
+        const double minSleep = vsync ? 0.002 : 0.0;
         if (wait > minSleep) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
     return 0;
