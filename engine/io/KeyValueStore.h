@@ -65,6 +65,9 @@ public:
     bool savesChanges() const { return saving_ == Saving::On; }
     // Told whenever savesChanges() changes (a notice for the player).
     void setSavingListener(std::function<void(bool saves)> listener);
+    // Told after each change to the store's files (a save, a bad file set aside): a backend
+    // that mirrors the folder elsewhere copies it then rather than looking every frame.
+    void setWrittenListener(std::function<void()> listener);
 
     // The reader: false with a reason when the text is not a store. Integers beyond 32 bits are
     // saturated and values of other kinds dropped, each with a note naming the key.
@@ -99,6 +102,7 @@ private:
     Saving saving_ = Saving::On;
     std::shared_ptr<FileLock> lock_;
     std::function<void(bool)> savingListener_;
+    std::function<void()> writtenListener_;
 };
 
 } // namespace kite
