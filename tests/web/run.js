@@ -1,6 +1,7 @@
-// Plays the browser build in a phone-sized headless Chromium: the page is served from a local
-// server that this script starts and stops, fingers are touch events, and the game's state is
-// read through the object the page exposes (window.brevon.state(), the state dump's JSON).
+// Plays the browser build in a phone-sized headless Chromium, then the same few plays in Firefox
+// ESR and WebKitGTK (engines.js): the page is served from a local server that this script
+// starts and stops, fingers are touch events, and the game's state is read through the object
+// the page exposes (window.brevon.state(), the state dump's JSON).
 // Prints one line per check and "N passed, N failed"; exits non-zero when any failed.
 // Usage: node run.js [folder of the build (default: build/web)]
 "use strict";
@@ -9,6 +10,7 @@ const fs = require("fs");
 const os = require("os");
 const {start} = require("./serve.js");
 const {installedChecks} = require("./installed.js");
+const {engineChecks} = require("./engines.js");
 const {PHONE, DESIGN, expect, launch, load: loadPage, state, node, player, waitFor, canvasPixels, toPage, Fingers} =
   require("./page.js");
 
@@ -313,6 +315,11 @@ async function main() {
     await installedChecks({browser, server, folder: served, check});
   } finally {
     await browser.close();
+  }
+  // Firefox ESR and WebKitGTK: the menu, a match, the profile kept, offline.
+  try {
+    await engineChecks({server, check});
+  } finally {
     await server.close();
     fs.rmSync(served, {recursive: true, force: true});
   }
