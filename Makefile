@@ -38,7 +38,7 @@ test: build-release build-asan
 	bash scripts/fuzz-smoke.sh
 
 # The browser build: one static folder, build/web/, to put on any web server. Its resources
-# come from a native build (the generator, and the sprite sheets converted to JSON): the play
+# come from a native build (the generator's, less the desktop icons): the play
 # build's by default, the release build's under make test.
 WEB_NATIVE ?= play
 web: deps-web build-$(WEB_NATIVE)

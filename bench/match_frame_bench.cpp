@@ -47,8 +47,8 @@ World& world() {
         director->reset();
         kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
         kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
-        director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist");
-        director->getSpriteFrameCache().addSpriteFramesWithFile("skin.plist");
+        director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.json");
+        director->getSpriteFrameCache().addSpriteFramesWithFile("skin.json");
         char pattern[] = "/tmp/brevon-bench-XXXXXX";
         if (mkdtemp(pattern)) made.profileDir = pattern;
         kite::KeyValueStore::setDefaultDirectory(made.profileDir);

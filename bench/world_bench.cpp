@@ -44,7 +44,7 @@ SnakeSprite* buildWorld(int extraFood, int extraSnakes) {
     registry->clearAllData();
     kite::Director* director = kite::Director::getInstance();
     director->reset();
-    director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist");
+    director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.json");
     kite::random::seed(7);
     kite::Scene* scene = kite::Scene::create();
     director->runWithScene(scene);

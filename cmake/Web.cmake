@@ -1,6 +1,6 @@
 # The browser build (emscripten, web preset): one static folder, build/web/, with index.html,
 # brevon.js, brevon.wasm and brevon.data (the packed resources). The resources come from the
-# native build (`make web` makes them first): the same files with the sprite sheets in JSON.
+# native build (`make web` makes them first): the same files, less the desktop's icons.
 #
 # Nothing is downloaded: none of emscripten's ports are used. Header-only libraries come from
 # the Debian packages through a folder of their own, so that the host's /usr/include (glibc)
@@ -17,9 +17,9 @@ file(COPY /usr/include/stb/stb_image.h DESTINATION ${WEB_INCLUDE}/stb)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The desktop backend (SDL2, files, pugixml) stays out; the browser backend comes in.
+# The desktop backend (SDL2, files) stays out; the browser backend comes in.
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
-list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/(platform/sdl/.*|media/SpriteFramePlist\\.cpp)$")
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/platform/sdl/.*")
 add_library(brevon_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(brevon_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(brevon_engine SYSTEM PUBLIC ${WEB_INCLUDE})

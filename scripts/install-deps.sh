@@ -14,7 +14,7 @@ declare -A SETS=(
   # skin pictures).
   [play]="build-essential cmake pkg-config
           libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-          libpugixml-dev nlohmann-json3-dev
+          nlohmann-json3-dev
           libcairo2-dev libmp3lame-dev fonts-dejavu-core pngquant"
   # The browser build: emscripten's compiler and libraries, stb_image for its pictures, Node
   # for emscripten's tools and for serving the folder.

@@ -49,8 +49,8 @@ bool GameApp::applicationDidFinishLaunching() {
     kite::random::seed(launch.seed ? *launch.seed : static_cast<long>(std::time(nullptr)));
     director->setAnimationInterval(1.0 / 60.0);
     kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
-    director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist");
-    director->getSpriteFrameCache().addSpriteFramesWithFile("skin.plist");
+    director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.json");
+    director->getSpriteFrameCache().addSpriteFramesWithFile("skin.json");
 
     MainScene* scene = MainScene::createScene();
     if (!scene) {

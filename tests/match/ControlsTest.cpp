@@ -7,6 +7,7 @@
 #include "engine/actions/ActionManager.h"
 #include "world/FoodSprite.h"
 #include "world/SnakeMap.h"
+#include "support/CaseName.h"
 
 using namespace matchtest;
 
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PushCase{{0.f, -200.f}, {0.f, -1.f}, 3.f * std::numbers::pi_v<float> / 2.f},
                       PushCase{{-30.f, 0.f}, {-1.f, 0.f}, std::numbers::pi_v<float>},
                       PushCase{{40.f, 40.f}, {std::sqrt(0.5f), std::sqrt(0.5f)}, std::numbers::pi_v<float> / 4.f},
-                      PushCase{{120.f, 0.f}, {1.f, 0.f}, 0.f}));
+                      PushCase{{120.f, 0.f}, {1.f, 0.f}, 0.f}),
+    [](const auto& info) { return testnames::headingName(info.param.heading); });
 
 TEST_F(MatchTest, StickRimPointAndThumbEasing) {
     JoyStick* stick = game->getJoyStick();
@@ -173,7 +175,16 @@ INSTANTIATE_TEST_SUITE_P(Costs, SpitTest,
                                            SpitCase{13, 100, false, 8, 85, true},
                                            SpitCase{13, 100, true, 8, 25, true},
                                            SpitCase{13, 10, false, 8, 0, true},     // mended: no negative score
-                                           SpitCase{20, 30, true, 15, 0, true}));
+                                           SpitCase{20, 30, true, 15, 0, true}),
+                         [](const auto& info) {
+                             const SpitCase& c = info.param;
+                             std::string name = "Length";
+                             name += std::to_string(c.length);
+                             name += "Score";
+                             name += std::to_string(c.score);
+                             if (c.grow) name += "Growing";
+                             return name;
+                         });
 
 TEST_F(MatchTest, SpatFoodEatenInFlightLeavesTheFoodLayer) {
     player->setLength(20);

@@ -139,7 +139,8 @@ TEST_P(StockTest, StockLabelsShowTheProfileCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, StockTest,
-                         ::testing::Values(StockCase{-1, "0"}, StockCase{0, "1"}, StockCase{11, "12"}));
+                         ::testing::Values(StockCase{-1, "0"}, StockCase{0, "1"}, StockCase{11, "12"}),
+                         [](const auto& info) { return std::string("Shows") + info.param.shown; });
 
 TEST_F(MatchTest, ZeroStockReleasesDoNothing) {
     DataManager::getInstance()->setDaojuNum(1, -1);

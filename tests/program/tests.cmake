@@ -10,7 +10,7 @@ function(brevon_program_test name check timeout)
       ${ARGN}
       -P ${CMAKE_CURRENT_LIST_DIR}/${check})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT ${timeout})
+    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT ${timeout} LABELS scripted)
 endfunction()
 
 brevon_program_test(program_headless_menu run_headless.cmake 120)
@@ -42,7 +42,7 @@ brevon_program_test(program_desktop_cli run_desktop_cli.cmake 120
 # our code is the headless tests'. Address and undefined-behaviour checks stay on.
 add_test(NAME program_window_xvfb
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_xvfb.sh $<TARGET_FILE:brevon> ${BREVON_E2E_DIR}/program_window_xvfb)
-set_tests_properties(program_window_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK x_display
+set_tests_properties(program_window_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK x_display LABELS window
   ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
 
 # A bad command line, a bad script file or a first screen that cannot be built stops the program

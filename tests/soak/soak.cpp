@@ -93,8 +93,8 @@ int main() {
     kite::Director* director = kite::Director::getInstance();
     kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
     kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
-    director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist");
-    director->getSpriteFrameCache().addSpriteFramesWithFile("skin.plist");
+    director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.json");
+    director->getSpriteFrameCache().addSpriteFramesWithFile("skin.json");
     director->setRenderer(kite::Renderer::createOffscreen(1024, 576));
     director->setDrawEveryFrame(true);
     loadEveryPicture();

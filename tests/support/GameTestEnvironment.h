@@ -41,8 +41,8 @@ inline void useGeneratedResources() {
 // The sheets the snakes' skins and the invincibility decoration are cut from.
 inline void loadSkinSheets() {
     kite::SpriteFrameCache& frames = kite::Director::getInstance()->getSpriteFrameCache();
-    frames.addSpriteFramesWithFile("skin_invi_deco.plist");
-    frames.addSpriteFramesWithFile("skin.plist");
+    frames.addSpriteFramesWithFile("skin_invi_deco.json");
+    frames.addSpriteFramesWithFile("skin.json");
 }
 
 // Steps the Director as the game loop does.

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/sdl/WindowView.h"
@@ -27,6 +28,8 @@ void SdlEvents::handleWindowEvent(const SDL_Event& e) {
         input_.cancelAll(director->getEventDispatcher());
         app_.leaveWindow();
         app_.enterBackground();
+        // Logged once handled, so that a window test can wait for it instead of sleeping.
+        logf("platform", "window minimised: in the background");
         break;
     case SDL_WINDOWEVENT_HIDDEN:
         input_.cancelAll(director->getEventDispatcher());
@@ -37,6 +40,7 @@ void SdlEvents::handleWindowEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT_MAXIMIZED:
         app_.enterForeground();
         if (view) view->syncFrameSize();
+        logf("platform", "window shown: in the foreground");
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
