@@ -43,18 +43,28 @@ async function waitForPort(port, ms) {
   throw new Error(`nothing listens on port ${port}`);
 }
 
-// A virtual X server of its own on a free display number; stopped by stop().
-async function virtualScreen() {
-  for (let n = 90 + (process.pid % 300); ; ++n) {
-    if (fs.existsSync(`/tmp/.X11-unix/X${n}`) || fs.existsSync(`/tmp/.X${n}-lock`)) continue;
-    const xvfb = spawn("Xvfb", [`:${n}`, "-screen", "0", "1280x800x24", "-nolisten", "tcp"], {stdio: "ignore"});
-    for (let i = 0; i < 50 && !fs.existsSync(`/tmp/.X11-unix/X${n}`); ++i) await sleep(100);
-    if (!fs.existsSync(`/tmp/.X11-unix/X${n}`)) {
+// A virtual X server of its own on a display number it picks itself (no race with the other
+// tests' servers); stopped by stop().
+function virtualScreen() {
+  return new Promise((resolve, reject) => {
+    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                       {stdio: ["ignore", "ignore", "ignore", "pipe"]});
+    let text = "";
+    const timer = setTimeout(() => {
       xvfb.kill();
-      throw new Error("Xvfb did not start");
-    }
-    return {display: `:${n}`, stop: () => xvfb.kill()};
-  }
+      reject(new Error("Xvfb did not start"));
+    }, 10000);
+    xvfb.on("error", (e) => {
+      clearTimeout(timer);
+      reject(e);
+    });
+    xvfb.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (!text.includes("\n")) return;
+      clearTimeout(timer);
+      resolve({display: `:${text.trim()}`, stop: () => xvfb.kill()});
+    });
+  });
 }
 
 // Firefox: touch events are its own switch, on here so that a finger is a finger. Headless
@@ -74,6 +84,9 @@ async function firefox() {
       "media.autoplay.default": 0,
       "media.autoplay.blocking_policy": 0,
     },
+  }).catch((e) => {
+    screen.stop();
+    throw e;
   });
   const page = (await browser.pages())[0] || (await browser.newPage());
   await page.setViewport({width: WINDOW.width, height: WINDOW.height, hasTouch: true});
