@@ -51,7 +51,8 @@ PORT ?= 8080
 web-serve: web
 	node tests/web/serve.js build/web $(PORT)
 
-# The browser tests alone: the page in headless Chromium, played with touch events.
+# The browser tests alone: the page in headless Chromium, played with touch events, then in
+# Firefox ESR and WebKitGTK (each on a virtual X server of its own).
 test-web: web tests/web/node_modules/.stamp
 	node tests/web/run.js build/web
 

@@ -44,11 +44,17 @@ target_link_options(brevon PRIVATE
 set_property(TARGET brevon APPEND PROPERTY LINK_DEPENDS ${WEB_RESOURCE_FILES})
 
 # The page around the canvas, its manifest (a phone's "add to home screen" opens it sideways and
-# full screen) and its icons, taken from the native build's.
+# full screen), its icons, taken from the native build's, and the service worker that keeps it
+# all for offline play; the page and the worker are stamped with the build's version last.
 set(WEB_ICONS ${BREVON_WEB_RESOURCES}/../res/icons)
 add_custom_command(TARGET brevon POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
-          ${BREVON_WEB_OUTPUT}/
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${BREVON_WEB_OUTPUT}/
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICONS}/32x32/brevon.png ${BREVON_WEB_OUTPUT}/icon-32.png
-  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICONS}/256x256/brevon.png ${BREVON_WEB_OUTPUT}/icon-256.png
-  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICONS}/512x512/brevon.png ${BREVON_WEB_OUTPUT}/icon-512.png)
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICONS}/192x192/brevon.png ${BREVON_WEB_OUTPUT}/icon-192.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICONS}/512x512/brevon.png ${BREVON_WEB_OUTPUT}/icon-512.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_ICONS}/512x512/brevon-maskable.png ${BREVON_WEB_OUTPUT}/icon-maskable-512.png
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${BREVON_WEB_OUTPUT}/icon-256.png
+  COMMAND ${CMAKE_COMMAND} -DWEB_SOURCE=${CMAKE_SOURCE_DIR}/web -DWEB_OUTPUT=${BREVON_WEB_OUTPUT}
+          -P ${CMAKE_SOURCE_DIR}/cmake/WebStamp.cmake)
+set_property(TARGET brevon APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest)

@@ -23,14 +23,15 @@ declare -A SETS=(
   [package]="dpkg-dev file"
   # Test and benchmark libraries, clang for the fuzzers, the JDK for the Java host test, a
   # virtual X server with a window manager and a key presser for the window tests, the
-  # validators of the desktop entry and metainfo, headless Chromium and Node for the browser
-  # build's tests (npm ci from their lockfile), strace for the kill test's fault injection.
+  # validators of the desktop entry and metainfo, Chromium, Firefox ESR and WebKitGTK's
+  # WebDriver (with its MiniBrowser) and Node for the browser build's tests (npm ci from their
+  # lockfile), strace for the kill test's fault injection.
   [test]="libgtest-dev libgmock-dev googletest libbenchmark-dev
           clang libclang-rt-14-dev
           openjdk-17-jdk-headless
           xvfb xauth openbox xdotool
           desktop-file-utils appstream
-          chromium nodejs
+          chromium firefox-esr webkit2gtk-driver nodejs
           strace"
 )
 

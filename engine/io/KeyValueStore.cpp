@@ -184,6 +184,8 @@ void KeyValueStore::setSavingListener(std::function<void(bool saves)> listener) 
     savingListener_ = std::move(listener);
 }
 
+void KeyValueStore::setWrittenListener(std::function<void()> listener) { writtenListener_ = std::move(listener); }
+
 bool KeyValueStore::parse(const std::string& text, Values& values, std::vector<std::string>& notes,
                           std::string& problem) {
     // A store is one flat object; a deep nesting would only cost memory to parse.
@@ -378,6 +380,7 @@ void KeyValueStore::setAside(const std::string& problem) {
     }
     logWarning(kLogTag, "profile %s %s; kept it as %s and started from defaults", path_.c_str(), problem.c_str(),
          aside.c_str());
+    if (writtenListener_) writtenListener_();
 }
 
 void KeyValueStore::mend(const Values& fixes, const std::vector<std::string>& notes) {
@@ -430,6 +433,7 @@ void KeyValueStore::persist() {
     }
     if (saving_ == Saving::Failing) logf(kLogTag, "the profile %s is saved again", path_.c_str());
     setSaving(Saving::On);
+    if (writtenListener_) writtenListener_();
 }
 
 std::string KeyValueStore::text() const {

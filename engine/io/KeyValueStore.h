@@ -97,6 +97,9 @@ public:
     // Takes the lock if this store has none and it is free now (merging and saving); true when
     // the store holds it after. Every change tries this too.
     bool tryTakeOver();
+    // Told after each change to the store's files (a save, a bad file set aside): a backend
+    // that mirrors the folder elsewhere copies it then rather than looking every frame.
+    void setWrittenListener(std::function<void()> listener);
 
     // The reader: false with a reason when the text is not a store. Integers beyond 32 bits are
     // saturated and values of other kinds dropped, each with a note naming the key.
@@ -139,6 +142,7 @@ private:
     Saving saving_ = Saving::On;
     std::shared_ptr<FileLock> lock_;
     std::function<void(bool)> savingListener_;
+    std::function<void()> writtenListener_;
 };
 
 } // namespace kite

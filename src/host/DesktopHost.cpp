@@ -42,6 +42,14 @@ bool DesktopHost::setIsShowExitDialog() {
     return true;
 }
 
+void DesktopHost::quitPressed() {
+    if (!askBeforeQuit) {
+        Host::quitPressed();
+        return;
+    }
+    setIsShowExitDialog();
+}
+
 void DesktopHost::askExit() {
     kite::Scene* scene = kite::Director::getInstance()->getRunningScene();
     kite::Node* open = scene ? scene->getChildByName(QuitPanel::kName) : nullptr;

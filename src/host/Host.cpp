@@ -1,4 +1,5 @@
 #include "host/Host.h"
+#include "engine/app/Director.h"
 #include "host/DesktopHost.h"
 
 namespace {
@@ -21,3 +22,5 @@ Host* Host::install(Host* host) {
     installedHost() = host;
     return previous;
 }
+
+void Host::quitPressed() { kite::Director::getInstance()->end(); }

@@ -14,6 +14,8 @@ public:
     virtual bool setIsShowExitDialog() = 0;
     // "showTipsDialog": the player's ball left the arena.
     virtual bool showTipsDialog() = 0;
+    // The main menu's quit button: the game ends at once, unless the host asks first.
+    virtual void quitPressed();
 
     // The host in use (the desktop host unless another was installed). Never null.
     static Host& get();

@@ -134,7 +134,7 @@ void MainLayer::dealButtonClick(kite::Ref* sender) {
     } else if (name == "btn_start") {
         startMatch();
     } else if (name == "btn_main_close") {
-        kite::Director::getInstance()->end();
+        Host::get().quitPressed();
     } else if (name == "btn_change") {
         setPlayerName(true);
     } else if (name == "btn_music_open") {

@@ -12,6 +12,7 @@
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/io/Resources.h"
+#include "host/DesktopHost.h"
 #include "program/StateDump.h"
 
 namespace {
@@ -62,6 +63,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brevon_state_json() {
 
 int main() {
     kite::Resources::instance().setRoot("/res");
+    // A page that ends cannot be started again but by a reload: quitting is asked first.
+    DesktopHost::instance().setAskBeforeQuit(true);
     // The page's life is the process's life: the application is never destroyed.
     GameApp* app = nativeInit(launchFromAddress());
     if (!app) {

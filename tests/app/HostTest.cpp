@@ -20,6 +20,7 @@ protected:
     }
     void TearDown() override {
         DesktopHost::instance().clearExitAnswers();
+        DesktopHost::instance().setAskBeforeQuit(false);
         ShellTest::TearDown();
     }
     static DesktopHost& desktop() { return DesktopHost::instance(); }
@@ -151,6 +152,32 @@ TEST_F(DesktopHostTest, TheQuitPanelWaitsForYesNoOrTheBackKey) {
         EXPECT_EQ(director->isEndRequested(), c.quits);
         EXPECT_EQ(countLogs(std::string("host: exit dialog answered: ") + (c.quits ? "quit" : "stay")), 1);
     }
+}
+
+// A page's quit button asks first, as the back key does; a desktop window's ends at once.
+TEST_F(DesktopHostTest, TheMenusQuitButtonAsksFirstOnlyWhereTheHostIsToldTo) {
+    kite::Director* director = kite::Director::getInstance();
+    auto* menu = dynamic_cast<MainLayer*>(scene->getChildByName("MainLayer"));
+    ASSERT_NE(menu, nullptr);
+    kite::Node* quit = findNode(menu, "btn_main_close");
+    ASSERT_NE(quit, nullptr);
+    Host* before = Host::install(&desktop());
+    desktop().setAskBeforeQuit(true);
+    menu->dealButtonClick(quit);
+    step(20);
+    kite::Node* panel = scene->getChildByName(QuitPanel::kName);
+    EXPECT_FALSE(director->isEndRequested());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapPanelNode(panel, QuitPanel::kNoName));
+    step(1);
+    EXPECT_EQ(scene->getChildByName(QuitPanel::kName), nullptr);
+    EXPECT_FALSE(director->isEndRequested());
+
+    desktop().setAskBeforeQuit(false);
+    menu->dealButtonClick(quit);
+    Host::install(before);
+    EXPECT_TRUE(director->isEndRequested());
+    EXPECT_EQ(scene->getChildByName(QuitPanel::kName), nullptr);
 }
 
 TEST_F(DesktopHostTest, TipsNoticeShowsOnTopAndFadesAway) {

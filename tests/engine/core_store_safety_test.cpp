@@ -134,6 +134,36 @@ TEST_F(StoreSafetyTest, FailingStorageIsToldOnceKeepsTheValuesAndSaysWhenItWorks
     EXPECT_FALSE(again.getBool("isMusic", true));
 }
 
+TEST_F(StoreSafetyTest, TheWrittenListenerHearsOfEveryFileChangeAndOfNothingElse) {
+    // Each time it is told, the file on disk already holds what was written.
+    KeyValueStore store(file);
+    std::vector<std::string> seen;
+    store.setWrittenListener([&] { seen.push_back(readText(file)); });
+    store.setInt("playTimes", 3);
+    store.setBool("isMusic", false);
+    (void)store.getInt("playTimes", 0);
+    (void)store.has("coinNum");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].find("\"playTimes\": 3"), std::string::npos) << seen[0];
+    EXPECT_NE(seen[1].find("\"isMusic\": false"), std::string::npos) << seen[1];
+
+    // A damaged file found by a reload is moved aside: a change to the folder too.
+    writeFile("{not json");
+    seen.clear();
+    store.reload();
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(namesStartingWith("profile.json.corrupt-").size(), 1u);
+
+    // A failed write changed nothing: not told.
+    const std::string blocked = dir + "/sub";
+    std::ofstream(blocked) << "in the way";
+    KeyValueStore failing(blocked + "/profile.json");
+    int told = 0;
+    failing.setWrittenListener([&] { ++told; });
+    failing.setInt("playTimes", 1);
+    EXPECT_EQ(told, 0);
+}
+
 TEST_F(StoreSafetyTest, ASecondProcessOnTheFolderIsToldOnceAndWritesNothing) {
     writeFile(R"({"coinNum": 5})");
     testsupport::OtherInstance holder(file);

@@ -17,7 +17,7 @@ function expect(cond, what) {
 function launch() {
   return puppeteer.launch({
     executablePath: CHROMIUM,
-    headless: "new",
+    headless: true,
     // Chromium's sandbox cannot run as root; anyone else keeps it.
     args: [...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
            "--use-angle=swiftshader", "--enable-unsafe-swiftshader",

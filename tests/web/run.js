@@ -1,11 +1,16 @@
-// Plays the browser build in a phone-sized headless Chromium: the page is served from a local
-// server that this script starts and stops, fingers are touch events, and the game's state is
-// read through the object the page exposes (window.brevon.state(), the state dump's JSON).
+// Plays the browser build in a phone-sized headless Chromium, then the same few plays in Firefox
+// ESR and WebKitGTK (engines.js): the page is served from a local server that this script
+// starts and stops, fingers are touch events, and the game's state is read through the object
+// the page exposes (window.brevon.state(), the state dump's JSON).
 // Prints one line per check and "N passed, N failed"; exits non-zero when any failed.
 // Usage: node run.js [folder of the build (default: build/web)]
 "use strict";
 const path = require("path");
+const fs = require("fs");
+const os = require("os");
 const {start} = require("./serve.js");
+const {installedChecks} = require("./installed.js");
+const {engineChecks} = require("./engines.js");
 const {PHONE, DESIGN, expect, launch, load: loadPage, state, node, player, waitFor, canvasPixels, toPage, Fingers,
        setHidden} = require("./page.js");
 
@@ -25,7 +30,10 @@ async function check(name, body) {
 }
 
 async function main() {
-  const server = await start(FOLDER, 0);
+  // A copy of the folder is served: one check publishes a new version into it.
+  const served = fs.mkdtempSync(path.join(os.tmpdir(), "brevon-web-"));
+  fs.cpSync(FOLDER, served, {recursive: true});
+  const server = await start(served, 0);
   const browser = await launch();
   const page = await browser.newPage();
   const consoleLines = [];
@@ -284,8 +292,14 @@ async function main() {
         expect(s.log.some((l) => l.includes(line)), `no log line "${line}"`);
     });
 
-    await check("the quit button ends the game and the page offers to start again", async () => {
+    await check("the quit button asks first: no stays, yes ends the game and the page offers to start again", async () => {
       await fingers.tap("btn_main_close");
+      await fingers.tap("btn_quit_no");
+      await waitFor(page, () => !window.brevon.state().nodes.some((n) => n.name === "btn_quit_yes"), "the question to close");
+      const f = (await state(page)).frames;
+      await waitFor(page, (f) => window.brevon.state().frames > f + 10, "the menu to go on", f);
+      await fingers.tap("btn_main_close");
+      await fingers.tap("btn_quit_yes");
       await waitFor(page, () => getComputedStyle(document.getElementById("ended")).display === "flex", "the notice");
       const a = (await state(page)).frames;
       await new Promise((r) => setTimeout(r, 300));
@@ -378,9 +392,16 @@ async function main() {
       await waitFor(page, () => window.brevon.state().layers.includes("InfoLayer"), "the statistics panel");
     });
 
+    await installedChecks({browser, server, folder: served, check});
   } finally {
     await browser.close();
+  }
+  // Firefox ESR and WebKitGTK: the menu, a match, the profile kept, offline.
+  try {
+    await engineChecks({server, check});
+  } finally {
     await server.close();
+    fs.rmSync(served, {recursive: true, force: true});
   }
   const passed = results.filter((r) => r).length;
   console.log(`${passed} passed, ${results.length - passed} failed`);

@@ -18,6 +18,7 @@
 #include "engine/audio/SilentAudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/io/KeyValueStore.h"
 #include "engine/media/Renderer.h"
 #include "engine/platform/web/WebAudioPlayer.h"
 #include "engine/platform/web/WebGamepads.h"
@@ -280,8 +281,6 @@ void runFrame(void*) {
     if (steps == 0) return;
     syncFrameSize();
     director->stepFrame(static_cast<float>(loop.clock.step()), steps);
-    // What the frame wrote is in the browser's storage before the next one.
-    loop.storage.sync();
     g_frameTimes.add(emscripten_get_now() - now);
     ++loop.frame;
 }
@@ -361,6 +360,9 @@ int Application::run(const RunOptions& options) {
         logError("platform", "no view to draw into");
         return 1;
     }
+    // What the launch wrote (a mended or set-aside profile), then each later write as it happens.
+    g_loop->storage.sync();
+    KeyValueStore::instance().setWrittenListener([] { g_loop->storage.sync(); });
     g_loop->last = emscripten_get_now();
     emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, onTouch);
     emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, onTouch);

@@ -45,6 +45,7 @@ EM_JS(char*, kite_storage_get, (const char* key), {
 });
 
 EM_JS(int, kite_storage_set, (const char* key, const char* text), {
+    if (Module.brevonProfileLost) return 0;
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
         return 1;
@@ -54,6 +55,7 @@ EM_JS(int, kite_storage_set, (const char* key, const char* text), {
 });
 
 EM_JS(void, kite_storage_remove, (const char* key), {
+    if (Module.brevonProfileLost) return;
     try { window.localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
 });
 
