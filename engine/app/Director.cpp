@@ -18,6 +18,8 @@ Director* Director::getInstance() {
     return director;
 }
 
+EngineServices& EngineServices::current() { return *Director::getInstance(); }
+
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()),

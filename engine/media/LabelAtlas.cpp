@@ -1,5 +1,5 @@
 #include "engine/media/LabelAtlas.h"
-#include "engine/app/Director.h"
+#include "engine/base/EngineServices.h"
 #include "engine/media/Renderer.h"
 #include "engine/media/TextureCache.h"
 
@@ -20,7 +20,7 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
     itemW_ = itemWidth;
     itemH_ = itemHeight;
     startChar_ = startChar;
-    texture_ = Director::getInstance()->getTextureCache().addImage(charMapFile);
+    texture_ = EngineServices::current().getTextureCache().addImage(charMapFile);
     setAnchorPoint({0.f, 0.f});
     setString(text);
     return true;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include "engine/app/Director.h"
+#include "engine/base/EngineServices.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
 #include "engine/scene/Node.h"
@@ -47,7 +47,7 @@ void boundsOf(const Vec2* corners, float& minX, float& minY, float& maxX, float&
 
 bool Renderer::pictureToDraw(Texture*& texture, Rect& src) {
     if (!texture) {
-        texture = Director::getInstance()->getTextureCache().placeholder();
+        texture = EngineServices::current().getTextureCache().placeholder();
         if (!texture) return false;
         src = Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height);
     }

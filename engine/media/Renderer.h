@@ -10,7 +10,7 @@
 //
 // Drawing order of one node: its children of negative z-order, then the node itself, then the
 // rest of its children (each group by z-order, equal z in order of addition). The design area
-// (Director::getVisibleSize, 1024 x 576) is placed on the target by the view's policy, y up:
+// (EngineServices::getVisibleSize, 1024 x 576) is placed on the target by the view's policy, y up:
 // stretched over all of it (exact fit), or letterboxed with black bars that nothing draws on.
 #include <cstdint>
 #include <memory>

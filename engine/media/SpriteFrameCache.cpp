@@ -1,7 +1,7 @@
 #include "engine/media/SpriteFrameCache.h"
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include "engine/app/Director.h"
+#include "engine/base/EngineServices.h"
 #include "engine/base/Log.h"
 #include "engine/io/TextLimits.h"
 #include "engine/io/Resources.h"
@@ -38,7 +38,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName) {
         if (picture != doc.end() && picture->is_string() && !picture->get<std::string>().empty())
             pictureName = picture->get<std::string>();
     }
-    Texture* texture = Director::getInstance()->getTextureCache().addImage(pictureName);
+    Texture* texture = EngineServices::current().getTextureCache().addImage(pictureName);
     if (!texture) {
         logWarning("media", "sprite sheet \"%s\": its picture \"%s\" cannot be loaded", sheetName.c_str(),
              pictureName.c_str());
