@@ -17,18 +17,9 @@ file(COPY /usr/include/stb/stb_image.h DESTINATION ${WEB_INCLUDE}/stb)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The desktop backend (SDL2, files) stays out; the browser backend comes in.
-file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
-list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/platform/sdl/.*")
-add_library(brevon_engine STATIC ${ENGINE_SOURCES})
-target_include_directories(brevon_engine PUBLIC ${CMAKE_SOURCE_DIR})
-target_include_directories(brevon_engine SYSTEM PUBLIC ${WEB_INCLUDE})
-
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/*.cpp)
-list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/(program|host/jni)/.*")
-add_library(brevon_game STATIC ${GAME_SOURCES})
-target_include_directories(brevon_game PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(brevon_game PUBLIC brevon_engine)
+# The browser backend comes in; the libraries are defined as for every build.
+set(BREVON_BACKEND_INCLUDES ${WEB_INCLUDE})
+include(${CMAKE_SOURCE_DIR}/cmake/Libraries.cmake)
 
 add_executable(brevon src/program/WebMain.cpp src/program/StateDump.cpp)
 target_link_libraries(brevon PRIVATE brevon_game)
