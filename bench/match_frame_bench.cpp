@@ -23,6 +23,7 @@
 #include "engine/media/Renderer.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/Texture.h"
+#include "engine/platform/sdl/SdlTexture.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "match/GameLayer.h"
@@ -152,10 +153,10 @@ BENCHMARK(BM_MatchDrawHudOnly)->Unit(benchmark::kMicrosecond);
 void BM_FullScreenCopyFloor(benchmark::State& state) {
     world();
     kite::Renderer* renderer = kite::Director::getInstance()->getRenderer();
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, kite::Texture::kPixelFormat);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, kite::SdlPicture::kPixelFormat);
     if (!pixels) return state.SkipWithError("no surface");
     SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 50, 100, 75, 255));
-    kite::RefPtr<kite::Texture> picture = kite::Texture::createFromSurface(pixels, "floor");
+    kite::RefPtr<kite::Texture> picture = kite::SdlPicture::fromSurface(pixels, "floor");
     const kite::Size design = kite::Director::getInstance()->getVisibleSize();
     const kite::Rect whole(0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight));
     const kite::Affine identity;

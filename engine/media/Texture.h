@@ -8,27 +8,19 @@
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 
-struct SDL_Texture;
-struct SDL_Surface;
-
 namespace kite {
 
 class Renderer;
 
 class Texture : public Ref {
 public:
-    // The backend's own picture (pixels and device copy), defined by each platform backend.
+    // The backend's own picture (pixels and device copy), defined by each platform backend in
+    // its own header; what only that backend needs of a picture goes through it.
     struct Native;
 
-    // Desktop backend: the pixel layout of every picture and of the offscreen target: SDL's
-    // software blitters have fast paths for it.
-    static constexpr unsigned kPixelFormat = 0x16362004u;  // SDL_PIXELFORMAT_ARGB8888
-    // Desktop backend: takes ownership of the surface (converted to kPixelFormat if needed);
-    // null gives null. Returned autoreleased, like every factory.
-    static Texture* createFromSurface(SDL_Surface* surface, const std::string& name);
-    // Any backend: a copy of RGBA pixels (4 bytes a pixel, rows top first).
+    // A copy of RGBA pixels (4 bytes a pixel, rows top first).
     static Texture* createFromPixels(const uint8_t* rgba, int width, int height, const std::string& name);
-    // Any backend: decodes a picture file; null with the reason in error.
+    // Decodes a picture file; null with the reason in error.
     static Texture* createFromFile(const std::string& path, const std::string& name, std::string& error);
     ~Texture() override;
     const std::string& getName() const { return name_; }
@@ -37,21 +29,6 @@ public:
     int pixelsWide() const { return w_; }
     int pixelsHigh() const { return h_; }
     Native& native() const { return *native_; }
-    // Desktop backend: the texture for the renderer in use (created on demand); null without one.
-    SDL_Texture* sdlTexture();
-    // Desktop backend: the texture for a given renderer (made on first use, remade when the
-    // renderer changes).
-    SDL_Texture* sdlTextureFor(Renderer& renderer);
-    SDL_Surface* surface() const;
-    // Desktop backend: true when every pixel is fully opaque (checked once): such a picture is
-    // copied, not blended.
-    bool isOpaque() const;
-    // True when every pixel of a surface in kPixelFormat is fully opaque.
-    static bool allOpaque(const SDL_Surface* s);
-    // Desktop backend: the picture as the software renderer blits it unscaled, untinted and
-    // unfaded: the picture itself when opaque (copied without blending), otherwise a run-length
-    // coded copy (made on first use), which skips the clear parts and copies the solid ones.
-    SDL_Surface* blitSurface();
     // Tells pictures apart even when one is freed and another takes its address.
     uint64_t serial() const { return serial_; }
     // Drops the device copy (the renderer changed).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 #include "engine/platform/sdl/DrawnPictureCache.h"
+#include "engine/platform/sdl/SdlTexture.h"
 #include "engine/media/Sprite.h"
 #include "media_fixture.h"
 
@@ -269,7 +270,7 @@ TEST(DrawnPictureCacheTest, RunLengthCodingIsLeftOutForPicturesNearlyAllSeeThrou
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 10, 32, Texture::kPixelFormat);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 10, 32, SdlPicture::kPixelFormat);
         ASSERT_NE(s, nullptr);
         for (int y = 0; y < 10; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);

@@ -16,7 +16,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/io/RegularFile.h"
 #include "engine/platform/sdl/DrawnPictureCache.h"
-#include "engine/media/Texture.h"
+#include "engine/platform/sdl/SdlTexture.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/sdl/GpuDevices.h"
 #include "engine/scene/Node.h"
@@ -90,7 +90,7 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
         logError("media", "offscreen target of %d x %d pixels refused", width, height);
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, Texture::kPixelFormat);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SdlPicture::kPixelFormat);
     if (!surface) {
         logError("media", "offscreen surface cannot be made: %s", SDL_GetError());
         return nullptr;
@@ -340,7 +340,7 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
     // NOTE: the target takes whole pixels. Truncating place and size apart leaves a one-pixel gap
     // between scaled tiles that meet (any window not 1024 x 576); truncating both edges instead
     // makes them meet, and changes nothing at whole-pixel sizes.
-    if (upright && texture->isOpaque()) {
+    if (upright && SdlPicture::isOpaque(*texture)) {
         const float x0 = std::floor(dst.x), y0 = std::floor(dst.y);
         dst = SDL_FRect{x0, y0, std::floor(dst.x + dst.w) - x0, std::floor(dst.y + dst.h) - y0};
     }
@@ -411,17 +411,17 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
         // Unscaled, untinted and unfaded: blitted straight from the picture.
         const bool plainCopy = (cr & cg & cb & alpha) == 255 && static_cast<int>(dst.w) == srcRect.w &&
                                static_cast<int>(dst.h) == srcRect.h;
-        SDL_Surface* direct = plainCopy ? texture->blitSurface() : nullptr;
+        SDL_Surface* direct = plainCopy ? SdlPicture::blitSurface(*texture) : nullptr;
         // Only what SDL's renderer draws needs the picture as a texture.
-        SDL_Texture* tex = direct ? nullptr : texture->sdlTextureFor(*this);
-        if (direct || tex) copy(tex, direct, &srcRect, dst, texture->isOpaque(), mods);
+        SDL_Texture* tex = direct ? nullptr : SdlPicture::deviceTextureFor(*texture, *this);
+        if (direct || tex) copy(tex, direct, &srcRect, dst, SdlPicture::isOpaque(*texture), mods);
     } else {
-        SDL_Texture* tex = texture->sdlTextureFor(*this);
+        SDL_Texture* tex = SdlPicture::deviceTextureFor(*texture, *this);
         if (!tex) return true;
         settleClear();
         SDL_SetTextureColorMod(tex, cr, cg, cb);
         SDL_SetTextureAlphaMod(tex, alpha);
-        SDL_SetTextureBlendMode(tex, texture->isOpaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(tex, SdlPicture::isOpaque(*texture) && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyExF(renderer_, tex, &srcRect, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
     }
     return true;
@@ -482,11 +482,11 @@ void Renderer::drawTurnedLayers() {
             turnDrawn(*drawn);
             continue;
         }
-        SDL_Texture* tex = layer.texture->sdlTextureFor(*this);
+        SDL_Texture* tex = SdlPicture::deviceTextureFor(*layer.texture, *this);
         if (!tex) continue;
         SDL_SetTextureColorMod(tex, layer.rgba[0], layer.rgba[1], layer.rgba[2]);
         SDL_SetTextureAlphaMod(tex, layer.rgba[3]);
-        SDL_SetTextureBlendMode(tex, layer.texture->isOpaque() && layer.rgba[3] == 255 ? SDL_BLENDMODE_NONE
+        SDL_SetTextureBlendMode(tex, SdlPicture::isOpaque(*layer.texture) && layer.rgba[3] == 255 ? SDL_BLENDMODE_NONE
                                                                                         : SDL_BLENDMODE_BLEND);
         turn(tex, &layer.src, bt.turnedDst.w, bt.turnedDst.h, layer.flip);
     }
@@ -604,7 +604,7 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
         countRun(texture);
         if (blitQuad(texture, src, full, w, h, r, g, b, a)) return;
     }
-    SDL_Texture* tex = texture->sdlTextureFor(*this);
+    SDL_Texture* tex = SdlPicture::deviceTextureFor(*texture, *this);
     if (!tex) return;
     if (!batch_->software) {
         ++quads_;
