@@ -23,6 +23,7 @@
 #include "engine/media/Renderer.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/Texture.h"
+#include "engine/platform/sdl/SdlRenderDevice.h"
 #include "engine/platform/sdl/SdlTexture.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
@@ -162,7 +163,7 @@ void BM_FullScreenCopyFloor(benchmark::State& state) {
     const kite::Affine identity;
     for (auto _ : state) {
         renderer->drawQuad(picture.get(), whole, identity, design.width, design.height, 1.f, 1.f, 1.f, 1.f);
-        SDL_RenderFlush(renderer->sdl());
+        SDL_RenderFlush(renderer->device().sdl);
     }
 }
 BENCHMARK(BM_FullScreenCopyFloor)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,7 @@
 #pragma once
 // A picture loaded for the current renderer: the platform backend's decoded pixels and its copy
-// on the graphics device, made at first draw and dropped when the renderer changes (an SDL
-// texture on the desktop, a WebGL texture in the browser).
+// on the graphics device, made at first draw and dropped when the renderer changes (a texture
+// of the desktop's renderer, or of the browser's WebGL).
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -11,7 +11,7 @@
 #include "engine/audio/SilentAudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/media/Renderer.h"
+#include "engine/platform/sdl/SdlRenderDevice.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/sdl/SdlEvents.h"
 #include "engine/platform/sdl/WindowView.h"
@@ -70,7 +70,7 @@ View* Application::createView(const std::string& name, const Rect& rect, float f
     if (!view) return nullptr;
     view->setMinimumSize(app->minWindowWidth_, app->minWindowHeight_);
     if (!app->iconFile_.empty()) view->setIcon(app->iconFile_);
-    std::unique_ptr<Renderer> renderer = Renderer::createForWindow(view->window(), app->rendererChoice_);
+    std::unique_ptr<Renderer> renderer = Renderer::Device::forWindow(view->window(), app->rendererChoice_);
     if (!renderer) {
         delete view;
         return nullptr;

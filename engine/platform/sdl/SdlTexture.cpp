@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/PictureLimits.h"
 #include "engine/platform/sdl/DrawnPictureCache.h"
-#include "engine/media/Renderer.h"
+#include "engine/platform/sdl/SdlRenderDevice.h"
 
 namespace kite {
 
@@ -80,8 +80,8 @@ SDL_Texture* SdlPicture::deviceTextureFor(Texture& texture, Renderer& renderer) 
     Native& n = *texture.native_;
     if (n.texture && n.owner == &renderer) return n.texture;
     texture.invalidate();
-    if (!n.pixels || !renderer.sdl()) return nullptr;
-    n.texture = SDL_CreateTextureFromSurface(renderer.sdl(), n.pixels);
+    if (!n.pixels || !renderer.device().sdl) return nullptr;
+    n.texture = SDL_CreateTextureFromSurface(renderer.device().sdl, n.pixels);
     if (!n.texture) {
         logWarning("media", "picture %s cannot be made a texture: %s", texture.name_.c_str(), SDL_GetError());
         return nullptr;
