@@ -54,6 +54,8 @@ kite::ui::Button* QuitPanel::addButton(kite::Node* box, const char* name, const 
     kite::ui::Button* button = kite::ui::Button::create(picture);
     if (!button) return nullptr;
     button->setName(name);
+    // Enter twice must not quit: the focus starts on "no".
+    button->setFocusDefault(!quit);
     // Screen places, in the box's own space (its origin is its bottom-left corner).
     const kite::Size size = box->getContentSize();
     button->setPosition(x - kBoxX + size.width / 2.f, y - kBoxY + size.height / 2.f);
