@@ -24,11 +24,12 @@ declare -A SETS=(
   # Test and benchmark libraries, clang for the fuzzers, the JDK for the Java host test, a
   # virtual X server with a window manager and a key presser for the window tests, the
   # validators of the desktop entry and metainfo, headless Chromium and Node for the browser
-  # build's tests (npm ci from their lockfile).
+  # build's tests (npm ci from their lockfile); PulseAudio's null sink gives the long window
+  # session a real sound server to play into.
   [test]="libgtest-dev libgmock-dev googletest libbenchmark-dev
           clang libclang-rt-14-dev
           openjdk-17-jdk-headless
-          xvfb xauth openbox xdotool
+          xvfb xauth openbox xdotool pulseaudio
           desktop-file-utils appstream
           chromium nodejs"
 )

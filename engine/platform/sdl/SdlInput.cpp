@@ -128,6 +128,7 @@ void SdlInput::closePad(int32_t instanceId, EventDispatcher& events) {
         stick_ = Vec2();
         events.padStickMoved(stick_);
     }
+    events.padRemoved();
 }
 
 void SdlInput::stickChanged(EventDispatcher& events, const Pad& pad) {
