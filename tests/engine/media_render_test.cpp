@@ -222,6 +222,28 @@ TEST_F(RenderTest, ClippingPanelCutsItsChildrenAndScreenshotsArePng) {
 namespace kite::test {
 namespace {
 
+// Pictures a closed screen used are dropped from the cache; those still drawn stay, and a dropped
+// one loads again when asked for.
+TEST_F(RenderTest, UnusedPicturesLeaveTheCacheAndLoadAgainWhenAskedFor) {
+    TextureCache& cache = director().getTextureCache();
+    Sprite* shown = add("red.png", {200, 100});
+    Texture* unused = cache.addImage("white.png");
+    ASSERT_NE(unused, nullptr);
+    ASSERT_NE(cache.getTextureForKey("red.png"), nullptr);
+    AutoreleasePool::current().drain();   // as at the end of a frame
+    EXPECT_EQ(cache.removeUnusedTextures(), 1u);
+    EXPECT_EQ(cache.getTextureForKey("white.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("red.png"), shown->getTexture());
+    shown->removeFromParent();
+    AutoreleasePool::current().drain();
+    EXPECT_EQ(cache.removeUnusedTextures(), 1u);
+    EXPECT_EQ(cache.getTextureForKey("red.png"), nullptr);
+    Sprite* again = add("white.png", {200, 100});
+    draw();
+    EXPECT_PIXEL(200, 100, kWhite);
+    EXPECT_EQ(cache.getTextureForKey("white.png"), again->getTexture());
+}
+
 // A window keeps what it shows: a frame drawing exactly what the last one drew is neither drawn
 // nor presented, and any change that shows (place, colour, picture, a child, a clip, the target
 // forgetting its picture) draws again.
