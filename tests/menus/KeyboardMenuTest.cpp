@@ -160,12 +160,19 @@ TEST_F(KeyboardMenuTest, TheQuitPanelStartsOnNoSoEnterTwiceStays) {
     step(20);
     ASSERT_NE(scene->getChildByName(QuitPanel::kName), nullptr);
     EXPECT_EQ(focused(), QuitPanel::kNoName);
+    // Behind the question the menu holds still (its shop button stops pulsing): nothing to draw.
+    kite::Node* shop = UIUtils::seekNodeByName(layer("MainLayer"), "btn_shop");
+    const float still = shop->getScale();
+    step(10);
+    EXPECT_EQ(shop->getScale(), still);
     tapKey(KeyCode::Enter);
     step(5);
     EXPECT_FALSE(kite::Director::getInstance()->isEndRequested());
     EXPECT_EQ(scene->getChildByName(QuitPanel::kName), nullptr);
     step(1);
     EXPECT_EQ(focused(), "btn_start");
+    step(10);
+    EXPECT_NE(shop->getScale(), still);   // and pulses again once it is answered
 
     // Opened with the focus hidden (a mouse player), the first Enter only shows it, on "no".
     tap(layer("MainLayer"));
