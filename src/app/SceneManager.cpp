@@ -2,7 +2,9 @@
 #include <new>
 #include "app/BaseLayer.h"
 #include "app/MainScene.h"
+#include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/media/TextureCache.h"
 #include "match/GameLayer.h"
 
 namespace {
@@ -18,6 +20,17 @@ SceneManager* SceneManager::getInstance() {
 
 // NOTE: a screen whose factory failed (null) leaves the scene as it is, with one log line:
 // clearing the old screen for nothing would leave the player on an empty scene.
+namespace {
+
+// Pictures only a closed screen drew go with it: the skin shop alone loads every frame of every
+// skin. Done on the next frame, once the closed screen's nodes are freed.
+void dropPicturesOfClosedScreens() {
+    kite::Director::getInstance()->getMainThreadQueue().post(
+        [] { kite::Director::getInstance()->getTextureCache().removeUnusedTextures(); });
+}
+
+} // namespace
+
 void SceneManager::addLayer(BaseLayer* screen) {
     MainScene* scene = MainScene::g_mainScene;
     if (!screen) {
@@ -30,6 +43,7 @@ void SceneManager::addLayer(BaseLayer* screen) {
     }
     scene->removeAllLayer();
     scene->addLayer(screen);
+    dropPicturesOfClosedScreens();
 }
 
 void SceneManager::addDialog(BaseLayer* dialog) {
@@ -48,6 +62,7 @@ void SceneManager::addDialog(BaseLayer* dialog) {
 void SceneManager::removeLayerByName(const char* name) {
     if (!name || !MainScene::g_mainScene) return;
     MainScene::g_mainScene->removeLayerByName(name);
+    dropPicturesOfClosedScreens();
 }
 
 void SceneManager::gameOver() {

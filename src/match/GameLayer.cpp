@@ -572,6 +572,9 @@ void GameLayer::gameOver(bool success) {
 
 void GameLayer::gamePause(bool pause) {
     isPause = pause;
+    // Paused, the whole arena holds still (food pulses, skins animate): a still screen is not
+    // drawn again.
+    if (snakeMap) pause ? snakeMap->pauseTree() : snakeMap->resumeTree();
     // A lost match keeps its dead ball still, and the host's pause or the background may
     // still hold the snakes.
     if (!pause && (isMatchLost() || isHeldOutsideTheMatch())) return;

@@ -10,11 +10,14 @@ public:
     void initData() override;
     void initUI() override;
     void dealButtonClick(kite::Ref* sender);
+    bool closeByBack() override;
 
     int getTimeMin() const { return timeMin; }
     int getTimeSec() const { return timeSec; }
 
 private:
+    // Slides the panel away, then removes it.
+    void close();
     kite::Node* panelInfo = nullptr;
     int playTimes = 0;
     int coinNum = 0;

@@ -120,6 +120,7 @@ void ShopLayer::dealButtonClick(kite::Ref* sender) {
     SoundManager::getInstance()->playBtnClickAudio();
     const std::string& name = button->getName();
     if (name == "btn_close") {
+        closing = true;
         SceneManager::getInstance()->removeLayerByName("ShopLayer");
     } else if (name == "btn_buy") {
         showShopItem();
@@ -179,4 +180,12 @@ void ShopLayer::selectCell(int skin) {
     if (ShopItemNode* previous = getItem(selectIndex)) previous->setSelectStatus(false);
     cell->setSelectStatus(true);
     selectIndex = skin;
+}
+
+bool ShopLayer::closeByBack() {
+    if (closing) return true;
+    closing = true;
+    SoundManager::getInstance()->playBtnClickAudio();
+    SceneManager::getInstance()->removeLayerByName("ShopLayer");
+    return true;
 }

@@ -25,6 +25,7 @@ public:
     void showWarehouse();
     void changeShop(bool shop);
     void dealButtonClick(kite::Ref* sender);
+    bool closeByBack() override;
     void dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type);
 
     // The cell of skin 1..16 in the current view, or null.

@@ -242,6 +242,40 @@ TEST_F(DesktopTest, OnceTheMatchIsOverPauseKeysDoNothing) {
     EXPECT_FALSE(game->getIsPause());
 }
 
+// A controller that goes away in play leaves a ball no one steers: the match waits on its pause
+// panel. Paused or over, nothing changes.
+TEST_F(DesktopTest, AControllerUnpluggedInPlayOpensThePausePanel) {
+    ASSERT_TRUE(sdl.devices().plugPad());
+    sdl.pump();
+    sdl.stick({1.f, 0.f});
+    step();
+    ASSERT_FALSE(game->getIsPause());
+    ASSERT_TRUE(sdl.devices().unplugPad());
+    sdl.pump();
+    step(kFrame, 20);
+    EXPECT_TRUE(game->getIsPause());
+    EXPECT_TRUE(find("panel_pause")->isVisible());
+    EXPECT_TRUE(allSnakesStopped());
+
+    // Plugged in and out again while paused: still paused, one panel.
+    ASSERT_TRUE(sdl.devices().plugPad());
+    sdl.pump();
+    ASSERT_TRUE(sdl.devices().unplugPad());
+    sdl.pump();
+    step(kFrame, 20);
+    EXPECT_TRUE(game->getIsPause());
+    sdl.tapKey(KeyCode::Escape);
+    step(kFrame, 20);
+    EXPECT_FALSE(game->getIsPause());
+
+    game->gameOver(true);
+    ASSERT_TRUE(sdl.devices().plugPad());
+    sdl.pump();
+    ASSERT_TRUE(sdl.devices().unplugPad());
+    sdl.pump();
+    EXPECT_FALSE(game->getIsPause());
+}
+
 struct StickCase {
     kite::Vec2 stick;
     std::optional<float> heading;   // nullopt: inside the dead zone, no steering
