@@ -10,7 +10,8 @@ namespace {
 constexpr int kZOrder = 10001;
 
 // The picture that says why: another instance holds the profile, its file cannot be read or
-// set aside, there is no folder, or the disk refuses the writes.
+// set aside, there is no folder, the lock's place holds something that cannot be locked, or the
+// disk refuses the writes.
 const char* pictureFor(kite::KeyValueStore::Saving why) {
     using Saving = kite::KeyValueStore::Saving;
     switch (why) {
@@ -18,6 +19,7 @@ const char* pictureFor(kite::KeyValueStore::Saving why) {
     case Saving::Unreadable:
     case Saving::CannotSetAside: return "notice_not_saved_unreadable.png";
     case Saving::NoFolder: return "notice_not_saved_nowhere.png";
+    case Saving::CannotLock: return "notice_not_saved_no_lock.png";
     case Saving::On:
     case Saving::Failing: break;
     }

@@ -216,7 +216,7 @@ WorldBox worldBoxOf(kite::Node* node) {
 TEST_F(GameAppTest, TheNoticeOfASecondInstanceSaysWhyAndCoversNoButtonOfTheMenu) {
     const std::string held = profileDir + "/held";
     std::filesystem::create_directories(held);
-    testsupport::OtherInstance other(held + "/" + kite::KeyValueStore::kFileName);
+    testsupport::OtherInstance other(held + "/" + ProfileLocation::kFileName);
     ASSERT_TRUE(other.started());
     kite::KeyValueStore::setDefaultDirectory(held);
     ASSERT_EQ(kite::KeyValueStore::instance().saving(), kite::KeyValueStore::Saving::InUse);

@@ -272,6 +272,7 @@ void notSavedNotice(Context& ctx) {
         {"notice_not_saved_in_use.png", "Brevon is open elsewhere"},
         {"notice_not_saved_unreadable.png", "its file cannot be read"},
         {"notice_not_saved_nowhere.png", "there is no folder for it"},
+        {"notice_not_saved_no_lock.png", "its lock file is unusable"},
     };
     for (const Reason& r : reasons) {
         Canvas cv(232, 52);
