@@ -2,7 +2,6 @@
 #include "app/SceneManager.h"
 #include "engine/app/Director.h"
 #include "match/GameLayer.h"
-#include "world/SpriteManager.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ OutsideHolds& holds() {
 
 void hold(bool OutsideHolds::*which) {
     holds().*which = true;
-    SpriteManager::getInstance()->pauseAllSnake(true);
+    if (GameLayer* game = SceneManager::getInstance()->runningMatch()) game->holdBalls(true);
 }
 
 void release(bool OutsideHolds::*which) {
@@ -28,8 +27,8 @@ void release(bool OutsideHolds::*which) {
     // NOTE: a match stopped by its pause panel, or lost, stays stopped; only the panel's own
     // buttons (or the next match) release it. A won match's snakes go on, as after its time-out.
     GameLayer* game = SceneManager::getInstance()->runningMatch();
-    if (game && (game->getIsPause() || game->isMatchLost())) return;
-    SpriteManager::getInstance()->pauseAllSnake(false);
+    if (!game || game->getIsPause() || game->isMatchLost()) return;
+    game->holdBalls(false);
 }
 
 } // namespace
