@@ -7,6 +7,7 @@
 #include "engine/actions/ActionManager.h"
 #include "world/FoodSprite.h"
 #include "world/SnakeMap.h"
+#include "world/SnakeSprite.h"
 
 using namespace matchtest;
 

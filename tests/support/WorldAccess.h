@@ -17,6 +17,20 @@ public:
         const int slot = w.addFood(mode, at);
         return slot < 0 ? nullptr : &w.food_[static_cast<size_t>(slot)];
     }
+    // A food of the given kind (1 ordinary, 2 big) filed at a point.
+    static const Food* addFoodAt(World& w, int kind, kite::Vec2 at) {
+        const int slot = w.addFood(2, at);
+        if (slot < 0) return nullptr;
+        Food& f = w.food_[static_cast<size_t>(slot)];
+        if (kind == 1) {
+            const size_t cell = static_cast<size_t>(f.cellX) * World::kCells + static_cast<size_t>(f.cellY);
+            auto& big = w.bigGrid_[cell];
+            big.erase(std::find(big.begin(), big.end(), static_cast<uint32_t>(slot)));
+            w.grid_[cell].push_back(static_cast<uint32_t>(slot));
+            f.kind = 1;
+        }
+        return &f;
+    }
     static Food* food(World& w, FoodKey key) {
         for (Food& f : w.food_)
             if (f.key == key) return &f;
