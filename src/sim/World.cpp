@@ -288,6 +288,8 @@ void World::split(size_t index) {
     // A zero direction has no heading: the created one stays.
     if (aim_.x != 0.f || aim_.y != 0.f) b.target = headingOf(aim_);
     b.nameIndex = playerName_;
+    // The shield covers every ball of the player while it runs, one made now too.
+    b.shielded = shieldSteps_ > 0;
     pushBall(b);
     emit({.kind = EventKind::BallSpawned, .ball = b.key});
 }

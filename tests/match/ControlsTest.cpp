@@ -276,12 +276,15 @@ TEST_F(MatchTest, SplitOffSnakeSharesTheNameAndIsSteered) {
     EXPECT_EQ(player->getLength(), length);
     EXPECT_EQ(player->getScore(), score);
 
-    // Made while invincibility runs, it is not invincible.
+    // Made while the shield runs, it is shielded too, and shows it.
     releaseButton("btn_wudi");
     step();
     releaseButton("btn_spitbody");
     step();
     ASSERT_EQ(splits().size(), 2u);
     EXPECT_TRUE(split->getIsWuDi());
-    EXPECT_FALSE(splits()[1]->getIsWuDi());
+    EXPECT_TRUE(splits()[1]->getIsWuDi());
+    kite::Node* decoration = game->getSnakeMap()->findBall(splits()[1].getKey())->getSnakeHead()->getChildByName("invi");
+    ASSERT_NE(decoration, nullptr);
+    EXPECT_TRUE(decoration->isVisible());
 }

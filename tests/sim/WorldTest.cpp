@@ -228,6 +228,36 @@ INSTANTIATE_TEST_SUITE_P(Table, ContactTest,
                                            ContactCase{50, 50, false, false}, ContactCase{50, 50, true, true},
                                            ContactCase{10, 50, true, true}, ContactCase{50, 10, true, false}));
 
+TEST_F(WorldTest, WhileTheShieldRunsNoContactKillsThePlayersBalls) {
+    quiet();
+    BallHandle p = player();
+    BallHandle a = ai(0);
+    p->setScore(10);
+    a->setScore(500);
+    sim::Command shield;
+    shield.shield = true;
+    step(shield);
+    ASSERT_TRUE(p->getIsWuDi());
+    // A bigger AI ball runs into the shielded player: its pass finds the contact.
+    p->ball().canMove = false;
+    a->place(p->getSnakeHeadPoint() + kite::Vec2(0.f, 20.f));
+    a->setSnakeDirection(3.f * kPi / 2.f);
+    a->setTargetDirection(3.f * kPi / 2.f);
+    free(a);
+    step();
+    EXPECT_TRUE(happened(sim::EventKind::BallsTouched));
+    EXPECT_TRUE(p->getIsAlive());
+    EXPECT_FALSE(world->isOver());
+    EXPECT_EQ(a->getKillNum(), 0);
+    // The shield still lets the ball eat.
+    const sim::Food* f = sim::WorldAccess::addFood(*world, 2, p->getSnakeHeadPoint());
+    ASSERT_NE(f, nullptr);
+    const int score = p->getScore();
+    free(p);
+    step();
+    EXPECT_GT(p->getScore(), score);
+}
+
 TEST_F(WorldTest, ThePlayersBallDiesOnceAtTheMarginAndEveryBallStops) {
     quiet();
     player()->place({11.f, 1440.f});
