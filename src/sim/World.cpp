@@ -434,11 +434,12 @@ void World::refreshBoard() {
         if (b.listed) entries.push_back({b.score, b.nameIndex});
     // Stable: equal scores keep their list order (the player first).
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    // One row per name, at its best place: the player's split-off balls share its row.
     board_.clear();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const int n = entries[i].name;
-        board_.push_back(n);
-        if (n >= 1 && n <= NamePool::kNames && n == playerName_) place_ = static_cast<int>(i) + 1;
+    for (const Entry& e : entries) {
+        if (std::find(board_.begin(), board_.end(), e.name) != board_.end()) continue;
+        board_.push_back(e.name);
+        if (e.name >= 1 && e.name <= NamePool::kNames && e.name == playerName_) place_ = static_cast<int>(board_.size());
     }
     emit({.kind = EventKind::BoardChanged});
 }

@@ -1,6 +1,8 @@
 // The live ranking board: rows per name index, order by score, the player's place in green.
 #include "MatchFixture.h"
 
+#include <set>
+
 #include "engine/ui/TextAtlas.h"
 
 using namespace matchtest;
@@ -76,7 +78,7 @@ TEST_F(MatchTest, PlayerAboveAnAiSnakeOfTheSameScore) {
     EXPECT_EQ(game->getRankNum(), 1);
 }
 
-TEST_F(MatchTest, DuplicateNameRowEndsAtItsLastPlace) {
+TEST_F(MatchTest, ASplitOffBallsNameHasOneRowAtItsBestPlace) {
     world().stopBalls(true);
     releaseButton("btn_spitbody");
     step();
@@ -86,9 +88,20 @@ TEST_F(MatchTest, DuplicateNameRowEndsAtItsLastPlace) {
     player->setScore(100000);
     split->setScore(0);
     step(kFrame, 61);
-    // The player's name comes first and last (the split-off ball): one row, at the last place.
+    // The player's name comes first and last (the split-off ball): one row, at its best place,
+    // and the board's ten rows follow one another with no gap.
     EXPECT_EQ(world().balls().size(), 11u);
-    EXPECT_EQ(game->getRankNum(), 11);
-    EXPECT_EQ(game->getRankSprite(player->getNameIndex())->getPositionY(), rowY(10));
+    EXPECT_EQ(game->getRankNum(), 1);
+    EXPECT_EQ(find<kite::ui::TextAtlas>("atlasLabel_rank")->getString(), "1");
+    EXPECT_EQ(game->getRankSprite(player->getNameIndex())->getPositionY(), rowY(0));
     EXPECT_EQ(find("panel_rank_name")->getChildrenCount(), 10u);
+    std::set<float> rows;
+    for (kite::Node* row : find("panel_rank_name")->getChildren()) rows.insert(row->getPositionY());
+    EXPECT_EQ(rows, (std::set<float>{rowY(0), rowY(1), rowY(2), rowY(3), rowY(4), rowY(5), rowY(6), rowY(7),
+                                     rowY(8), rowY(9)}));
+
+    // Behind every AI ball, the player's place is the board's last, never beyond it.
+    player->setScore(0);
+    step(kFrame, 61);
+    EXPECT_EQ(game->getRankNum(), 10);
 }
