@@ -1,24 +1,67 @@
-# The engine and the game as libraries, for every build: BREVON_BACKEND names the platform
-# backend compiled in (one of BREVON_BACKENDS), BREVON_BACKEND_LIBRARIES what it links and
-# BREVON_BACKEND_INCLUDES its system header folders.
+# The libraries at the bottom, shared by the desktop and the browser builds. Who may include
+# whom: docs/layers.md.
 
-# Every folder's sources are picked up by glob so that adding a file needs no edit here.
-file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
-foreach(backend IN LISTS BREVON_BACKENDS)
-  if(NOT backend STREQUAL BREVON_BACKEND)
-    list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/platform/${backend}/.*")
+# A library's headers are seen through an include root that holds its own folder alone, so
+# that a lower library cannot reach a higher one's headers (the build fails if it tries).
+# The folder is included as `as` ("sim/World.h" for src/sim as sim).
+function(brevon_header_root target folder as)
+  set(root ${CMAKE_BINARY_DIR}/layers/${target})
+  get_filename_component(parent ${root}/${as} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${as} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# The engine's base: maths, reference counting, the log, random numbers. No platform.
+file(GLOB KITE_BASE_SOURCES CONFIGURE_DEPENDS engine/base/*.cpp)
+add_library(kite_base STATIC ${KITE_BASE_SOURCES})
+brevon_header_root(kite_base engine/base engine/base)
+
+# The match world: plain data on the engine's base alone.
+file(GLOB SIM_SOURCES CONFIGURE_DEPENDS src/sim/*.cpp)
+add_library(brevon_sim STATIC ${SIM_SOURCES})
+brevon_header_root(brevon_sim src/sim sim)
+target_link_libraries(brevon_sim PUBLIC kite_base)
+
+
+# The game's layers above the engine, from the bottom up: each library is one folder of src/
+# and links only the layers below it (docs/layers.md gives the map and the reasons).
+# brevon_game is the whole game without the program's own layer; brevon_program is on top.
+function(brevon_game_libraries)
+  set(below brevon_sim brevon_engine)
+  foreach(layer util profile screen host world match menus app)
+    set(target brevon_${layer})
+    if(layer STREQUAL "world")
+      set(target brevon_views)
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
+    add_library(${target} STATIC ${sources})
+    brevon_header_root(${target} src/${layer} ${layer})
+    target_link_libraries(${target} PUBLIC ${below})
+    list(PREPEND below ${target})
+  endforeach()
+  add_library(brevon_game INTERFACE)
+  target_link_libraries(brevon_game INTERFACE brevon_app)
+
+endfunction()
+
+# The platform backends, one folder each under engine/platform/. The engine above its base is
+# built with the one backend the build runs on (the others' folders stay out), linking that
+# backend's LIBRARIES and seeing its system INCLUDES.
+set(BREVON_BACKENDS sdl web)
+function(brevon_engine_library backend)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;INCLUDES")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
+  list(FILTER sources EXCLUDE REGEX ".*/engine/base/.*")
+  foreach(other IN LISTS BREVON_BACKENDS)
+    if(NOT other STREQUAL backend)
+      list(FILTER sources EXCLUDE REGEX ".*/engine/platform/${other}/.*")
+    endif()
+  endforeach()
+  add_library(brevon_engine STATIC ${sources})
+  target_include_directories(brevon_engine PUBLIC ${CMAKE_SOURCE_DIR})
+  if(arg_INCLUDES)
+    target_include_directories(brevon_engine SYSTEM PUBLIC ${arg_INCLUDES})
   endif()
-endforeach()
-add_library(brevon_engine STATIC ${ENGINE_SOURCES})
-target_include_directories(brevon_engine PUBLIC ${CMAKE_SOURCE_DIR})
-if(BREVON_BACKEND_INCLUDES)
-  target_include_directories(brevon_engine SYSTEM PUBLIC ${BREVON_BACKEND_INCLUDES})
-endif()
-target_link_libraries(brevon_engine PUBLIC ${BREVON_BACKEND_LIBRARIES})
-
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/*.cpp)
-# The program and the Java host are built on top of the game, each by its own rule.
-list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/(program|host/jni)/.*")
-add_library(brevon_game STATIC ${GAME_SOURCES})
-target_include_directories(brevon_game PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(brevon_game PUBLIC brevon_engine)
+  target_link_libraries(brevon_engine PUBLIC kite_base ${arg_LIBRARIES})
+endfunction()

@@ -18,11 +18,13 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 # The browser backend comes in; the libraries are defined as for every build.
-set(BREVON_BACKEND_INCLUDES ${WEB_INCLUDE})
-include(${CMAKE_SOURCE_DIR}/cmake/Libraries.cmake)
+brevon_engine_library(web INCLUDES ${WEB_INCLUDE})
+brevon_game_libraries()
 
 add_executable(brevon src/program/WebMain.cpp src/program/StateDump.cpp)
 target_link_libraries(brevon PRIVATE brevon_game)
+# The program's own layer: only its state dump is part of the browser build.
+target_include_directories(brevon PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(brevon PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${BREVON_WEB_OUTPUT})
 file(GLOB WEB_RESOURCE_FILES CONFIGURE_DEPENDS ${BREVON_WEB_RESOURCES}/*/*)
 target_link_options(brevon PRIVATE

@@ -1,8 +1,8 @@
 #include "menus/InfoLayer.h"
 
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/TextAtlas.h"
@@ -68,6 +68,16 @@ void InfoLayer::initUI() {
 void InfoLayer::dealButtonClick(kite::Ref* sender) {
     auto* button = dynamic_cast<kite::Node*>(sender);
     if (!button || button->getName() != "btn_close") return;
+    close();
+}
+
+bool InfoLayer::closeByBack() {
+    if (!closing) close();
+    return true;
+}
+
+void InfoLayer::close() {
+    closing = true;
     SoundManager::getInstance()->playBtnClickAudio();
     UIUtils::hideDialogByMove(panelInfo, "img_info", kite::Vec2(0.f, -visibleSize.height), kCloseSeconds);
     // Run on the panel itself: if something else removes it first, the removal goes with it.

@@ -63,8 +63,9 @@ Controls (besides touch and the mouse, which work the on-screen stick and button
   keyboard               arrow keys or W A S D steer (two keys at once: the diagonal)
                          Space speed-up   E spit food   Q split   F shield   G grow
                          P or Escape      pause; on the pause panel they continue
-                         Escape on the menus is the back key; arrow keys and Tab move the
-                         focus over the buttons, Enter or Space presses the focused one
+                         Escape on the menus closes the top panel (on the bare main menu:
+                         the quit question); arrow keys, Tab and Shift+Tab move the focus
+                         over the buttons, Enter or Space presses the focused one
   game controller        left stick steers; A speed-up   X spit food   B split
                          LB shield   RB grow   Start pause / continue
                          on the menus the cross or the stick moves the focus, A presses,
@@ -198,7 +199,8 @@ Options:
                            FRAME answer exit yes|no  the answer to the next quit question
                                                    (unanswered: the quit panel waits)
                            FRAME key down NAME     a key goes down (NAME: left, right, up,
-                           FRAME key up NAME       down, a..z, space, enter, escape, tab, f11)
+                           FRAME key up NAME       down, a..z, space, enter, escape, tab,
+                                                   backtab (Shift+Tab), f11)
                            FRAME pointer X Y       the mouse pointer moves there, no button
                            FRAME wheel DX DY       the mouse wheel turns (notches; DY > 0 is
                                                    away from the user) where the pointer is

@@ -1,5 +1,8 @@
 // The brevon program: the game in a window, or a scripted headless run (see --help).
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,9 +42,21 @@ void chooseWindow(const ProgramOptions& options, const DesktopSettings& settings
     run.iconFile = (fs::path(resources) / kWindowIcon).string();
 }
 
+// Pictures are large blocks that come and go (a closed screen's, the looks the renderer keeps
+// and drops). Each in a mapping of its own goes back to the system when freed; from the heap they
+// leave holes that a long session's resident memory grows by. glibc would raise this bound as
+// such blocks are freed; fixed, it stays.
+void keepLargeBlocksApart() {
+#if defined(__GLIBC__)
+    constexpr int kLargeBlock = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    keepLargeBlocksApart();
     const std::string program = argc > 0 ? fs::path(argv[0]).filename().string() : "brevon";
     ProgramOptions options;
     std::string error;

@@ -322,7 +322,9 @@ async function main() {
     });
 
     await check("without WebGL the page says the browser cannot draw the game", async () => {
-      const bare = await browser.newPage();
+      // A context of its own: the main page's tab holds this address's profile lock.
+      const context = await browser.createBrowserContext();
+      const bare = await context.newPage();
       try {
         await bare.setViewport(PHONE);
         await bare.evaluateOnNewDocument(() => {
@@ -340,7 +342,7 @@ async function main() {
         expect(/cannot draw the game/.test(shown.text) && /WebGL/.test(shown.text), `notice "${shown.text}"`);
         expect(shown.loading === "none", "the loading notice is still up");
       } finally {
-        await bare.close();
+        await context.close();
       }
     });
 

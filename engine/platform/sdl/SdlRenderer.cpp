@@ -161,6 +161,7 @@ int Renderer::targetHeight() const {
 }
 
 void Renderer::renderFrame(Node* root) {
+    if (skipAsUnchanged(root)) return;
     Device& b = *device_;
     quads_ = batches_ = 0;
     b.runStarted = false;
@@ -219,7 +220,7 @@ SDL_Rect Renderer::Device::pictureRect() const {
     return SDL_Rect{x, y, w, h};
 }
 
-size_t Renderer::clipDepth() const { return device_->clips.size(); }
+size_t Renderer::clipDepth() const { return signing_ ? signClips_ : device_->clips.size(); }
 
 bool Renderer::onTarget(const Vec2* corners) const {
     const Device& bt = *device_;
@@ -542,6 +543,7 @@ bool Renderer::Device::covers(const std::vector<SDL_Rect>& rects, int width, int
 
 void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& world, float w, float h, float r,
                         float g, float b, float a) {
+    if (signing_) return signQuad(texture, texRect, world, w, h, r, g, b, a);
     if (a <= 0.f) return;
     Rect src = texRect;
     if (!pictureToDraw(texture, src)) return;
@@ -572,6 +574,7 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
 }
 
 void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g, float b, float a) {
+    if (signing_) return signSolid(world, w, h, r, g, b, a);
     if (a <= 0.f) return;
     const Affine full = device_->designToTarget * world;
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
@@ -592,6 +595,7 @@ void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g
 }
 
 void Renderer::pushClip(const Affine& world, float w, float h) {
+    if (signing_) return signClip(world, w, h);
     flush();
     // Held opaque copies were placed for the unclipped target.
     device_->settleClear();
@@ -611,6 +615,7 @@ void Renderer::pushClip(const Affine& world, float w, float h) {
 }
 
 void Renderer::popClip() {
+    if (signing_) return signPopClip();
     Device& b = *device_;
     if (b.clips.empty()) return;
     flush();

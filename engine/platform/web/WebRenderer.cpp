@@ -190,6 +190,7 @@ int Renderer::targetHeight() const {
 }
 
 void Renderer::renderFrame(Node* root) {
+    if (skipAsUnchanged(root)) return;
     Device& b = *device_;
     quads_ = batches_ = 0;
     b.runStarted = false;
@@ -233,7 +234,7 @@ void Renderer::renderFrame(Node* root) {
     ++frames_;
 }
 
-size_t Renderer::clipDepth() const { return device_->clips.size(); }
+size_t Renderer::clipDepth() const { return signing_ ? signClips_ : device_->clips.size(); }
 
 bool Renderer::onTarget(const Vec2* corners) const {
     const Device& bt = *device_;
@@ -259,6 +260,7 @@ void pushQuad(std::vector<Vertex>& vertices, std::vector<uint16_t>& indices, con
 
 void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& world, float w, float h, float r,
                         float g, float b, float a) {
+    if (signing_) return signQuad(texture, texRect, world, w, h, r, g, b, a);
     if (a <= 0.f) return;
     Rect src = texRect;
     if (!pictureToDraw(texture, src)) return;
@@ -284,6 +286,7 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
 }
 
 void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g, float b, float a) {
+    if (signing_) return signSolid(world, w, h, r, g, b, a);
     if (a <= 0.f) return;
     Device& bt = *device_;
     const Affine full = bt.designToTarget * world;
@@ -302,6 +305,7 @@ void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g
 }
 
 void Renderer::pushClip(const Affine& world, float w, float h) {
+    if (signing_) return signClip(world, w, h);
     flush();
     Device& b = *device_;
     const Affine full = b.designToTarget * world;
@@ -321,6 +325,7 @@ void Renderer::pushClip(const Affine& world, float w, float h) {
 }
 
 void Renderer::popClip() {
+    if (signing_) return signPopClip();
     Device& b = *device_;
     if (b.clips.empty()) return;
     flush();

@@ -13,6 +13,9 @@ public:
     virtual void initUI() {}
     virtual void initData() {}
     virtual void refush() {}
+    // The back key: closes what this screen shows on top of it, as its close button does; false
+    // when there is nothing of it to close. A close already under way takes the key too.
+    virtual bool closeByBack() { return false; }
 
     virtual bool onTouchBegan(const kite::Touch& touch);
     virtual void onTouchMoved(const kite::Touch& touch);
@@ -21,4 +24,6 @@ public:
 
 protected:
     kite::Size visibleSize;
+    // Set once the close of a dialog has begun (it slides or shrinks away first).
+    bool closing = false;
 };
