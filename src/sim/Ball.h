@@ -39,10 +39,21 @@ struct Ball {
     float direction = kDown;
     kite::Vec2 stepVector;
     kite::Vec2 position;
+    // Challenge only: spawn protection left (seconds), a bot's boost left (seconds), and the
+    // bot's mind: steps to its next choice, its skills and what it is doing.
+    float guard = 0.f;
+    float boostLeft = 0.f;
+    int thinkIn = 0;
+    int reaction = 12;      // steps between two choices
+    float aim = 0.5f;       // 0 aims where the quarry is, 1 where it will be
+    float courage = 0.5f;   // how near a bigger ball may come, how far a smaller one is chased
+    uint8_t intent = 0;     // BotIntent
+    BallKey quarry = kNoKey;
     // Every place the ball has been.
     float minX = 0.f, maxX = 0.f, minY = 0.f, maxY = 0.f;
 
     float radius() const { return scale * 32.f; }
+    bool guarded() const { return shielded || guard > 0.f; }
     // The visited bounds grown by the radius and 32 points, as (min x, max x, min y, max y).
     void box(float& x0, float& x1, float& y0, float& y1) const {
         const float r = scale * 32.f + 32.f;

@@ -231,7 +231,13 @@ void World::eatCell(size_t index, std::vector<uint32_t>& cell, bool restock, int
     foods.assign(cell.begin(), cell.end());
     auto eatOne = [&](uint32_t slot) {
         const Food f = food_[slot];
-        eat(balls_[index], f.kind, f.score);
+        if (rules_.isChallenge()) {
+            Ball& b = balls_[index];
+            b.score = static_cast<int>(static_cast<float>(b.score) + static_cast<float>(b.growSpeed) * f.score);
+            resize(b);
+        } else {
+            eat(balls_[index], f.kind, f.score);
+        }
         cell.erase(std::find(cell.begin(), cell.end(), slot));
         // Keeps the arena stocked: a new ordinary food in some other cell.
         if (restock && f.kind == 1) addFood(3, {static_cast<float>(cx), static_cast<float>(cy)});

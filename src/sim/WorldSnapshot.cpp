@@ -9,7 +9,7 @@ namespace {
 
 // "BRWS" and the layout's version: a snapshot of another layout is refused.
 constexpr uint32_t kMagic = 0x53575242u;
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 
 class Writer {
 public:
@@ -133,6 +133,17 @@ void fields(A& a, Rules& r) {
     a.io(r.spitMin);
     a.io(r.spitMax);
     a.io(r.splitDistance);
+    uint8_t mode = static_cast<uint8_t>(r.mode);
+    a.io(mode);
+    if constexpr (isReader<A>()) r.mode = mode == 1 ? Mode::Challenge : Mode::Classic;
+    ChallengeTuning& t = r.challenge;
+    for (float* f : {&t.baseRadius, &t.radiusPerRootScore, &t.maxRadius, &t.speedRadius, &t.speedExponent,
+                     &t.minSpeed, &t.maxSpeed, &t.eatRatio, &t.eatGain, &t.boostCost, &t.spawnClearance,
+                     &t.spawnGuard, &t.respawnGuard, &t.sight})
+        a.io(*f);
+    for (int* i : {&t.boostMinScore, &t.spitMinScore, &t.spitPrice, &t.splitMinScore, &t.botMinScore,
+                   &t.botMaxScore, &t.respawnMinScore, &t.respawnMaxScore})
+        a.io(*i);
 }
 
 template <class A>
@@ -166,6 +177,14 @@ void fields(A& a, Ball& b) {
     a.io(b.maxX);
     a.io(b.minY);
     a.io(b.maxY);
+    a.io(b.guard);
+    a.io(b.boostLeft);
+    a.io(b.thinkIn);
+    a.io(b.reaction);
+    a.io(b.aim);
+    a.io(b.courage);
+    a.io(b.intent);
+    a.io(b.quarry);
 }
 
 template <class A>
