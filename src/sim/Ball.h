@@ -42,6 +42,8 @@ struct Ball {
     // Challenge only: spawn protection left (seconds), a bot's boost left (seconds), and the
     // bot's mind: steps to its next choice, its skills and what it is doing.
     float guard = 0.f;
+    bool guardFading = false;    // the guard has yet to run out
+    uint64_t bornAt = 0;         // the step it joined the match
     float boostLeft = 0.f;
     int thinkIn = 0;
     int reaction = 12;      // steps between two choices
@@ -49,6 +51,10 @@ struct Ball {
     float courage = 0.5f;   // how near a bigger ball may come, how far a smaller one is chased
     uint8_t intent = 0;     // BotIntent
     BallKey quarry = kNoKey;
+    uint64_t chaseSince = 0;     // the step the present chase began
+    BallKey ignored = kNoKey;    // a quarry given up on, until ignoreUntil
+    uint64_t ignoreUntil = 0;
+    uint64_t boostReadyAt = 0;   // the first step another boost may start
     // Every place the ball has been.
     float minX = 0.f, maxX = 0.f, minY = 0.f, maxY = 0.f;
 

@@ -31,16 +31,30 @@ struct ChallengeTuning {
     int spitPrice = 12;
     int splitMinScore = 60;
     // The fair start: no bigger ball within spawnClearance, guarded for spawnGuard seconds.
-    float spawnClearance = 650.f;
+    float spawnClearance = 800.f;
     float spawnGuard = 3.f;
     float respawnGuard = 1.f;
     // New bots start with a score in [botMinScore, botMaxScore).
     int botMinScore = 20;
-    int botMaxScore = 420;
+    int botMaxScore = 300;
     int respawnMinScore = 15;
     int respawnMaxScore = 160;
+    // A bot rests about this long between two sprints; gives a chase up after about
+    // chaseSeconds and leaves that quarry alone for ignoreSeconds.
+    float boostRest = 2.5f;
+    float chaseSeconds = 6.f;
+    float ignoreSeconds = 5.f;
     // How far a bot looks, from its centre (plus its radius).
     float sight = 560.f;
+    // The cosine of half the angle a bot sees; a bot chases only quarry worth this share of
+    // its own score.
+    float sightCone = -0.5f;
+    float worthShare = 0.1f;
+    // Bots leave a ball that has just joined alone for this long: a newcomer gets going first.
+    float newcomerSeconds = 20.f;
+    // Above decayFloor, this share of the excess is lost every second.
+    int decayFloor = 300;
+    float decayPerSecond = 0.01f;
 };
 
 struct Rules {
@@ -86,6 +100,7 @@ struct Rules {
         r.aiBalls = 15;
         r.seedFood = 560;
         r.matchSeconds = 300.f;
+        r.playerScore = 60;
         return r;
     }
 };

@@ -71,6 +71,7 @@ void World::setUpChallenge() {
     player.minX = player.maxX = at.x;
     player.minY = player.maxY = at.y;
     player.guard = t.spawnGuard;
+    player.guardFading = true;
     // Facing the middle: a player who does nothing does not run into the edge.
     const kite::Vec2 toMiddle{half - at.x, half - at.y};
     player.direction = player.target = (toMiddle.x == 0.f && toMiddle.y == 0.f) ? Ball::kDown : headingOf(toMiddle);
@@ -122,6 +123,8 @@ void World::spawnBot(kite::Vec2 at, int id, int name, BallKey replaces, int scor
     b.minX = b.maxX = at.x;
     b.minY = b.maxY = at.y;
     b.guard = guard;
+    b.bornAt = steps_;
+    b.guardFading = guard > 0.f;
     // Skills: quick or slow to react, sharp or loose aim, brave or timid.
     b.reaction = 5 + static_cast<int>(rng_.uniform01() * 16.f);
     b.aim = 0.15f + 0.85f * rng_.uniform01();
@@ -134,7 +137,10 @@ void World::spawnBot(kite::Vec2 at, int id, int name, BallKey replaces, int scor
 }
 
 void World::startBotBoost(Ball& b, float seconds) {
-    if (b.score < rules_.challenge.boostMinScore) return;
+    if (b.score < rules_.challenge.boostMinScore || steps_ < b.boostReadyAt) return;
+    // A bot gets its breath back before the next sprint: the timid ones take longer.
+    const float rest = seconds + rules_.challenge.boostRest * (1.5f - b.courage);
+    b.boostReadyAt = steps_ + static_cast<uint64_t>(rest / rules_.stepSeconds);
     if (b.speedRate != kBoostFactor) emit({.kind = EventKind::BoostStarted, .ball = b.key});
     b.speedRate = kBoostFactor;
     b.boostLeft = std::max(b.boostLeft, seconds);
@@ -148,6 +154,11 @@ void World::challengeMove(size_t index) {
         if (!b.canMove || !b.alive) return;
         turn(b);
         if (b.guard > 0.f) b.guard = std::max(0.f, b.guard - dt);
+        // Big balls lose a little every second: nobody stays on top by eating alone.
+        if (steps_ % 60 == 0 && b.score > t.decayFloor) {
+            b.score -= static_cast<int>(static_cast<float>(b.score - t.decayFloor) * t.decayPerSecond);
+            resize(b);
+        }
         b.speedScale = challengeSpeed(b.radius(), t);
         b.stepVector = kite::Vec2(std::cos(b.direction), std::sin(b.direction)) * (b.speedScale * Ball::kStepLength);
         if (b.speedRate == kBoostFactor) {
@@ -173,9 +184,11 @@ void World::challengeMove(size_t index) {
             }
         }
         b.position = b.position + b.stepVector;
-        if (b.ai) {
-            // Bots keep inside the arena (only the player's ball dies at its margin).
-            const float r = b.radius();
+        {
+            // The arena's edge is a wall here: a ball slides along it, so a chase can corner a
+            // ball but nobody is lost to the edge. Half a ball may pass it, so that no corner
+            // keeps a small ball out of a bigger one's reach.
+            const float r = 0.5f * b.radius();
             b.position.x = std::clamp(b.position.x, r, rules_.arenaSize - r);
             b.position.y = std::clamp(b.position.y, r, rules_.arenaSize - r);
         }
@@ -185,8 +198,24 @@ void World::challengeMove(size_t index) {
         b.maxY = std::max(b.maxY, b.position.y);
     }
     syncBox(index);
+    {
+        // A guard fades only where no bigger ball covers the ball: it never ends inside one.
+        Ball& b = balls_[index];
+        if (b.guard == 0.f && b.guardFading) {
+            b.guardFading = false;
+            for (const Ball& o : balls_) {
+                if (&o == &b || !o.alive || !o.listed || o.id == b.id) continue;
+                if (challengeEats(o.position, o.radius(), b.position, b.radius() * 0.5f, t)) {
+                    b.guard = dt;
+                    b.guardFading = true;
+                    break;
+                }
+            }
+        }
+    }
     challengePass(index);
-    if (balls_[index].alive) edgeOfArena(index);
+    const Ball& b = balls_[index];
+    if (b.leader && b.alive) scroll_ = {512.f - b.position.x, 288.f - b.position.y};
 }
 
 void World::challengePass(size_t index) {
@@ -301,6 +330,10 @@ void World::think(size_t index) {
         const float d = at.distance(o.position);
         if (d > sight + o.radius()) continue;
         const float gap = d - o.radius() - r;
+        // A bot sees what is ahead and to its sides, not what is behind it (near ones it feels).
+        const kite::Vec2 ahead{std::cos(b.direction), std::sin(b.direction)};
+        const kite::Vec2 to = unit(o.position - at);
+        if (gap > 2.f * r + 40.f && ahead.x * to.x + ahead.y * to.y < t.sightCone) continue;
         if (o.radius() >= r * t.eatRatio) {
             // A threat is nearer the faster it closes in.
             const kite::Vec2 toMe = unit(at - o.position);
@@ -310,7 +343,9 @@ void World::think(size_t index) {
                 threatGap = urgency;
                 threat = &o;
             }
-        } else if (r >= o.radius() * t.eatRatio && !o.guarded()) {
+        } else if (r >= o.radius() * t.eatRatio && !o.guarded() && !(o.key == b.ignored && steps_ < b.ignoreUntil) &&
+                   static_cast<float>(o.score) >= t.worthShare * static_cast<float>(b.score) &&
+                   static_cast<float>(steps_ - o.bornAt) * rules_.stepSeconds >= t.newcomerSeconds) {
             // Worth: its score, less for far ones.
             const float value = static_cast<float>(o.score + 20) / (80.f + std::max(gap, 0.f));
             if (value > quarryValue) {
@@ -339,6 +374,13 @@ void World::think(size_t index) {
     } else if (quarry && quarryGap < huntRange) {
         intent = BotIntent::Hunt;
         chased = quarry->key;
+        if (b.quarry != chased) b.chaseSince = steps_;
+        // A chase that goes on too long is given up for a while: the brave keep at it longer.
+        const float chaseSeconds = static_cast<float>(steps_ - b.chaseSince) * rules_.stepSeconds;
+        if (chaseSeconds > t.chaseSeconds * (0.5f + b.courage)) {
+            b.ignored = chased;
+            b.ignoreUntil = steps_ + static_cast<uint64_t>(t.ignoreSeconds / rules_.stepSeconds);
+        }
         // Cutting it off: aim where it will be when reached, as far as this bot's aim goes.
         const float mySpeed = std::max(0.5f, b.speedScale * Ball::kStepLength * (b.speedRate == kBoostFactor ? 2.f : 1.f));
         const float steps = at.distance(quarry->position) / mySpeed;
@@ -378,8 +420,12 @@ void World::think(size_t index) {
         } else if (nearestIn(grid_, kGrazeReach, goal)) {
             intent = BotIntent::Graze;
             heading = unit(goal - at);
+            // A dash to food that is far off now and then.
+            if (at.distance(goal) > 120.f && rng_.uniform01() < 0.06f) startBotBoost(b, 0.4f);
         } else {
             intent = BotIntent::Wander;
+            // Nothing to eat in sight: a sprint to somewhere else now and then.
+            if (rng_.uniform01() < 0.15f) startBotBoost(b, 0.6f);
             if (b.intent != static_cast<uint8_t>(BotIntent::Wander) || rng_.uniform01() < 0.05f) {
                 const float a = 2.f * kPi * rng_.uniform01();
                 heading = {std::cos(a), std::sin(a)};
@@ -388,8 +434,8 @@ void World::think(size_t index) {
             }
         }
     }
-    // Away from the walls unless fleeing along them.
-    if (intent != BotIntent::Flee) {
+    // Away from the walls, unless fleeing along them or chasing into them.
+    if (intent != BotIntent::Flee && intent != BotIntent::Hunt) {
         const kite::Vec2 ahead = at + heading * (r + 120.f);
         const float m = r + 30.f;
         if (ahead.x < m || ahead.x > rules_.arenaSize - m || ahead.y < m || ahead.y > rules_.arenaSize - m) {

@@ -139,10 +139,10 @@ void fields(A& a, Rules& r) {
     ChallengeTuning& t = r.challenge;
     for (float* f : {&t.baseRadius, &t.radiusPerRootScore, &t.maxRadius, &t.speedRadius, &t.speedExponent,
                      &t.minSpeed, &t.maxSpeed, &t.eatRatio, &t.eatGain, &t.boostCost, &t.spawnClearance,
-                     &t.spawnGuard, &t.respawnGuard, &t.sight})
+                     &t.spawnGuard, &t.respawnGuard, &t.boostRest, &t.chaseSeconds, &t.ignoreSeconds, &t.sight, &t.sightCone, &t.worthShare, &t.decayPerSecond, &t.newcomerSeconds})
         a.io(*f);
     for (int* i : {&t.boostMinScore, &t.spitMinScore, &t.spitPrice, &t.splitMinScore, &t.botMinScore,
-                   &t.botMaxScore, &t.respawnMinScore, &t.respawnMaxScore})
+                   &t.botMaxScore, &t.respawnMinScore, &t.respawnMaxScore, &t.decayFloor})
         a.io(*i);
 }
 
@@ -178,6 +178,8 @@ void fields(A& a, Ball& b) {
     a.io(b.minY);
     a.io(b.maxY);
     a.io(b.guard);
+    a.io(b.guardFading);
+    a.io(b.bornAt);
     a.io(b.boostLeft);
     a.io(b.thinkIn);
     a.io(b.reaction);
@@ -185,6 +187,10 @@ void fields(A& a, Ball& b) {
     a.io(b.courage);
     a.io(b.intent);
     a.io(b.quarry);
+    a.io(b.chaseSince);
+    a.io(b.ignored);
+    a.io(b.ignoreUntil);
+    a.io(b.boostReadyAt);
 }
 
 template <class A>
