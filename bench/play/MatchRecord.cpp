@@ -53,7 +53,8 @@ MatchRecord MatchRecord::play(const sim::Rules& rules, Policy::Kind kind, long s
     }
     const sim::MatchResults& r = world.results();
     m.survived = r.success;
-    m.seconds = r.success ? rules.matchSeconds : rules.matchSeconds - world.secondsLeft();
+    const float length = world.toSeconds(rules.matchSteps);
+    m.seconds = r.success ? length : length - world.secondsLeft();
     m.score = r.score;
     m.place = r.place;
     m.kills = r.kills;

@@ -61,14 +61,14 @@ int main(int argc, char** argv) {
     if (const char* w = std::getenv("PLAY_FLOOR")) tweak.challenge.decayFloor = std::atoi(w);
     if (const char* w = std::getenv("PLAY_FOOD")) tweak.seedFood = std::atoi(w);
     const PlayTable c = playAll(tweak, seeds, threads);
-    std::cout << "## Challenge (" << seeds << " seeds per policy, " << challenge.matchSeconds << " s matches)\n\n";
+    std::cout << "## Challenge (" << seeds << " seeds per policy, " << challenge.matchSteps / challenge.stepsPerSecond << " s matches)\n\n";
     c.print(std::cout);
     std::cout << "\nChallenge aims:\n";
     const bool met = c.checkChallengeAims(std::cout);
 
     const sim::Rules classic = sim::Rules::classic();
     const PlayTable k = playAll(classic, seeds, threads);
-    std::cout << "\n## Classic (" << seeds << " seeds per policy, " << classic.matchSeconds << " s matches, no aims)\n\n";
+    std::cout << "\n## Classic (" << seeds << " seeds per policy, " << classic.matchSteps / classic.stepsPerSecond << " s matches, no aims)\n\n";
     k.print(std::cout);
     std::cout << "\n" << (met ? "every Challenge aim met" : "some Challenge aims MISSED") << "\n";
     return met ? 0 : 1;

@@ -101,7 +101,7 @@ struct Rules {
         r.mode = Mode::Challenge;
         r.aiBalls = 15;
         r.seedFood = 560;
-        r.matchSeconds = 300.f;
+        r.matchSteps = 18000;   // five minutes
         r.playerScore = 60;
         return r;
     }
