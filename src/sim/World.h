@@ -214,7 +214,7 @@ private:
     void syncBox(size_t ball);
     void pushBall(const Ball& b);
     template <class Archive>
-    void serialize(Archive& a);
+    void serialize(Archive& a, bool challenge);
     void rebuildBoxes();
 };
 

@@ -53,17 +53,19 @@ void World::setUpChallenge() {
     }
     // The player's spot: the first random one with no bigger bot within the clearance.
     const float half = rules_.arenaSize * 0.5f;
+    // The roomiest of a few random spots (bigger bots still too near are moved away below).
     kite::Vec2 at{half, half};
+    float bestRoom = -1.f;
     const float margin = 400.f;
-    for (int tries = 0; tries < kSpawnTries * 4; ++tries) {
+    for (int tries = 0; tries < kSpawnTries && bestRoom < t.spawnClearance; ++tries) {
         const kite::Vec2 c{margin + rng_.uniform01() * (rules_.arenaSize - 2.f * margin),
                            margin + rng_.uniform01() * (rules_.arenaSize - 2.f * margin)};
-        bool clear = true;
-        for (size_t i = 0; i < spots.size() && clear; ++i)
-            clear = !(scores[i] > p.score && c.distance(spots[i]) < t.spawnClearance);
-        if (clear) {
+        float room = 1e9f;
+        for (size_t i = 0; i < spots.size(); ++i)
+            if (scores[i] > p.score) room = std::min(room, c.distance(spots[i]));
+        if (room > bestRoom) {
+            bestRoom = room;
             at = c;
-            break;
         }
     }
     Ball& player = balls_.front();

@@ -7,9 +7,12 @@
 namespace sim {
 namespace {
 
-// "BRWS" and the layout's version: a snapshot of another layout is refused.
+// "BRWS" and the layout's version: a snapshot of another layout is refused. A Challenge world
+// writes the second layout (Classic's fields, then Challenge's); a Classic world the first, so
+// that its bytes and digest stay what they always were.
 constexpr uint32_t kMagic = 0x53575242u;
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kClassicVersion = 1;
+constexpr uint32_t kChallengeVersion = 2;
 
 class Writer {
 public:
@@ -111,7 +114,7 @@ void list(A& a, std::vector<T>& v, Item item) {
 }
 
 template <class A>
-void fields(A& a, Rules& r) {
+void fields(A& a, Rules& r, bool challenge) {
     a.io(r.arenaSize);
     a.io(r.cellSize);
     a.io(r.seedFood);
@@ -134,9 +137,8 @@ void fields(A& a, Rules& r) {
     a.io(r.spitMin);
     a.io(r.spitMax);
     a.io(r.splitDistance);
-    uint8_t mode = static_cast<uint8_t>(r.mode);
-    a.io(mode);
-    if constexpr (isReader<A>()) r.mode = mode == 1 ? Mode::Challenge : Mode::Classic;
+    r.mode = challenge ? Mode::Challenge : Mode::Classic;
+    if (!challenge) return;
     ChallengeTuning& t = r.challenge;
     for (float* f : {&t.baseRadius, &t.radiusPerRootScore, &t.maxRadius, &t.speedRadius, &t.speedExponent,
                      &t.minSpeed, &t.maxSpeed, &t.eatRatio, &t.eatGain, &t.boostCost, &t.spawnClearance,
@@ -148,7 +150,7 @@ void fields(A& a, Rules& r) {
 }
 
 template <class A>
-void fields(A& a, Ball& b) {
+void fields(A& a, Ball& b, bool challenge) {
     a.io(b.key);
     a.io(b.id);
     a.io(b.nameIndex);
@@ -178,6 +180,7 @@ void fields(A& a, Ball& b) {
     a.io(b.maxX);
     a.io(b.minY);
     a.io(b.maxY);
+    if (!challenge) return;
     a.io(b.guard);
     a.io(b.guardFading);
     a.io(b.bornAt);
@@ -226,9 +229,9 @@ void fields(A& a, MatchResults& r) {
 } // namespace
 
 template <class A>
-void World::serialize(A& a) {
+void World::serialize(A& a, bool challenge) {
     auto number = [&a](auto& v) { a.io(v); };
-    fields(a, rules_);
+    fields(a, rules_, challenge);
     uint64_t state = rng_.state();
     a.io(state);
     if constexpr (isReader<A>()) rng_.setState(state);
@@ -247,7 +250,7 @@ void World::serialize(A& a) {
     a.io(playerSkin_);
     a.io(playerName_);
     a.io(steps_);
-    list(a, balls_, [&a](Ball& b) { fields(a, b); });
+    list(a, balls_, [&a, challenge](Ball& b) { fields(a, b, challenge); });
     list(a, food_, [&a](Food& f) { fields(a, f); });
     list(a, freeFood_, number);
     for (auto* grid : {&grid_, &bigGrid_}) {
@@ -277,9 +280,10 @@ std::vector<uint8_t> World::snapshot() const {
     out.reserve(64 * 1024);
     Writer w(out);
     w.io(kMagic);
-    w.io(kVersion);
+    const bool challenge = rules_.isChallenge();
+    w.io(challenge ? kChallengeVersion : kClassicVersion);
     // The fields are only read here; serialize is shared with the reader.
-    const_cast<World*>(this)->serialize(w);
+    const_cast<World*>(this)->serialize(w, challenge);
     return out;
 }
 
@@ -288,9 +292,9 @@ bool World::restore(std::span<const uint8_t> bytes) {
     uint32_t magic = 0, version = 0;
     r.io(magic);
     r.io(version);
-    if (r.failed() || magic != kMagic || version != kVersion) return false;
+    if (r.failed() || magic != kMagic || (version != kClassicVersion && version != kChallengeVersion)) return false;
     World copy(*this);
-    copy.serialize(r);
+    copy.serialize(r, version == kChallengeVersion);
     if (!r.ok()) return false;
     // Every filed food must name a used slot, every slot index must exist.
     const size_t slots = copy.food_.size();
@@ -315,7 +319,7 @@ bool World::restore(std::span<const uint8_t> bytes) {
 
 uint64_t World::hash() const {
     Hasher h;
-    const_cast<World*>(this)->serialize(h);
+    const_cast<World*>(this)->serialize(h, rules_.isChallenge());
     return h.value();
 }
 
