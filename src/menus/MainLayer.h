@@ -3,6 +3,7 @@
 // help, statistics and skin panels, quit.
 #include "app/BaseLayer.h"
 #include "engine/media/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 
 class MainLayer : public BaseLayer {
@@ -22,11 +23,14 @@ public:
 private:
     // The start flow: help first on a first entry, else the match; then the host's advert.
     void startMatch();
+    // The mode switch's picture from the profile.
+    void showMode();
 
     // False when "MainLayer.csb" could not be loaded: the set-up then fails.
     bool layoutLoaded = false;
     kite::Node* panelSet = nullptr;
     kite::Sprite* nameSprite = nullptr;
+    kite::ui::Button* modeButton = nullptr;
     kite::ui::ImageView* musicMarker = nullptr;
     kite::ui::ImageView* effectMarker = nullptr;
     bool isMusic = true;
