@@ -20,6 +20,7 @@ constexpr int kMaxNameIndex = 40;
 constexpr float kRankTopY = 266.f;
 constexpr float kRankStep = 28.f;
 constexpr float kScoreX = 158.f;
+constexpr size_t kBoardRows = 10;   // the rows the board shows
 
 // The name of a ball that died in the last step: a dead bot is already replaced under its name.
 int nameOf(const sim::World& world, sim::BallKey key) {
@@ -154,7 +155,7 @@ void ChallengeHud::showBoardScores(const sim::World& world) {
     const sim::Ball* player = world.player();
     for (size_t i = 0; i < scores.size(); ++i) {
         kite::LabelAtlas* label = scores[i];
-        if (i >= order.size()) {
+        if (i >= order.size() || i >= kBoardRows) {
             label->setVisible(false);
             continue;
         }
