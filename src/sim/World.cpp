@@ -120,6 +120,11 @@ kite::Vec2 World::randomFoodPoint() {
     // Random food keeps off the top and right bands: 50 + 2580 p lies in [50, 2630].
     const float p = rng_.uniform01();
     const float q = rng_.uniform01();
+    // Challenge strews it over the whole arena.
+    if (rules_.isChallenge()) {
+        const float span = rules_.arenaSize - 100.f;
+        return {50.f + span * p, 50.f + span * q};
+    }
     return {50.f + 6.f * 430.f * p, 50.f + 6.f * 430.f * q};
 }
 
