@@ -102,9 +102,10 @@ void World::contactsAndFood(size_t index) {
             const float touch = otherRadius + r;
             const float d = head.distance(p);
             if (d <= touch) return true;
-            // NOTE: compared with the raw distance, stored as the gap.
-            if (nearestSnakeGap > d) {
-                nearestSnakeGap = d - touch;
+            // Gaps compared with gaps: the nearest ball is the one with the least room between.
+            const float gap = d - touch;
+            if (nearestSnakeGap > gap) {
+                nearestSnakeGap = gap;
                 nearestSnakePoint = p;
                 nearestSnakeRadius = otherRadius;
             }

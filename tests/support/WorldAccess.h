@@ -93,6 +93,14 @@ public:
     float getSnakeDirection() const { return ball().direction; }
     void setSnakeDirection(float v) { edit([v](sim::Ball& b) { b.direction = v; }); }
     kite::Vec2 getSnakeHeadPoint() const { return ball().position; }
+    // Puts the ball there as if it had spawned there: its visited bounds are that point alone.
+    void spawnAt(kite::Vec2 p) {
+        edit([p](sim::Ball& b) {
+            b.position = p;
+            b.minX = b.maxX = p.x;
+            b.minY = b.maxY = p.y;
+        });
+    }
     // Puts the ball there (its visited bounds grow to take it in).
     void place(kite::Vec2 p) {
         edit([p](sim::Ball& b) {
