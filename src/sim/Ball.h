@@ -55,6 +55,8 @@ struct Ball {
     BallKey ignored = kNoKey;    // a quarry given up on, until ignoreUntil
     uint64_t ignoreUntil = 0;
     uint64_t boostReadyAt = 0;   // the first step another boost may start
+    bool piece = false;          // a bot's split-off: goes back into its bot, never replaced
+    uint64_t mergeAt = 0;        // a split bot's halves may join again from this step on
     // Every place the ball has been.
     float minX = 0.f, maxX = 0.f, minY = 0.f, maxY = 0.f;
 

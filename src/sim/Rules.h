@@ -44,6 +44,10 @@ struct ChallengeTuning {
     float boostRest = 2.5f;
     float chaseSeconds = 6.f;
     float ignoreSeconds = 5.f;
+    // A bot big enough that half of it still eats its quarry splits at it from this close
+    // (gap, in arena points); the halves may join again after mergeSeconds.
+    float splitReach = 130.f;
+    float mergeSeconds = 8.f;
     // How far a bot looks, from its centre (plus its radius).
     float sight = 560.f;
     // The cosine of half the angle a bot sees; a bot chases only quarry worth this share of

@@ -154,6 +154,8 @@ private:
     void challengeKill(size_t victim, size_t killer);
     void think(size_t ball);
     void startBotBoost(Ball& b, float seconds);
+    void splitBot(size_t ball, kite::Vec2 towards);
+    bool mergeWith(size_t ball, size_t other);
     void resize(Ball& b) const;
 
     // contacts, food and the AI (WorldContacts.cpp)

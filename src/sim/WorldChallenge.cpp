@@ -148,6 +148,63 @@ void World::startBotBoost(Ball& b, float seconds) {
     b.boostLeft = std::max(b.boostLeft, seconds);
 }
 
+void World::splitBot(size_t index, kite::Vec2 towards) {
+    const ChallengeTuning& t = rules_.challenge;
+    Ball piece = balls_[index];
+    Ball& b = balls_[index];
+    piece.key = nextBallKey_++;
+    piece.piece = true;
+    piece.kills = 0;
+    piece.score = b.score / 2;
+    b.score -= piece.score;
+    resize(b);
+    resize(piece);
+    const uint64_t merge = steps_ + static_cast<uint64_t>(t.mergeSeconds / rules_.stepSeconds);
+    b.mergeAt = piece.mergeAt = merge;
+    b.boostReadyAt = steps_ + static_cast<uint64_t>(t.boostRest / rules_.stepSeconds);
+    syncBox(index);
+    // The piece is thrown ahead at a sprint.
+    piece.position = b.position + towards * (b.radius() + piece.radius());
+    piece.position.x = std::clamp(piece.position.x, 0.f, rules_.arenaSize);
+    piece.position.y = std::clamp(piece.position.y, 0.f, rules_.arenaSize);
+    piece.minX = piece.maxX = piece.position.x;
+    piece.minY = piece.maxY = piece.position.y;
+    piece.direction = piece.target = headingOf(towards);
+    piece.speedRate = kBoostFactor;
+    piece.boostLeft = 0.6f;
+    piece.boostCounter = 0.f;
+    piece.thinkIn = piece.reaction;
+    piece.fromStart = false;
+    pushBall(piece);
+    emit({.kind = EventKind::BallSpawned, .ball = piece.key});
+    emit({.kind = EventKind::BoostStarted, .ball = piece.key});
+}
+
+bool World::mergeWith(size_t index, size_t other) {
+    Ball& a = balls_[index];
+    Ball& o = balls_[other];
+    // Only a piece joins, once both halves' time has come (a bot that replaced a dead half
+    // takes its piece back at once).
+    if (!o.ai || !(a.piece || o.piece) || steps_ < a.mergeAt || steps_ < o.mergeAt) return false;
+    if (a.position.distance(o.position) > std::max(a.radius(), o.radius())) return false;
+    // The piece goes back into the bot (or the smaller into the bigger, for two pieces).
+    const bool intoOther = a.piece && (!o.piece || o.score >= a.score);
+    Ball& keep = intoOther ? o : a;
+    Ball& gone = intoOther ? a : o;
+    keep.score += gone.score;
+    keep.kills += gone.kills;
+    keep.mergeAt = 0;
+    resize(keep);
+    gone.listed = false;
+    gone.alive = false;
+    gone.canMove = false;
+    dirtyList_ = true;
+    syncBox(index);
+    syncBox(other);
+    emit({.kind = EventKind::BallsMerged, .ball = gone.key, .other = keep.key});
+    return intoOther;
+}
+
 void World::challengeMove(size_t index) {
     const ChallengeTuning& t = rules_.challenge;
     const float dt = rules_.stepSeconds;
@@ -229,7 +286,11 @@ void World::challengePass(size_t index) {
         if (k == index) continue;
         const Ball& self = balls_[index];
         const Ball& other = balls_[k];
-        if (!other.alive || !other.listed || other.id == self.id) continue;
+        if (!other.alive || !other.listed) continue;
+        if (other.id == self.id) {
+            if (self.ai && mergeWith(index, k)) return;
+            continue;
+        }
         if (!other.guarded() && challengeEats(self.position, self.radius(), other.position, other.radius(), t)) {
             challengeKill(k, index);
             continue;
@@ -280,6 +341,16 @@ void World::challengeKill(size_t victim, size_t killer) {
     }
     Ball& v = balls_[victim];
     const BallKey killerKey = balls_[killer].key;
+    if (v.ai && v.piece) {
+        // A split-off piece is not a bot of its own: nobody takes its place.
+        v.listed = false;
+        v.alive = false;
+        v.canMove = false;
+        dirtyList_ = true;
+        syncBox(victim);
+        emit({.kind = EventKind::BallDied, .death = Death::Contact, .ball = v.key, .other = killerKey});
+        return;
+    }
     if (v.ai) {
         if (!v.listed) return;
         v.listed = false;
@@ -361,6 +432,12 @@ void World::think(size_t index) {
     kite::Vec2 heading;
     BotIntent intent = BotIntent::Wander;
     BallKey chased = kNoKey;
+    // A split bot's halves head for each other once they may join, unless something threatens.
+    const Ball* half = nullptr;
+    if (b.mergeAt != 0 && steps_ >= b.mergeAt) {
+        for (const Ball& o : balls_)
+            if (&o != &b && o.alive && o.listed && o.ai && o.id == b.id) half = &o;
+    }
     const float fleeRange = (140.f + 1.2f * (threat ? threat->radius() : 0.f)) * (1.5f - b.courage);
     const float huntRange = sight * (0.35f + 0.65f * b.courage);
     if (threat && threatGap < fleeRange && !b.guarded()) {
@@ -373,6 +450,9 @@ void World::think(size_t index) {
         if (at.y < wall) heading.y = std::max(heading.y, 0.6f);
         if (at.y > rules_.arenaSize - wall) heading.y = std::min(heading.y, -0.6f);
         if (threatGap < 60.f + 0.6f * threat->radius()) startBotBoost(b, 0.5f + 0.5f * b.courage);
+    } else if (half) {
+        intent = BotIntent::Graze;
+        heading = unit(half->position - at);
     } else if (quarry && quarryGap < huntRange) {
         intent = BotIntent::Hunt;
         chased = quarry->key;
@@ -388,6 +468,13 @@ void World::think(size_t index) {
         const float steps = at.distance(quarry->position) / mySpeed;
         const kite::Vec2 lead = quarry->position + quarry->stepVector * (std::min(steps, 90.f) * b.aim);
         heading = unit(lead - at);
+        // Half of this bot still eats it, and it is close: throw half at it.
+        const bool halfEats = challengeRadius(b.score / 2, t) >= quarry->radius() * t.eatRatio * 1.05f;
+        const bool whole = !b.piece && b.mergeAt <= steps_;
+        if (whole && halfEats && quarryGap < t.splitReach * (0.5f + b.courage) && steps_ >= b.boostReadyAt) {
+            splitBot(index, unit(lead - at));
+            return;
+        }
         if (quarryGap < 110.f + 120.f * b.courage && b.score > 2 * t.boostMinScore) startBotBoost(b, 0.4f + 0.8f * b.courage);
     } else {
         // Big food worth a detour, else the nearest food, else roam.

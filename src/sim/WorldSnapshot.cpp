@@ -142,7 +142,7 @@ void fields(A& a, Rules& r, bool challenge) {
     ChallengeTuning& t = r.challenge;
     for (float* f : {&t.baseRadius, &t.radiusPerRootScore, &t.maxRadius, &t.speedRadius, &t.speedExponent,
                      &t.minSpeed, &t.maxSpeed, &t.eatRatio, &t.eatGain, &t.boostCost, &t.spawnClearance,
-                     &t.spawnGuard, &t.respawnGuard, &t.boostRest, &t.chaseSeconds, &t.ignoreSeconds, &t.sight, &t.sightCone, &t.worthShare, &t.decayPerSecond, &t.newcomerSeconds})
+                     &t.spawnGuard, &t.respawnGuard, &t.boostRest, &t.chaseSeconds, &t.ignoreSeconds, &t.sight, &t.sightCone, &t.worthShare, &t.decayPerSecond, &t.newcomerSeconds, &t.splitReach, &t.mergeSeconds})
         a.io(*f);
     for (int* i : {&t.boostMinScore, &t.spitMinScore, &t.spitPrice, &t.splitMinScore, &t.botMinScore,
                    &t.botMaxScore, &t.respawnMinScore, &t.respawnMaxScore, &t.decayFloor})
@@ -195,6 +195,8 @@ void fields(A& a, Ball& b, bool challenge) {
     a.io(b.ignored);
     a.io(b.ignoreUntil);
     a.io(b.boostReadyAt);
+    a.io(b.piece);
+    a.io(b.mergeAt);
 }
 
 template <class A>

@@ -112,6 +112,7 @@ void SnakeMap::sync(const sim::World& world) {
         case sim::EventKind::BallSpawned:
             addBall(world, e.ball);
             break;
+        case sim::EventKind::BallsMerged:
         case sim::EventKind::BallDied:
             // A dead AI ball leaves the map; the player's stays where it died.
             if (auto it = balls.find(e.ball); it != balls.end() && !world.findBall(e.ball)) {

@@ -283,7 +283,9 @@ TEST(ChallengeStartTest, AGuardedPlayerLivesThroughItsGuardAndBotsAreReplaced) {
                 EXPECT_FALSE(w.isLost()) << "seed " << seed << " step " << i;
             }
             if (!w.isOver()) {
-                EXPECT_EQ(w.balls().size() - static_cast<size_t>(w.splitCount()), balls);
+                const auto bots = std::count_if(w.balls().begin(), w.balls().end(),
+                                                [](const sim::Ball& b) { return b.ai && !b.piece; });
+                EXPECT_EQ(static_cast<size_t>(bots) + 1, balls);
             }
         }
     }
@@ -323,6 +325,46 @@ TEST(ChallengeBotsTest, BotsHuntFleeAndSprintInAMatch) {
     EXPECT_TRUE(intents.count(static_cast<uint8_t>(sim::BotIntent::Graze)));
     EXPECT_GT(boosts, 15);
     EXPECT_GT(aiDeaths, 0);
+}
+
+TEST_F(ChallengeTest, ABotSplitsAtQuarryHalfOfItCanEatAndTheHalvesJoinAgain) {
+    clearArena();
+    BallHandle bot = bots().front();
+    setScore(bot, 500);
+    setScore(player(), 60);
+    // The player's ball is an old hand (no newcomer's grace) standing close in front of the bot.
+    sim::WorldAccess::setBornAt(*world, player().getKey(), 0);
+    for (int i = 0; i < 60 * 25; ++i) step();   // past the grace
+    world->stopBalls(true);
+    bot->ball().canMove = true;
+    player()->place({1440.f, 1440.f});
+    bot->place({1440.f + bot->ball().radius() + player()->ball().radius() + 60.f, 1440.f});
+    bot->ball().direction = bot->ball().target = 3.1415927f;
+    bot->ball().thinkIn = 1;
+    bot->ball().courage = 1.f;
+    bot->ball().boostReadyAt = 0;
+    sim::WorldAccess::refresh(*world);
+    step();
+    const auto pieces = [&] {
+        return std::count_if(world->balls().begin(), world->balls().end(), [](const sim::Ball& b) { return b.piece; });
+    };
+    ASSERT_EQ(pieces(), 1) << "the bot threw half of itself";
+    const sim::Ball& piece = *std::find_if(world->balls().begin(), world->balls().end(), [](const sim::Ball& b) { return b.piece; });
+    EXPECT_EQ(piece.score + bot->getScore(), 500);
+    EXPECT_EQ(piece.id, bot->getSnakeId());
+    // Later the halves join again, and the bot is whole (the player's ball kept out of it).
+    world->stopBalls(false);
+    player()->ball().canMove = false;
+    player()->ball().guard = 1e6f;
+    sim::WorldAccess::refresh(*world);
+    bool merged = false;
+    for (int i = 0; i < 60 * 20 && !merged; ++i) {
+        step();
+        for (const sim::Event& e : world->events()) merged = merged || e.kind == sim::EventKind::BallsMerged;
+    }
+    EXPECT_TRUE(merged);
+    EXPECT_EQ(pieces(), 0);
+    EXPECT_FALSE(world->isOver());
 }
 
 TEST(ChallengeBotsTest, ARestoredChallengeWorldStepsAsTheOriginal) {
