@@ -217,6 +217,7 @@ private:
     void pushBall(const Ball& b);
     template <class Archive>
     void serialize(Archive& a, bool challenge);
+    static bool challengeStateIsSound(const World& w);
     void rebuildBoxes();
 };
 

@@ -1,4 +1,5 @@
 // Writing the world to bytes, reading it back, and its digest: one list of fields serves all three.
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -230,6 +231,29 @@ void fields(A& a, MatchResults& r) {
 
 } // namespace
 
+// Challenge turns its numbers into grid cells, step counts and sizes: a snapshot whose tuning
+// or balls could not come from a match (not finite, out of range) is refused.
+bool World::challengeStateIsSound(const World& w) {
+    const ChallengeTuning& t = w.rules_.challenge;
+    const float values[] = {t.baseRadius, t.radiusPerRootScore, t.maxRadius, t.speedRadius, t.speedExponent,
+                            t.minSpeed, t.maxSpeed, t.eatRatio, t.eatGain, t.boostCost, t.spawnClearance,
+                            t.spawnGuard, t.respawnGuard, t.boostRest, t.chaseSeconds, t.ignoreSeconds, t.sight,
+                            t.sightCone, t.worthShare, t.decayPerSecond, t.newcomerSeconds, t.splitReach,
+                            t.mergeSeconds, w.rules_.stepSeconds, w.rules_.arenaSize, w.rules_.cellSize};
+    for (float v : values)
+        if (!std::isfinite(v) || std::fabs(v) > 1e6f) return false;
+    if (!(t.baseRadius > 0.f && t.maxRadius >= t.baseRadius && t.radiusPerRootScore >= 0.f)) return false;
+    if (!(t.minSpeed > 0.f && t.maxSpeed >= t.minSpeed && t.speedRadius > 0.f)) return false;
+    if (!(w.rules_.stepSeconds > 0.f && w.rules_.arenaSize > 0.f && w.rules_.cellSize > 0.f)) return false;
+    if (t.respawnMaxScore < t.respawnMinScore || t.botMaxScore < t.botMinScore) return false;
+    for (const Ball& b : w.balls_) {
+        for (float v : {b.position.x, b.position.y, b.guard, b.boostLeft, b.aim, b.courage, b.scale})
+            if (!std::isfinite(v) || std::fabs(v) > 1e6f) return false;
+        if (b.reaction < 0 || b.reaction > 10000) return false;
+    }
+    return true;
+}
+
 template <class A>
 void World::serialize(A& a, bool challenge) {
     auto number = [&a](auto& v) { a.io(v); };
@@ -311,6 +335,7 @@ bool World::restore(std::span<const uint8_t> bytes) {
     for (uint32_t s : copy.flying_)
         if (s >= slots || !copy.food_[s].flying) return false;
     if (copy.balls_.empty()) return false;
+    if (copy.rules_.isChallenge() && !challengeStateIsSound(copy)) return false;
     copy.events_.clear();
     copy.eatenFood_.clear();
     copy.dirtyList_ = false;

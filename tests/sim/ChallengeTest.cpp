@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "Pilot.h"
@@ -382,6 +383,13 @@ TEST(ChallengeBotsTest, ARestoredChallengeWorldStepsAsTheOriginal) {
         b.step({&c, 1});
     }
     EXPECT_EQ(a.hash(), b.hash());
+
+    // A Challenge snapshot with a number no match could hold is refused, the world unchanged.
+    sim::World bad(challengeSetup(3));
+    sim::WorldAccess::balls(bad).front().position.x = std::numeric_limits<float>::quiet_NaN();
+    const uint64_t before = b.hash();
+    EXPECT_FALSE(b.restore(bad.snapshot()));
+    EXPECT_EQ(b.hash(), before);
 }
 
 } // namespace
