@@ -11,7 +11,10 @@ class WorldAccess {
 public:
     static std::vector<Ball>& balls(World& w) { return w.balls_; }
     // After a test changed balls: the world's flat copies follow.
-    static void refresh(World& w) { w.rebuildBoxes(); }
+    static void refresh(World& w) {
+        w.rebuildBoxes();
+        w.rebuildCells();
+    }
     // mode 1: ordinary food anywhere; 2: big food at `at`; 3: ordinary food outside cell `at`.
     static const Food* addFood(World& w, int mode, kite::Vec2 at) {
         const int slot = w.addFood(mode, at);
@@ -28,6 +31,7 @@ public:
             big.erase(std::find(big.begin(), big.end(), static_cast<uint32_t>(slot)));
             w.grid_[cell].push_back(static_cast<uint32_t>(slot));
             f.kind = 1;
+            w.rebuildCells();
         }
         return &f;
     }
@@ -43,6 +47,7 @@ public:
         w.food_.clear();
         w.freeFood_.clear();
         w.flying_.clear();
+        w.rebuildCells();
     }
     static void setStepsLeft(World& w, int steps) { w.stepsLeft_ = steps; }
     static void clearEvents(World& w) { w.events_.clear(); }
