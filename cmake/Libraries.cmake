@@ -23,3 +23,24 @@ add_library(brevon_sim STATIC ${SIM_SOURCES})
 brevon_header_root(brevon_sim src/sim sim)
 target_link_libraries(brevon_sim PUBLIC kite_base)
 
+
+# The game's layers above the engine, from the bottom up: each library is one folder of src/
+# and links only the layers below it (docs/layers.md gives the map and the reasons).
+# brevon_game is the whole game without the program's own layer; brevon_program is on top.
+function(brevon_game_libraries)
+  set(below brevon_sim brevon_engine)
+  foreach(layer util profile screen host world match menus app)
+    set(target brevon_${layer})
+    if(layer STREQUAL "world")
+      set(target brevon_views)
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
+    add_library(${target} STATIC ${sources})
+    brevon_header_root(${target} src/${layer} ${layer})
+    target_link_libraries(${target} PUBLIC ${below})
+    list(PREPEND below ${target})
+  endforeach()
+  add_library(brevon_game INTERFACE)
+  target_link_libraries(brevon_game INTERFACE brevon_app)
+
+endfunction()

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -19,7 +19,6 @@
 #include "match/ChallengeHud.h"
 #include "match/DesktopControls.h"
 #include "match/JoyStick.h"
-#include "menus/MainLayer.h"
 #include "profile/DataManager.h"
 #include "util/NumberText.h"
 #include "world/SnakeMap.h"
@@ -421,7 +420,7 @@ void GameLayer::placeRankRows() {
 
 void GameLayer::loadRocker() {
     if (!panelJoystick) return;
-    UIUtils::loadRocker(panelJoystick, joyStick);
+    JoyStick::loadRocker(panelJoystick, joyStick);
 }
 
 void GameLayer::setItemButtonReady(kite::ui::Button* button, bool ready) {
@@ -651,7 +650,7 @@ void GameLayer::dealButtonClick(kite::Ref* sender) {
         // Replaces this screen: nothing of it may be touched afterwards.
         SceneManager::getInstance()->addLayer(GameLayer::createLayer());
     } else if (name == "btn_end_back" || name == "btn_pause_back") {
-        SceneManager::getInstance()->addLayer(MainLayer::createLayer());
+        SceneManager::getInstance()->addLayer(SceneManager::getInstance()->createScreen("MainLayer"));
     } else if (name == "btn_pause_continue") {
         UIUtils::hideDialog(panelPause, "img_pause", kDialogSeconds);
         gamePause(false);

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/BaseLayer.h"
+#include "host/HostEvents.h"
+#include "screen/BaseLayer.h"
 #include "sim/Command.h"
 #include "sim/World.h"
 #include "engine/media/LabelAtlas.h"
@@ -19,7 +20,7 @@ class ChallengeHud;
 class JoyStick;
 class SnakeMap;
 
-class GameLayer : public BaseLayer {
+class GameLayer : public BaseLayer, public HeldMatch {
 public:
     static GameLayer* createLayer();
     // Set by the host bridge with releasing the snakes; the next frame re-reads the item stock.
@@ -58,7 +59,9 @@ public:
     void gameOver(bool success);
     void gamePause(bool pause);
     // A hold from outside the match (the host, the background) stops or releases every ball.
-    void holdBalls(bool held);
+    void holdBalls(bool held) override;
+    bool keepsBallsStopped() const override { return isPause || isMatchLost(); }
+    void stockMayHaveChanged() override { isUpdateNum = true; }
     // The player turned away from the window (desktop): a running match opens its pause panel,
     // as the pause button opens it; a paused or ended match stays as it is.
     void pauseForLeftWindow();

@@ -44,8 +44,6 @@ public:
 
     // Steps the player's name cyclically (1..40) and stores it.
     int getRandomNameIndex();
-    void clearAINameIndex();
-    int getRandomAINameIndex();
 
     // Tests only: forget the instance so the next getInstance() reads the store again.
     static void destroyInstanceForTesting();
@@ -71,5 +69,4 @@ private:
     int bestKillNum = 0;
     int bestRank = 20;
     int gameMode = 0;
-    bool* aiNameUsed = nullptr;   // 40 flags, name n at [n - 1]
 };
