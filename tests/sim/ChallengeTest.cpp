@@ -384,6 +384,18 @@ TEST(ChallengeBotsTest, ARestoredChallengeWorldStepsAsTheOriginal) {
     }
     EXPECT_EQ(a.hash(), b.hash());
 
+    // Challenge balls grow past Classic's biggest size: such a world is still a sound one.
+    sim::World big(challengeSetup(4));
+    sim::Ball& giant = sim::WorldAccess::balls(big)[1];
+    giant.score = 20000;
+    giant.scale = sim::challengeScale(giant.score, big.rules().challenge);
+    ASSERT_GT(giant.scale, sim::Ball::kMaxScale);
+    sim::WorldAccess::refresh(big);
+    EXPECT_TRUE(big.isSane());
+    sim::World back(simtest::seeded(1));
+    EXPECT_TRUE(back.restore(big.snapshot()));
+    EXPECT_EQ(back.hash(), big.hash());
+
     // A Challenge snapshot with a number no match could hold is refused, the world unchanged.
     sim::World bad(challengeSetup(3));
     sim::WorldAccess::balls(bad).front().position.x = std::numeric_limits<float>::quiet_NaN();
