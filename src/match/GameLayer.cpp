@@ -16,6 +16,7 @@
 #include "engine/ui/Panel.h"
 #include "host/Host.h"
 #include "host/HostEvents.h"
+#include "match/ChallengeHud.h"
 #include "match/DesktopControls.h"
 #include "match/JoyStick.h"
 #include "profile/DataManager.h"
@@ -40,6 +41,9 @@ constexpr float kRankX = 75.f;
 constexpr float kRankTopY = 266.f;
 constexpr float kRankStep = 28.f;
 constexpr int kMaxNameIndex = 40;
+// The board shows this many rows (Classic's ten balls fill it exactly).
+constexpr size_t kRankRows = 10;
+constexpr float kTipSeconds = 2.f;
 
 // Score needed in one match to open achievement skin 11 + k, for the stored position k.
 constexpr int kAchiScores[] = {1000, 5000, 9999, 30000, 50000, 88888};
@@ -202,6 +206,7 @@ void GameLayer::initMap() {
     setup.randomState = kite::random::state();
     setup.playerSkin = profile->getNowUseSkinIndex();
     setup.playerName = profile->getNameIndex();
+    setup.rules = profile->getGameMode() == 1 ? sim::Rules::challengeRules() : sim::Rules::classic();
     world = std::make_unique<sim::World>(setup);
     kite::random::setState(world->generator().state());
 
@@ -216,6 +221,14 @@ void GameLayer::initMap() {
         panelPlay->addChild(map);
     } else {
         addChild(map, -1);
+    }
+    if (world->isChallenge()) {
+        challengeHud = ChallengeHud::create(panelRankName);
+        if (challengeHud && panelGame) {
+            panelGame->addChild(challengeHud, 1);
+        } else {
+            challengeHud = nullptr;
+        }
     }
 }
 
@@ -251,6 +264,7 @@ void GameLayer::stepWorld() {
     kite::random::setState(world->generator().state());
     handleEvents();
     if (snakeMap) snakeMap->sync(*world);
+    if (challengeHud) challengeHud->follow(*world);
     showClock();
     showShieldCountdown();
     if (world->shownScore() != score) {
@@ -396,6 +410,7 @@ void GameLayer::placeRankRows() {
             }
         }
         row->setPosition(kRankX, kRankTopY - kRankStep * static_cast<float>(i));
+        row->setVisible(i < kRankRows);
     }
     if (world->place() != rankNum) {
         rankNum = world->place();
@@ -434,14 +449,22 @@ void GameLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
         } else if (name == "btn_spitbody") {
             splitBody();
         } else if (name == "btn_wudi") {
-            if (wudiNum > 0.f) useWudi();
+            if (wudiNum > 0.f) {
+                useWudi();
+            } else {
+                showNoStock(button);
+            }
         } else if (name == "btn_release") {
             kite::logLine(kLogTag, "1112323");
             // Out of reach at once: the world starts the item in the next step.
             setItemButtonReady(btnRelease, false);
             pending.speedUp = true;
         } else if (name == "btn_chengzhang") {
-            if (chengzhangNum > 0.f) useGrowUp();
+            if (chengzhangNum > 0.f) {
+                useGrowUp();
+            } else {
+                showNoStock(button);
+            }
         }
         break;
     case kite::ui::TouchEventType::Canceled:
@@ -449,6 +472,24 @@ void GameLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
         button->setScale(1.f);
         break;
     }
+}
+
+void GameLayer::showNoStock(kite::ui::Button* button) {
+    if (!noStockTip) {
+        noStockTip = kite::Sprite::create("tip_no_stock.png");
+        if (!noStockTip) return;
+        if (panelGame) {
+            panelGame->addChild(noStockTip, 50);
+        } else {
+            addChild(noStockTip, 50);
+        }
+    }
+    noStockTip->stopAllActions();
+    noStockTip->setPosition(button->getPosition() + kite::Vec2(0.f, 75.f));
+    noStockTip->setVisible(true);
+    kite::Sprite* tip = noStockTip;
+    noStockTip->runAction(kite::Sequence::createWith(kite::DelayTime::create(kTipSeconds),
+                                                     kite::CallFunc::create([tip] { tip->setVisible(false); })));
 }
 
 void GameLayer::spitFood() {
@@ -512,6 +553,7 @@ void GameLayer::gameOver(bool success) {
     setLabel(labelKillNum, toString<int>(killNum));
     setLabel(labelCoinNum, toString<int>(coin));
     setLabel(labelBestScore, toString<int>(score));
+    showPlaceAndCoins();
 
     DataManager* data = DataManager::getInstance();
     // The match's results reach the disk as one write: counted whole or not at all.
@@ -543,6 +585,35 @@ void GameLayer::gameOver(bool success) {
     data->setSurvivalTime(survival);
     data->setBestKillNum(killNum);
     data->setBestRank(rankNum);
+}
+
+void GameLayer::showPlaceAndCoins() {
+    if (!imgEnd) return;
+    // One line under the time: the place on the board and the coins this match earned.
+    struct Item {
+        const char* word;
+        float x;
+        int value;
+        kite::LabelAtlas** label;
+    };
+    const Item items[] = {{"word_place.png", 150.f, rankNum, &endPlaceLabel}, {"word_coins.png", 340.f, coin, &endCoinLabel}};
+    for (const Item& item : items) {
+        if (!*item.label) {
+            kite::Sprite* word = kite::Sprite::create(item.word);
+            *item.label = kite::LabelAtlas::create("0", "num8.png", 18, 24, '0');
+            if (!word || !*item.label) {
+                *item.label = nullptr;
+                continue;
+            }
+            word->setPosition(item.x, 108.f);
+            word->setColor(kite::Color3B(255, 220, 120));
+            imgEnd->addChild(word);
+            (*item.label)->setAnchorPoint({0.f, 0.5f});
+            (*item.label)->setPosition(item.x + 50.f, 108.f);
+            imgEnd->addChild(*item.label);
+        }
+        (*item.label)->setString(toString<int>(item.value));
+    }
 }
 
 void GameLayer::gamePause(bool pause) {

@@ -16,6 +16,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/TextAtlas.h"
 
+class ChallengeHud;
 class JoyStick;
 class SnakeMap;
 
@@ -79,6 +80,10 @@ public:
     const sim::World& getWorld() const { return *world; }
     sim::World& getWorld() { return *world; }
     SnakeMap* getSnakeMap() const { return snakeMap; }
+    ChallengeHud* getChallengeHud() const { return challengeHud; }
+    kite::Sprite* getNoStockTip() const { return noStockTip; }
+    kite::LabelAtlas* getEndPlaceLabel() const { return endPlaceLabel; }
+    kite::LabelAtlas* getEndCoinLabel() const { return endCoinLabel; }
     JoyStick* getJoyStick() const { return joyStick; }
     int getSplitCount() const { return world ? world->splitCount() : 0; }
     std::string getClockText() const;
@@ -103,6 +108,9 @@ private:
     void splitBody();
     void openPausePanel();
     void setItemButtonReady(kite::ui::Button* button, bool ready);
+    // An item pressed with none left says why nothing happens.
+    void showNoStock(kite::ui::Button* button);
+    void showPlaceAndCoins();
     kite::ui::TextAtlas* findLabel(const char* name);
     kite::Sprite* createNameStrip(int nameIndex);
 
@@ -132,6 +140,11 @@ private:
     bool endSuccess = false;
     kite::Node* layoutRoot = nullptr;
     kite::Sprite* playerNameSprite = nullptr;
+    // Challenge only: minimap, board scores and kill feed (owned through the scene graph).
+    ChallengeHud* challengeHud = nullptr;
+    kite::Sprite* noStockTip = nullptr;
+    kite::LabelAtlas* endPlaceLabel = nullptr;
+    kite::LabelAtlas* endCoinLabel = nullptr;
 
     // Layout nodes (owned by the layout tree).
     kite::Node* panelGame = nullptr;

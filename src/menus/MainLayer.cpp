@@ -32,8 +32,11 @@ constexpr float kSetRecentreDelay = 0.3f;
 constexpr const char* kButtons[] = {
     "btn_set",        "btn_help",         "btn_statistics", "btn_start",
     "btn_main_close", "btn_shop",         "btn_change",     "btn_music_open",
-    "btn_music_close", "btn_effect_open", "btn_effect_close", "btn_set_close",
+    "btn_music_close", "btn_effect_open", "btn_effect_close", "btn_set_close", "btn_mode",
 };
+
+// The mode switch beside PLAY shows the mode the next match is played in.
+const char* modePicture(int mode) { return mode == 1 ? "btn_mode_challenge.png" : "btn_mode_classic.png"; }
 
 void moveX(kite::Node* node, float dx) {
     if (node) node->setPositionX(node->getPositionX() + dx);
@@ -88,12 +91,19 @@ void MainLayer::initUI() {
 
     const UIUtils::ClickHandler onClick = [this](kite::Ref* sender) { dealButtonClick(sender); };
     for (const char* name : kButtons) UIUtils::initButtonClick(layout, name, onClick);
+    modeButton = dynamic_cast<kite::ui::Button*>(UIUtils::seekNodeByName(layout, "btn_mode"));
+    showMode();
 
     if (kite::Node* shop = UIUtils::seekNodeByName(layout, "btn_shop")) {
         shop->runAction(kite::RepeatForever::create(
             kite::Sequence::createWith(kite::ScaleBy::create(kPulseSeconds, kPulseScale),
                                        kite::ScaleBy::create(kPulseSeconds, 1.f / kPulseScale))));
     }
+}
+
+void MainLayer::showMode() {
+    DataManager* profile = DataManager::getInstance();
+    if (modeButton && profile) modeButton->loadTextureNormal(modePicture(profile->getGameMode()));
 }
 
 void MainLayer::initSetPanel() {
@@ -135,6 +145,9 @@ void MainLayer::dealButtonClick(kite::Ref* sender) {
         screens->addDialog(ShopLayer::createLayer());
     } else if (name == "btn_start") {
         startMatch();
+    } else if (name == "btn_mode") {
+        if (profile) profile->setGameMode(profile->getGameMode() == 1 ? 0 : 1);
+        showMode();
     } else if (name == "btn_main_close") {
         Host::get().quitPressed();
     } else if (name == "btn_change") {

@@ -140,6 +140,7 @@ void DataManager::readStore() {
         {itemKey(1), 1, 0, INT_MAX, true, &daojuNum[0]},
         {itemKey(2), 1, 0, INT_MAX, true, &daojuNum[1]},
         {"nowOpenAchiSkinIndex", 0, 0, kAchiSkinCount, true, &achiProgress},
+        {"gameMode", 0, 0, 1, false, &gameMode},
     };
     for (const IntRule& r : ints) *r.field = readInt(r);
 
@@ -249,6 +250,12 @@ void DataManager::setBestKillNum(int v) {
     if (v <= bestKillNum) return;
     bestKillNum = v;
     store().setInt("bestKillNum", v);
+}
+
+void DataManager::setGameMode(int mode) {
+    if (mode != 0 && mode != 1) return;
+    gameMode = mode;
+    store().setInt("gameMode", mode);
 }
 
 void DataManager::setBestRank(int v) {

@@ -39,6 +39,9 @@ public:
     int getBestRank() const { return bestRank; }
     int getNameIndex() const { return nameIndex; }
     int getNowUseSkinIndex() const { return nowUseSkinIndex; }
+    // The match mode the menu starts: 0 Classic (also for a profile that never chose), 1 Challenge.
+    int getGameMode() const { return gameMode; }
+    void setGameMode(int mode);
 
     void addPlayTimes();
     // Adds delta (may be negative); the balance never goes below 0.
@@ -85,4 +88,5 @@ private:
     int survivalTime = 0;
     int bestKillNum = 0;
     int bestRank = 20;
+    int gameMode = 0;
 };

@@ -58,6 +58,7 @@ json profileJson() {
         {"nameIndex", p->getNameIndex()},
         {"nowUseSkinIndex", p->getNowUseSkinIndex()},
         {"nowOpenAchiSkinIndex", p->getNowOpenAchiSkinIndex()},
+        {"gameMode", p->getGameMode()},
         {"daojuNum", json::array({p->getDaojuNum(1), p->getDaojuNum(2)})},
         {"skins", skins},
     };
@@ -87,6 +88,7 @@ json matchJson(const GameLayer& game) {
         });
     }
     return {
+        {"mode", game.getWorld().isChallenge() ? "challenge" : "classic"},
         {"clock", game.getClockText()},
         {"score", game.getScore()},
         {"kills", game.getkillNum()},

@@ -39,10 +39,29 @@ struct Ball {
     float direction = kDown;
     kite::Vec2 stepVector;
     kite::Vec2 position;
+    // Challenge only: spawn protection left (seconds), a bot's boost left (seconds), and the
+    // bot's mind: steps to its next choice, its skills and what it is doing.
+    float guard = 0.f;
+    bool guardFading = false;    // the guard has yet to run out
+    uint64_t bornAt = 0;         // the step it joined the match
+    float boostLeft = 0.f;
+    int thinkIn = 0;
+    int reaction = 12;      // steps between two choices
+    float aim = 0.5f;       // 0 aims where the quarry is, 1 where it will be
+    float courage = 0.5f;   // how near a bigger ball may come, how far a smaller one is chased
+    uint8_t intent = 0;     // BotIntent
+    BallKey quarry = kNoKey;
+    uint64_t chaseSince = 0;     // the step the present chase began
+    BallKey ignored = kNoKey;    // a quarry given up on, until ignoreUntil
+    uint64_t ignoreUntil = 0;
+    uint64_t boostReadyAt = 0;   // the first step another boost may start
+    bool piece = false;          // a bot's split-off: goes back into its bot, never replaced
+    uint64_t mergeAt = 0;        // a split bot's halves may join again from this step on
     // Every place the ball has been.
     float minX = 0.f, maxX = 0.f, minY = 0.f, maxY = 0.f;
 
     float radius() const { return scale * 32.f; }
+    bool guarded() const { return shielded || guard > 0.f; }
     // The visited bounds grown by the radius and 32 points, as (min x, max x, min y, max y).
     void box(float& x0, float& x1, float& y0, float& y1) const {
         const float r = scale * 32.f + 32.f;

@@ -26,6 +26,7 @@ enum class EventKind : uint8_t {
     ItemEnded,     // item
     BoardChanged,  // the ranking board was refreshed
     MatchEnded,    // success or not; the results are World::results()
+    BallsMerged,   // ball (a bot's split-off piece) went back into other, of the same bot
 };
 
 struct Event {

@@ -45,11 +45,15 @@ World::World(const MatchSetup& setup)
     boardSteps_ = rules_.boardPeriodSteps - 1;
     names_.reset(playerName_);
     seedFood();
-    spawnPlayer();
-    for (int i = 0; i < rules_.aiBalls; ++i) {
-        const float x = rng_.uniform01() * 6.f * 430.f + 50.f;
-        const float y = rng_.uniform01() * 6.f * 430.f + 50.f;
-        spawnAi({x, y}, nextId_++, -1, kNoKey);
+    if (rules_.isChallenge()) {
+        setUpChallenge();
+    } else {
+        spawnPlayer();
+        for (int i = 0; i < rules_.aiBalls; ++i) {
+            const float x = rng_.uniform01() * 6.f * 430.f + 50.f;
+            const float y = rng_.uniform01() * 6.f * 430.f + 50.f;
+            spawnAi({x, y}, nextId_++, -1, kNoKey);
+        }
     }
     for (Ball& b : balls_) b.fromStart = true;
 }
@@ -117,6 +121,11 @@ kite::Vec2 World::randomFoodPoint() {
     // Random food keeps off the top and right bands: 50 + 2580 p lies in [50, 2630].
     const float p = rng_.uniform01();
     const float q = rng_.uniform01();
+    // Challenge strews it over the whole arena.
+    if (rules_.isChallenge()) {
+        const float span = rules_.arenaSize - 100.f;
+        return {50.f + span * p, 50.f + span * q};
+    }
     return {50.f + 6.f * 430.f * p, 50.f + 6.f * 430.f * q};
 }
 
@@ -253,7 +262,10 @@ void World::applyActions(const Command& c) {
 }
 
 void World::spit(size_t index) {
-    if (balls_[index].length - 8 < rules_.spitMinGrowth) return;
+    const bool challenge = rules_.isChallenge();
+    if (challenge ? balls_[index].score < rules_.challenge.spitMinScore
+                  : balls_[index].length - 8 < rules_.spitMinGrowth)
+        return;
     const kite::Vec2 head = balls_[index].position;
     kite::Vec2 target = head + aim_ * rules_.spitDistance;
     target.x = std::clamp(target.x, rules_.spitMin, rules_.spitMax);
@@ -262,12 +274,18 @@ void World::spit(size_t index) {
     if (slot < 0) return;   // cannot happen for a clamped target; then nothing is paid either
 
     Ball& b = balls_[index];
-    b.length -= rules_.spitLength;
-    // NOTE: the price may exceed what the ball has; a score never goes below zero.
-    const int price = 3 * rules_.spitLength * b.growSpeed;
-    b.score = std::max(0, b.score - price);
-    const float s = static_cast<float>(0.3 + 0.02 * (b.length - 8));
-    b.scale = s > Ball::kMaxScale ? Ball::kMaxScale : s;
+    if (challenge) {
+        // What is thrown away is paid out of the score, and the ball shrinks with it.
+        b.score = std::max(0, b.score - rules_.challenge.spitPrice);
+        resize(b);
+    } else {
+        b.length -= rules_.spitLength;
+        // NOTE: the price may exceed what the ball has; a score never goes below zero.
+        const int price = 3 * rules_.spitLength * b.growSpeed;
+        b.score = std::max(0, b.score - price);
+        const float s = static_cast<float>(0.3 + 0.02 * (b.length - 8));
+        b.scale = s > Ball::kMaxScale ? Ball::kMaxScale : s;
+    }
     syncBox(index);
 
     Food& f = food_[static_cast<size_t>(slot)];
@@ -283,10 +301,23 @@ void World::spit(size_t index) {
 }
 
 void World::split(size_t index) {
+    const bool challenge = rules_.isChallenge();
+    if (challenge && balls_[index].score < rules_.challenge.splitMinScore) return;
     const Ball& from = balls_[index];
     Ball b = newBall(from.position + aim_ * rules_.splitDistance, playerSkin_);
     b.key = nextBallKey_++;
     b.ai = false;
+    if (challenge) {
+        // The split-off takes half the score: two balls of half the size.
+        Ball& f = balls_[index];
+        b.id = f.id;
+        b.score = f.score / 2;
+        f.score -= b.score;
+        resize(f);
+        resize(b);
+        b.speedRate = f.speedRate;
+        syncBox(index);
+    }
     // A zero direction has no heading: the created one stays.
     if (aim_.x != 0.f || aim_.y != 0.f) b.target = headingOf(aim_);
     b.nameIndex = playerName_;
@@ -318,28 +349,35 @@ void World::flyFood() {
     flying_.resize(kept);
 }
 
+void World::turn(Ball& b) {
+    // Turn: the shorter way, 10 degrees a step; within a step (also across 0 / 2π) at once.
+    if (b.target != b.direction) {
+        const double g = std::fabs(static_cast<double>(b.target) - static_cast<double>(b.direction));
+        if (g <= kTurnStep || g >= kSnapFar) b.direction = b.target;
+        double s = 0.0;
+        if (b.target > b.direction) {
+            s = g < kPi ? 1.0 : -1.0;
+        } else if (b.target < b.direction) {
+            s = g > kPi ? 1.0 : -1.0;
+        }
+        b.direction = static_cast<float>(static_cast<double>(b.direction) + s * kTurnStep);
+        if (b.direction < 0.f) {
+            b.direction = static_cast<float>(static_cast<double>(b.direction) + 2.0 * kPi);
+        } else if (b.direction > 2.0 * kPi) {
+            b.direction = static_cast<float>(static_cast<double>(b.direction) - 2.0 * kPi);
+        }
+    }
+}
+
 void World::moveBall(size_t index) {
+    if (rules_.isChallenge()) {
+        challengeMove(index);
+        return;
+    }
     {
         Ball& b = balls_[index];
         if (!b.canMove || !b.alive) return;
-
-        // Turn: the shorter way, 10 degrees a step; within a step (also across 0 / 2π) at once.
-        if (b.target != b.direction) {
-            const double g = std::fabs(static_cast<double>(b.target) - static_cast<double>(b.direction));
-            if (g <= kTurnStep || g >= kSnapFar) b.direction = b.target;
-            double s = 0.0;
-            if (b.target > b.direction) {
-                s = g < kPi ? 1.0 : -1.0;
-            } else if (b.target < b.direction) {
-                s = g > kPi ? 1.0 : -1.0;
-            }
-            b.direction = static_cast<float>(static_cast<double>(b.direction) + s * kTurnStep);
-            if (b.direction < 0.f) {
-                b.direction = static_cast<float>(static_cast<double>(b.direction) + 2.0 * kPi);
-            } else if (b.direction > 2.0 * kPi) {
-                b.direction = static_cast<float>(static_cast<double>(b.direction) - 2.0 * kPi);
-            }
-        }
+        turn(b);
 
         b.stepVector = kite::Vec2(std::cos(b.direction), std::sin(b.direction)) * (b.speedScale * Ball::kStepLength);
         const kite::Vec2 p = b.position;
@@ -369,6 +407,10 @@ void World::moveBall(size_t index) {
 
     contactsAndFood(index);
 
+    edgeOfArena(index);
+}
+
+void World::edgeOfArena(size_t index) {
     // Only the player's own ball scrolls the view and dies at the arena's margin.
     Ball& b = balls_[index];
     if (!b.leader || b.ai) return;

@@ -75,6 +75,7 @@ public:
 
     // ---- reading the state
     const Rules& rules() const { return rules_; }
+    bool isChallenge() const { return rules_.isChallenge(); }
     uint64_t stepCount() const { return steps_; }
     // Every listed ball in list order (creation order): the player's first.
     const std::vector<Ball>& balls() const { return balls_; }
@@ -146,10 +147,27 @@ private:
     void split(size_t ball);
     void flyFood();
     void moveBall(size_t ball);
+    static void turn(Ball& b);
+    void edgeOfArena(size_t ball);
     void matchTick(std::span<const Command> commands);
     void refreshBoard();
     void endMatch(bool success);
     void compact();
+
+    // Challenge (WorldChallenge.cpp): the fair start, size from score, contacts by cover, bots
+    // with intent.
+    void setUpChallenge();
+    kite::Vec2 fairSpawnPoint(float radius, bool awayFromPlayer);
+    void spawnBot(kite::Vec2 at, int id, int name, BallKey replaces, int score, float guard);
+    void challengeMove(size_t ball);
+    void challengePass(size_t ball);
+    void challengeFood(size_t ball);
+    void challengeKill(size_t victim, size_t killer);
+    void think(size_t ball);
+    void startBotBoost(Ball& b, float seconds);
+    void splitBot(size_t ball, kite::Vec2 towards);
+    bool mergeWith(size_t ball, size_t other);
+    void resize(Ball& b) const;
 
     // contacts, food and the AI (WorldContacts.cpp)
     void contactsAndFood(size_t ball);
@@ -215,7 +233,8 @@ private:
     void syncBox(size_t ball);
     void pushBall(const Ball& b);
     template <class Archive>
-    void serialize(Archive& a);
+    void serialize(Archive& a, bool challenge);
+    static bool challengeStateIsSound(const World& w);
     void rebuildBoxes();
 };
 

@@ -246,7 +246,13 @@ void World::eatCell(size_t index, std::vector<uint32_t>& cell, bool restock, int
     foods.assign(cell.begin(), cell.end());
     auto eatOne = [&](uint32_t slot) {
         const Food f = food_[slot];
-        eat(balls_[index], f.kind, f.score);
+        if (rules_.isChallenge()) {
+            Ball& b = balls_[index];
+            b.score = static_cast<int>(static_cast<float>(b.score) + static_cast<float>(b.growSpeed) * f.score);
+            resize(b);
+        } else {
+            eat(balls_[index], f.kind, f.score);
+        }
         cell.erase(std::find(cell.begin(), cell.end(), slot));
         markCell(static_cast<size_t>(cx) * kCells + static_cast<size_t>(cy));
         // Keeps the arena stocked: a new ordinary food in some other cell.

@@ -1,4 +1,5 @@
 // Writing the world to bytes, reading it back, and its digest: one list of fields serves all three.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -8,9 +9,12 @@
 namespace sim {
 namespace {
 
-// "BRWS" and the layout's version: a snapshot of another layout is refused.
+// "BRWS" and the layout's version: a snapshot of another layout is refused. A Challenge world
+// writes the second layout (Classic's fields, then Challenge's); a Classic world the first, so
+// that its bytes and digest stay what they always were.
 constexpr uint32_t kMagic = 0x53575242u;
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kClassicVersion = 1;
+constexpr uint32_t kChallengeVersion = 2;
 
 class Writer {
 public:
@@ -118,7 +122,7 @@ void list(A& a, std::vector<T>& v, Item item) {
 }
 
 template <class A>
-void fields(A& a, Rules& r) {
+void fields(A& a, Rules& r, bool challenge) {
     a.io(r.arenaSize);
     a.io(r.cellSize);
     a.io(r.seedFood);
@@ -141,10 +145,20 @@ void fields(A& a, Rules& r) {
     a.io(r.spitMin);
     a.io(r.spitMax);
     a.io(r.splitDistance);
+    r.mode = challenge ? Mode::Challenge : Mode::Classic;
+    if (!challenge) return;
+    ChallengeTuning& t = r.challenge;
+    for (float* f : {&t.baseRadius, &t.radiusPerRootScore, &t.maxRadius, &t.speedRadius, &t.speedExponent,
+                     &t.minSpeed, &t.maxSpeed, &t.eatRatio, &t.eatGain, &t.boostCost, &t.spawnClearance,
+                     &t.spawnGuard, &t.respawnGuard, &t.boostRest, &t.chaseSeconds, &t.ignoreSeconds, &t.sight, &t.sightCone, &t.worthShare, &t.decayPerSecond, &t.newcomerSeconds, &t.splitReach, &t.mergeSeconds})
+        a.io(*f);
+    for (int* i : {&t.boostMinScore, &t.spitMinScore, &t.spitPrice, &t.splitMinScore, &t.botMinScore,
+                   &t.botMaxScore, &t.respawnMinScore, &t.respawnMaxScore, &t.decayFloor})
+        a.io(*i);
 }
 
 template <class A>
-void fields(A& a, Ball& b) {
+void fields(A& a, Ball& b, bool challenge) {
     a.io(b.key);
     a.io(b.id);
     a.io(b.nameIndex);
@@ -174,6 +188,23 @@ void fields(A& a, Ball& b) {
     a.io(b.maxX);
     a.io(b.minY);
     a.io(b.maxY);
+    if (!challenge) return;
+    a.io(b.guard);
+    a.io(b.guardFading);
+    a.io(b.bornAt);
+    a.io(b.boostLeft);
+    a.io(b.thinkIn);
+    a.io(b.reaction);
+    a.io(b.aim);
+    a.io(b.courage);
+    a.io(b.intent);
+    a.io(b.quarry);
+    a.io(b.chaseSince);
+    a.io(b.ignored);
+    a.io(b.ignoreUntil);
+    a.io(b.boostReadyAt);
+    a.io(b.piece);
+    a.io(b.mergeAt);
 }
 
 template <class A>
@@ -226,11 +257,12 @@ bool saneRules(const Rules& r) {
 constexpr float kFar = 1e6f;
 constexpr int kMost = 1 << 28;
 
-bool saneBall(const Ball& b) {
+// maxScale: the biggest a ball of these rules grows (Challenge sizes by score, up to its cap).
+bool saneBall(const Ball& b, float maxScale) {
     return b.nameIndex >= 1 && b.nameIndex <= NamePool::kNames && b.skin >= 1 && b.skin <= 16 && b.score >= 0 &&
            b.score < kMost && b.length >= -kMost && b.length < kMost && (b.growSpeed == 1 || b.growSpeed == 5) &&
            b.randomCount >= -kMost && b.randomCount < kMost && b.kills >= 0 && b.kills < kMost &&
-           within(b.speedScale, 0.f, 10.f) && within(b.scale, -kFar, Ball::kMaxScale) &&
+           within(b.speedScale, 0.f, 10.f) && within(b.scale, -kFar, maxScale) &&
            (b.speedRate == 1.f || b.speedRate == 2.f) && within(b.boostCounter, 0.f, 1000.f) &&
            within(b.target, -10.f, 10.f) && within(b.direction, -10.f, 10.f) && within(b.stepVector, -1000.f, 1000.f) &&
            within(b.position, -kFar, kFar) && within(b.minX, -kFar, b.maxX) && within(b.maxX, b.minX, kFar) &&
@@ -249,10 +281,33 @@ bool saneFood(const Food& f) {
 
 } // namespace
 
+// Challenge turns its numbers into grid cells, step counts and sizes: a snapshot whose tuning
+// or balls could not come from a match (not finite, out of range) is refused.
+bool World::challengeStateIsSound(const World& w) {
+    const ChallengeTuning& t = w.rules_.challenge;
+    const float values[] = {t.baseRadius, t.radiusPerRootScore, t.maxRadius, t.speedRadius, t.speedExponent,
+                            t.minSpeed, t.maxSpeed, t.eatRatio, t.eatGain, t.boostCost, t.spawnClearance,
+                            t.spawnGuard, t.respawnGuard, t.boostRest, t.chaseSeconds, t.ignoreSeconds, t.sight,
+                            t.sightCone, t.worthShare, t.decayPerSecond, t.newcomerSeconds, t.splitReach,
+                            t.mergeSeconds, w.rules_.stepSeconds, w.rules_.arenaSize, w.rules_.cellSize};
+    for (float v : values)
+        if (!std::isfinite(v) || std::fabs(v) > 1e6f) return false;
+    if (!(t.baseRadius > 0.f && t.maxRadius >= t.baseRadius && t.radiusPerRootScore >= 0.f)) return false;
+    if (!(t.minSpeed > 0.f && t.maxSpeed >= t.minSpeed && t.speedRadius > 0.f)) return false;
+    if (!(w.rules_.stepSeconds > 0.f && w.rules_.arenaSize > 0.f && w.rules_.cellSize > 0.f)) return false;
+    if (t.respawnMaxScore < t.respawnMinScore || t.botMaxScore < t.botMinScore) return false;
+    for (const Ball& b : w.balls_) {
+        for (float v : {b.position.x, b.position.y, b.guard, b.boostLeft, b.aim, b.courage, b.scale})
+            if (!std::isfinite(v) || std::fabs(v) > 1e6f) return false;
+        if (b.reaction < 0 || b.reaction > 10000) return false;
+    }
+    return true;
+}
+
 template <class A>
-void World::serialize(A& a) {
+void World::serialize(A& a, bool challenge) {
     auto number = [&a](auto& v) { a.io(v); };
-    fields(a, rules_);
+    fields(a, rules_, challenge);
     uint64_t state = rng_.state();
     a.io(state);
     if constexpr (isReader<A>()) rng_.setState(state);
@@ -271,7 +326,7 @@ void World::serialize(A& a) {
     a.io(playerSkin_);
     a.io(playerName_);
     a.io(steps_);
-    list(a, balls_, [&a](Ball& b) { fields(a, b); });
+    list(a, balls_, [&a, challenge](Ball& b) { fields(a, b, challenge); });
     list(a, food_, [&a](Food& f) { fields(a, f); });
     list(a, freeFood_, number);
     for (auto* grid : {&grid_, &bigGrid_}) {
@@ -301,9 +356,10 @@ std::vector<uint8_t> World::snapshot() const {
     out.reserve(64 * 1024);
     Writer w(out);
     w.io(kMagic);
-    w.io(kVersion);
+    const bool challenge = rules_.isChallenge();
+    w.io(challenge ? kChallengeVersion : kClassicVersion);
     // The fields are only read here; serialize is shared with the reader.
-    const_cast<World*>(this)->serialize(w);
+    const_cast<World*>(this)->serialize(w, challenge);
     return out;
 }
 
@@ -312,11 +368,12 @@ bool World::restore(std::span<const uint8_t> bytes) {
     uint32_t magic = 0, version = 0;
     r.io(magic);
     r.io(version);
-    if (r.failed() || magic != kMagic || version != kVersion) return false;
+    if (r.failed() || magic != kMagic || (version != kClassicVersion && version != kChallengeVersion)) return false;
     World copy(*this);
-    copy.serialize(r);
+    copy.serialize(r, version == kChallengeVersion);
     if (!r.ok()) return false;
     if (!copy.isSane()) return false;
+    if (copy.rules_.isChallenge() && !challengeStateIsSound(copy)) return false;
     copy.events_.clear();
     copy.eatenFood_.clear();
     copy.dirtyList_ = false;
@@ -329,8 +386,10 @@ bool World::restore(std::span<const uint8_t> bytes) {
 bool World::isSane() const {
     if (!saneRules(rules_) || balls_.empty() || !balls_.front().leader || balls_.front().ai) return false;
     if (playerName_ < 1 || playerName_ > NamePool::kNames || playerSkin_ < 1 || playerSkin_ > 16) return false;
+    const float maxScale =
+        rules_.isChallenge() ? std::max(Ball::kMaxScale, rules_.challenge.maxRadius / 32.f) : Ball::kMaxScale;
     for (const Ball& b : balls_)
-        if (!b.listed || !saneBall(b) || b.key >= nextBallKey_) return false;
+        if (!b.listed || !saneBall(b, maxScale) || b.key >= nextBallKey_) return false;
     for (const Food& f : food_)
         if (!saneFood(f) || (f.key != kNoKey && f.key >= nextFoodKey_)) return false;
     // Every used slot is filed once, in its own cell of its kind's grid; every free slot is
@@ -365,7 +424,7 @@ bool World::isSane() const {
 
 uint64_t World::hash() const {
     Hasher h;
-    const_cast<World*>(this)->serialize(h);
+    const_cast<World*>(this)->serialize(h, rules_.isChallenge());
     return h.value();
 }
 

@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "engine/media/Sprite.h"
+#include "sim/Camera.h"
 #include "world/FoodSprite.h"
 #include "world/SnakeSprite.h"
 
 namespace {
 constexpr int kPlayerZ = 100;
 constexpr int kAiZ = 3;
+// The share of the way to the wanted zoom covered each frame: a change settles in about a second.
+constexpr float kZoomEase = 0.06f;
+
+// The ball picture's scale for a ball's drawn size (the picture's radius is 128 points).
+float drawScale(const sim::Ball& b, const sim::Rules& rules) { return sim::Camera::drawnRadius(b, rules) / 128.f; }
 } // namespace
 
 SnakeMap* SnakeMap::createSnakeMap() {
@@ -83,7 +89,7 @@ void SnakeMap::addFood(const sim::World& world, sim::FoodKey key, bool spat) {
 void SnakeMap::addBall(const sim::World& world, sim::BallKey key) {
     const sim::Ball* b = world.findBall(key);
     if (!b) return;
-    SnakeSprite* sprite = SnakeSprite::createSnakeSprite(*b);
+    SnakeSprite* sprite = SnakeSprite::createSnakeSprite(*b, drawScale(*b, world.rules()));
     if (!sprite) return;
     addChild(sprite, b->ai ? kAiZ : kPlayerZ);
     balls[key] = sprite;
@@ -106,6 +112,7 @@ void SnakeMap::sync(const sim::World& world) {
         case sim::EventKind::BallSpawned:
             addBall(world, e.ball);
             break;
+        case sim::EventKind::BallsMerged:
         case sim::EventKind::BallDied:
             // A dead AI ball leaves the map; the player's stays where it died.
             if (auto it = balls.find(e.ball); it != balls.end() && !world.findBall(e.ball)) {
@@ -118,7 +125,7 @@ void SnakeMap::sync(const sim::World& world) {
         }
     }
     for (const sim::Ball& b : world.balls())
-        if (auto it = balls.find(b.key); it != balls.end()) it->second->show(b);
+        if (auto it = balls.find(b.key); it != balls.end()) it->second->show(b, drawScale(b, world.rules()));
     size_t kept = 0;
     for (FoodSprite* sprite : flying) {
         const sim::Food* f = world.findFood(sprite->getKey());
@@ -127,7 +134,17 @@ void SnakeMap::sync(const sim::World& world) {
         if (f->flying) flying[kept++] = sprite;
     }
     flying.resize(kept);
-    setPosition(world.scroll());
+    if (!world.isChallenge()) {
+        setPosition(world.scroll());
+        return;
+    }
+    // The player's ball stays in the middle of the screen while the view widens with it.
+    const sim::Ball* p = world.player();
+    const float wanted = sim::Camera::zoomFor(p->radius(), world.rules());
+    zoom = zoom == 0.f ? wanted : zoom + (wanted - zoom) * kZoomEase;
+    setScale(zoom);
+    const kite::Vec2 middle{sim::Camera::kScreenWidth / 2.f, sim::Camera::kScreenHeight / 2.f};
+    setPosition(middle - p->position * zoom);
 }
 
 void SnakeMap::showShield(const sim::World& world) {

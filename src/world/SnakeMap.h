@@ -22,8 +22,10 @@ public:
 
     kite::SpriteBatchNode* getFoodBatchNode() const { return foodLayer; }
 
-    // Follows the world after its last step (or its set-up).
+    // Follows the world after its last step (or its set-up). A view that zooms (Challenge)
+    // eases towards the zoom the player's size asks for.
     void sync(const sim::World& world);
+    float getZoom() const { return zoom; }
     // Shows the shield on every ball of the player at once (the button was pressed).
     void showShield(const sim::World& world);
 
@@ -44,4 +46,5 @@ private:
     std::unordered_map<sim::BallKey, SnakeSprite*> balls;
     std::unordered_map<sim::FoodKey, FoodSprite*> food;
     std::vector<FoodSprite*> flying;   // spat food still in flight
+    float zoom = 0.f;                  // 0 until the first sync
 };

@@ -19,25 +19,25 @@ float SnakeSprite::rotationFor(float direction) {
     return static_cast<float>(static_cast<double>(product) / std::numbers::pi - 90.0);
 }
 
-SnakeSprite* SnakeSprite::createSnakeSprite(const sim::Ball& ball) {
-    return kite::createAutoreleased<SnakeSprite>([&](SnakeSprite& snake) { return snake.initSnake(ball); });
+SnakeSprite* SnakeSprite::createSnakeSprite(const sim::Ball& ball, float drawScale) {
+    return kite::createAutoreleased<SnakeSprite>([&](SnakeSprite& snake) { return snake.initSnake(ball, drawScale); });
 }
 
-bool SnakeSprite::initSnake(const sim::Ball& ball) {
+bool SnakeSprite::initSnake(const sim::Ball& ball, float drawScale) {
     if (!Node::init()) return false;
     key = ball.key;
     head = SnakeBody::createSnakeBody(ball.position, -1, ball.skin, 1);
     if (!head) return false;
     addChild(head);
-    show(ball);
+    show(ball, drawScale);
     return true;
 }
 
-void SnakeSprite::show(const sim::Ball& ball) {
+void SnakeSprite::show(const sim::Ball& ball, float drawScale) {
     head->setPosition(ball.position);
     head->setRotation(rotationFor(ball.direction));
-    head->setSnakeScale(ball.scale);
-    if (ball.shielded != shielded) setShielded(ball.shielded);
+    head->setSnakeScale(drawScale);
+    if (ball.guarded() != shielded) setShielded(ball.guarded());
 }
 
 void SnakeSprite::setShielded(bool on) {

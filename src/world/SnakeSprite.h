@@ -9,12 +9,13 @@
 
 class SnakeSprite final : public kite::Node {
 public:
-    static SnakeSprite* createSnakeSprite(const sim::Ball& ball);
-    bool initSnake(const sim::Ball& ball);
+    static SnakeSprite* createSnakeSprite(const sim::Ball& ball, float drawScale);
+    bool initSnake(const sim::Ball& ball, float drawScale);
     const char* kindName() const override { return "SnakeSprite"; }
 
-    // Places the picture where the ball is.
-    void show(const sim::Ball& ball);
+    // Places the picture where the ball is, its picture scaled by drawScale (the ball's picture
+    // is 256 points across: scale 1 draws a radius of 128).
+    void show(const sim::Ball& ball, float drawScale);
     // Shows or hides the shield's decoration (made once, then only shown and hidden).
     void setShielded(bool on);
 

@@ -161,6 +161,7 @@ TEST_F(MatchTest, AFingerOnAButtonBelongsToTheButtonAndTheNextOneTakesTheStick) 
     EXPECT_TRUE(game->getIsTouching());
     // The button's lift fires the button and leaves the stick alone.
     events().touchEnded(1, onButton);
+    step();   // a press acts in the next step
     EXPECT_GT(game->getJiaSuTime(), 0.f);
     EXPECT_TRUE(stick->isShown());
     EXPECT_TRUE(game->getIsTouching());
@@ -187,12 +188,12 @@ TEST_P(SecondFingerTest, TapsItsButtonWhileTheFirstKeepsSteering) {
     step();
     ASSERT_NEAR(player->getTargetDirection(), std::numbers::pi_v<float> / 2.f, 1e-5f);
 
-    const size_t splits = game->getSplitSnakes().size();
+    const int splits = game->getSplitCount();
     const int length = player->getLength();
     tapButton(name, 2);
     step();
     if (name == "btn_addSpeed") { EXPECT_LT(player->getLength(), length); }
-    if (name == "btn_spitbody") { EXPECT_EQ(game->getSplitSnakes().size(), splits + 1); }
+    if (name == "btn_spitbody") { EXPECT_EQ(game->getSplitCount(), splits + 1); }
     if (name == "btn_wudi") { EXPECT_GT(game->getWudiTime(), 0.f); }
     if (name == "btn_release") { EXPECT_GT(game->getJiaSuTime(), 0.f); }
     if (name == "btn_chengzhang") { EXPECT_EQ(player->getGrowSpeed(), 5); }

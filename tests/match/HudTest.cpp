@@ -132,7 +132,7 @@ TEST_P(SlideOffTest, LeavesARunningSpeedUpAsItWas) {
     const kite::Size size = button->getContentSize();
     const kite::Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
     const int length = player->getLength();
-    const size_t splits = game->getSplitSnakes().size();
+    const int splits = game->getSplitCount();
     events().touchBegan(3, centre);
     EXPECT_FLOAT_EQ(button->getScale(), 0.9f);
     events().touchMoved(3, centre + kite::Vec2(0.f, 200.f));
@@ -141,7 +141,7 @@ TEST_P(SlideOffTest, LeavesARunningSpeedUpAsItWas) {
 
     EXPECT_EQ(player->getSpeedRate(), 2.f);
     EXPECT_EQ(player->getLength(), length);
-    EXPECT_EQ(game->getSplitSnakes().size(), splits);
+    EXPECT_EQ(game->getSplitCount(), splits);
     EXPECT_FLOAT_EQ(game->getJiaSuTime(), left);
     auto* release = find<kite::ui::Button>("btn_release");
     EXPECT_FALSE(release->isTouchEnabled());

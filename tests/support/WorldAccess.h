@@ -51,6 +51,10 @@ public:
     }
     static void setStepsLeft(World& w, int steps) { w.stepsLeft_ = steps; }
     static void clearEvents(World& w) { w.events_.clear(); }
+    static void setBornAt(World& w, BallKey key, uint64_t step) {
+        for (Ball& b : w.balls_)
+            if (b.key == key) b.bornAt = step;
+    }
 };
 
 } // namespace sim
