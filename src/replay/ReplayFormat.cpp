@@ -15,6 +15,8 @@ constexpr size_t kTableSize = 16;
 constexpr float kMaxDirection = 1.0e6f;
 
 enum DirCode : uint8_t { kNoSteer = 0, kSame = 1, kTable = 2, kNew = 3 };
+// Runs of up to this many steps are counted in the flag byte's top three bits.
+constexpr uint32_t kShortRuns = 7;
 constexpr uint8_t kFlagPaused = 1, kFlagRelease = 2, kFlagStop = 4, kFlagCount = 8, kFlagAllSame = 16;
 
 uint32_t bitsOf(float f) { return std::bit_cast<uint32_t>(f); }
@@ -240,7 +242,6 @@ std::vector<uint8_t> encode(const Replay& replay) {
     size_t lastCount = 1;
     for (const Run& run : replay.runs) {
         const StepInput& in = run.input;
-        w.varint(run.steps);
         bool allSame = !in.commands.empty();
         for (const sim::Command& c : in.commands) allSame = allSame && sameCommand(c, in.commands.front());
         uint8_t flags = in.paused ? kFlagPaused : 0;
@@ -248,7 +249,9 @@ std::vector<uint8_t> encode(const Replay& replay) {
         if (in.stopBalls == 1) flags |= kFlagStop;
         if (in.commands.size() != lastCount) flags |= kFlagCount;
         if (allSame && in.commands.size() > 1) flags |= kFlagAllSame;
-        w.u8(flags);
+        // Short runs, the common case while steering, keep their length in the flag byte.
+        w.u8(static_cast<uint8_t>(flags | (std::min<uint32_t>(run.steps, kShortRuns + 1) - 1) << 5));
+        if (run.steps > kShortRuns) w.varint(run.steps - kShortRuns - 1);
         if (flags & kFlagCount) w.varint(in.commands.size());
         lastCount = in.commands.size();
         const size_t coded = (flags & kFlagAllSame) ? 1 : in.commands.size();
@@ -308,9 +311,11 @@ DecodeResult decode(std::span<const uint8_t> bytes, Replay& out) {
     replay.runs.reserve(static_cast<size_t>(runs));
     for (uint64_t i = 0; i < runs && !body.failed; ++i) {
         Run run;
-        run.steps = static_cast<uint32_t>(body.bounded(UINT32_MAX));
-        const uint8_t flags = body.u8();
-        if (run.steps == 0 || (flags & ~0x1f) || ((flags & kFlagRelease) && (flags & kFlagStop)))
+        const uint8_t first = body.u8();
+        const uint8_t flags = first & 0x1f;
+        run.steps = (first >> 5) + 1u;
+        if (run.steps > kShortRuns) run.steps += static_cast<uint32_t>(body.bounded(UINT32_MAX - kShortRuns - 1));
+        if ( ((flags & kFlagRelease) && (flags & kFlagStop)))
             return fail("the replay is damaged (a step record makes no sense)");
         run.input.paused = flags & kFlagPaused;
         run.input.stopBalls = (flags & kFlagStop) ? 1 : (flags & kFlagRelease) ? 0 : -1;

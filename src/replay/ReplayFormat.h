@@ -6,7 +6,8 @@
 //   u32 rules version, u8 mode, u64 generator state, u8 skin, u8 name, i64 date,
 //   u8 length + game version text,
 //   summary: u8 success, varints score, kills, place, survival seconds, steps; u64 final hash,
-//   varint run count, then per run: varint steps, u8 flags, [varint command count], commands,
+//   varint run count, then per run: u8 flags with the length (1..7 steps, or 8 and a varint
+//   more), [varint command count], commands,
 //   u32 CRC-32 of everything before it.
 //
 // A command is one byte (six item bits, two bits saying how its steering is coded: none, as the
