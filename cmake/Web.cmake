@@ -29,6 +29,7 @@ list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/(program|host/jni)/.*")
 add_library(brevon_game STATIC ${GAME_SOURCES})
 target_include_directories(brevon_game PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(brevon_game PUBLIC brevon_engine)
+target_compile_definitions(brevon_game PRIVATE BREVON_VERSION="${PROJECT_VERSION}")
 
 add_executable(brevon src/program/WebMain.cpp src/program/StateDump.cpp)
 target_link_libraries(brevon PRIVATE brevon_game)

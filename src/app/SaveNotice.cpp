@@ -30,6 +30,8 @@ void show(bool saves) {
 
 } // namespace
 
+void SaveNotice::showNotSaved() { show(false); }
+
 void SaveNotice::attach() {
     kite::KeyValueStore& store = kite::KeyValueStore::instance();
     store.setSavingListener(show);

@@ -24,6 +24,9 @@ public:
 
     // Follows the world after its last step (or its set-up).
     void sync(const sim::World& world);
+    // Drops every picture of food and balls and makes them again from the world as it is (the
+    // world jumped: a replay was seeked).
+    void rebuild(const sim::World& world);
     // Shows the shield on every ball of the player at once (the button was pressed).
     void showShield(const sim::World& world);
 
