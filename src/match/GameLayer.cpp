@@ -364,25 +364,20 @@ void GameLayer::handleEvents() {
 }
 
 void GameLayer::showClock() {
-    const float left = world->secondsLeft();
-    const int minutes = static_cast<int>(left / 60.f);
-    const int seconds = static_cast<int>(left) % 60;
-    const int shown = left > 0.f ? minutes * 100 + seconds : -1;
+    const int steps = world->stepsLeft();
+    const int perSecond = world->rules().stepsPerSecond;
+    const int shown = steps / perSecond;   // whole seconds left
     if (shown == shownClockSeconds || !clockLabel) return;
     shownClockSeconds = shown;
     char text[16];
-    if (left > 0.f) {
-        std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
-    } else {
-        std::snprintf(text, sizeof text, "00:00");
-    }
+    std::snprintf(text, sizeof text, "%02d:%02d", shown / 60, shown % 60);
     clockLabel->setString(text);
 }
 
 void GameLayer::showShieldCountdown() {
-    const float left = world->shieldLeft();
-    if (!(left > 0.f) || !wudiCountdown) return;
-    const int seconds = static_cast<int>(left) % 60;
+    const int steps = world->shieldStepsLeft();
+    if (steps <= 0 || !wudiCountdown) return;
+    const int seconds = (steps / world->rules().stepsPerSecond) % 60;
     if (seconds == shownShieldSeconds) return;
     shownShieldSeconds = seconds;
     char text[16];
@@ -490,6 +485,8 @@ void GameLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
             if (wudiNum > 0.f) useWudi();
         } else if (name == "btn_release") {
             kite::logLine(kLogTag, "1112323");
+            // Out of reach at once: the world starts the item in the next step.
+            setItemButtonReady(btnRelease, false);
             pending.speedUp = true;
         } else if (name == "btn_chengzhang") {
             if (chengzhangNum > 0.f) useGrowUp();

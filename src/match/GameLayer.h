@@ -96,6 +96,7 @@ public:
     float getJiaSuTime() const { return world ? world->speedUpLeft() : 0.f; }
     // The match's world (always there once the screen is built).
     const sim::World& getWorld() const { return *world; }
+    sim::World& getWorld() { return *world; }
     SnakeMap* getSnakeMap() const { return snakeMap; }
     JoyStick* getJoyStick() const { return joyStick; }
     int getSplitCount() const { return world ? world->splitCount() : 0; }

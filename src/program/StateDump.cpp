@@ -63,6 +63,12 @@ json profileJson() {
     };
 }
 
+std::string hexOf(uint64_t v) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
 json matchJson(const GameLayer& game) {
     json snakes = json::array();
     for (const sim::Ball& b : game.getWorld().balls()) {
@@ -91,6 +97,8 @@ json matchJson(const GameLayer& game) {
         {"speedUpLeft", game.getJiaSuTime()},
         {"shieldLeft", game.getWudiTime()},
         {"splits", game.getSplitCount()},
+        {"worldStep", game.getWorld().stepCount()},
+        {"worldHash", hexOf(game.getWorld().hash())},
         {"snakes", snakes},
     };
 }

@@ -16,12 +16,14 @@ struct Rules {
     kite::Vec2 scrollAtSpawn{-1184.f, -1184.f};
     int playerScore = 50;
 
-    // One step of the match, in seconds: the world advances only in these.
+    // The world advances only in steps of 1/60 s; every time of the match counts them.
+    int stepsPerSecond = 60;
     float stepSeconds = 1.f / 60.f;
-    float matchSeconds = 600.f;
-    float shieldSeconds = 60.f;
-    float speedUpSeconds = 5.f;
-    float boardPeriod = 1.f;
+    int matchSteps = 36000;    // ten minutes
+    int shieldSteps = 3600;    // one minute
+    int speedUpSteps = 300;    // five seconds
+    // The board is refreshed in the first step, then every 61st (the first step past a second).
+    int boardPeriodSteps = 61;
 
     // Spitting food: the ball must keep 5 growth steps; the food flies 340 points in 0.6 s from
     // 40 points ahead and lands inside the arena.

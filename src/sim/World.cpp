@@ -39,9 +39,9 @@ World::World(const MatchSetup& setup)
     : rules_(setup.rules), rng_(setup.randomState), playerSkin_(setup.playerSkin), playerName_(setup.playerName) {
     grid_.resize(static_cast<size_t>(kCells) * kCells);
     bigGrid_.resize(static_cast<size_t>(kCells) * kCells);
-    secondsLeft_ = rules_.matchSeconds;
-    // Exactly one period: the board is first filled in the first step.
-    boardTimer_ = rules_.boardPeriod;
+    stepsLeft_ = rules_.matchSteps;
+    // The board is first filled in the first step.
+    boardSteps_ = rules_.boardPeriodSteps - 1;
     names_.reset(playerName_);
     seedFood();
     spawnPlayer();
@@ -225,7 +225,7 @@ void World::applyActions(const Command& c) {
     Ball& p = balls_.front();
     if (c.slowDown) p.speedRate = 1.f;
     if (c.speedUp) {
-        speedUpLeft_ = rules_.speedUpSeconds;
+        speedUpSteps_ = rules_.speedUpSteps;
         emit({.kind = EventKind::ItemStarted, .item = Item::SpeedUp});
         p.speedRate = 1.f;
         // A ball with nothing to pay cannot boost.
@@ -235,7 +235,7 @@ void World::applyActions(const Command& c) {
         }
     }
     if (c.shield) {
-        shieldLeft_ = rules_.shieldSeconds;
+        shieldSteps_ = rules_.shieldSteps;
         for (Ball& b : balls_)
             if (!b.ai) b.shielded = true;
         emit({.kind = EventKind::ItemStarted, .item = Item::Shield});
@@ -288,6 +288,8 @@ void World::split(size_t index) {
     // A zero direction has no heading: the created one stays.
     if (aim_.x != 0.f || aim_.y != 0.f) b.target = headingOf(aim_);
     b.nameIndex = playerName_;
+    // The shield covers every ball of the player while it runs, one made now too.
+    b.shielded = shieldSteps_ > 0;
     pushBall(b);
     emit({.kind = EventKind::BallSpawned, .ball = b.key});
 }
@@ -382,25 +384,17 @@ void World::moveBall(size_t index) {
 }
 
 void World::matchTick(std::span<const Command> commands) {
-    const float dt = rules_.stepSeconds;
-    secondsLeft_ -= dt;
-    if (!(secondsLeft_ > 0.f)) {
-        secondsLeft_ = 0.f;
-        endMatch(true);
-    }
-    if (shieldLeft_ > 0.f) {
-        shieldLeft_ -= dt;
-        if (!(shieldLeft_ > 0.f)) {
-            shieldLeft_ = 0.f;
+    if (stepsLeft_ > 0) --stepsLeft_;
+    if (stepsLeft_ == 0) endMatch(true);
+    if (shieldSteps_ > 0) {
+        if (--shieldSteps_ == 0) {
             for (Ball& b : balls_)
                 if (!b.ai) b.shielded = false;
             emit({.kind = EventKind::ItemEnded, .item = Item::Shield});
         }
     }
-    if (speedUpLeft_ > 0.f) {
-        speedUpLeft_ -= dt;
-        if (speedUpLeft_ <= 0.f) {
-            speedUpLeft_ = 0.f;
+    if (speedUpSteps_ > 0) {
+        if (--speedUpSteps_ == 0) {
             emit({.kind = EventKind::ItemEnded, .item = Item::SpeedUp});
             balls_.front().speedRate = 1.f;
         }
@@ -423,9 +417,8 @@ void World::matchTick(std::span<const Command> commands) {
         }
     }
 
-    boardTimer_ += dt;
-    if (boardTimer_ > rules_.boardPeriod) {
-        boardTimer_ = 0.f;
+    if (++boardSteps_ >= rules_.boardPeriodSteps) {
+        boardSteps_ = 0;
         refreshBoard();
     }
 }
@@ -441,11 +434,12 @@ void World::refreshBoard() {
         if (b.listed) entries.push_back({b.score, b.nameIndex});
     // Stable: equal scores keep their list order (the player first).
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    // One row per name, at its best place: the player's split-off balls share its row.
     board_.clear();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const int n = entries[i].name;
-        board_.push_back(n);
-        if (n >= 1 && n <= NamePool::kNames && n == playerName_) place_ = static_cast<int>(i) + 1;
+    for (const Entry& e : entries) {
+        if (std::find(board_.begin(), board_.end(), e.name) != board_.end()) continue;
+        board_.push_back(e.name);
+        if (e.name >= 1 && e.name <= NamePool::kNames && e.name == playerName_) place_ = static_cast<int>(board_.size());
     }
     emit({.kind = EventKind::BoardChanged});
 }
@@ -458,9 +452,10 @@ void World::endMatch(bool success) {
     r.score = shownScore_;
     r.kills = balls_.front().kills;
     r.coins = 1 + 5 * r.kills + r.score / 1000;
-    r.survivalSeconds =
-        success ? static_cast<int>(rules_.matchSeconds)
-                : static_cast<int>(rules_.matchSeconds) - static_cast<int>(secondsLeft_);
+    // Whole seconds played: the time left rounds down.
+    const int perSecond = rules_.stepsPerSecond;
+    r.survivalSeconds = success ? rules_.matchSteps / perSecond
+                                : rules_.matchSteps / perSecond - stepsLeft_ / perSecond;
     r.place = place_;
     results_ = r;
     emit({.kind = EventKind::MatchEnded, .flag = success});

@@ -85,9 +85,14 @@ public:
     // Where the arena sits under a screen that follows the player's ball.
     kite::Vec2 scroll() const { return scroll_; }
 
-    float secondsLeft() const { return secondsLeft_; }
-    float shieldLeft() const { return shieldLeft_; }
-    float speedUpLeft() const { return speedUpLeft_; }
+    // The clock and the item timers, in steps and in seconds.
+    int stepsLeft() const { return stepsLeft_; }
+    int shieldStepsLeft() const { return shieldSteps_; }
+    int speedUpStepsLeft() const { return speedUpSteps_; }
+    float secondsLeft() const { return toSeconds(stepsLeft_); }
+    float shieldLeft() const { return toSeconds(shieldSteps_); }
+    float speedUpLeft() const { return toSeconds(speedUpSteps_); }
+    float toSeconds(int steps) const { return static_cast<float>(steps) / static_cast<float>(rules_.stepsPerSecond); }
     bool growUsed() const { return growUsed_; }
     bool isPaused() const { return paused_; }
     bool isOver() const { return over_; }
@@ -165,10 +170,10 @@ private:
     int nextId_ = 0;
     kite::Vec2 scroll_;
     kite::Vec2 aim_;                    // the last steering direction (spit and split)
-    float secondsLeft_ = 600.f;
-    float shieldLeft_ = 0.f;
-    float speedUpLeft_ = 0.f;
-    float boardTimer_ = 0.f;
+    int stepsLeft_ = 0;
+    int shieldSteps_ = 0;
+    int speedUpSteps_ = 0;
+    int boardSteps_ = 0;
     bool growUsed_ = false;
     bool paused_ = false;
     bool over_ = false;

@@ -169,6 +169,9 @@ bool World::collide(size_t index, size_t other) {
         ++balls_[other].kills;
         return true;
     }
+    // NOTE: a shielded ball cannot die by contact, whoever finds it. It can still kill: a ball of
+    // lower score that runs into it dies (in that ball's pass). Its own pass finds nothing.
+    if (balls_[other].shielded) return false;
     // Equal scores: the ball whose step found the contact survives.
     killBall(other, index, Death::Contact);
     ++balls_[index].kills;

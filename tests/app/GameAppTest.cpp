@@ -20,7 +20,6 @@
 #include "host/HostEvents.h"
 #include "match/GameLayer.h"
 #include "menus/MainLayer.h"
-#include "world/SnakeSprite.h"
 #include "profile/DataManager.h"
 #include "support/GameTestEnvironment.h"
 
@@ -88,12 +87,12 @@ TEST_F(GameAppTest, BackgroundStopsTheLoopAndPausesTheMatchForegroundUndoesIt) {
     EXPECT_FALSE(director->isAnimating());
     for (int i = 0; i < 30; ++i) director->stepFrame(1.f / 60);
     EXPECT_FLOAT_EQ(game->getLeftTime(), left);  // nothing moves in the background
-    EXPECT_FALSE(game->getPlayerSnake()->getIsCanMove());
+    EXPECT_FALSE(game->getWorld().player()->canMove);
 
     app.applicationWillEnterForeground();
     EXPECT_TRUE(director->isAnimating());
     director->stepFrame(1.f / 60);
-    EXPECT_TRUE(game->getPlayerSnake()->getIsCanMove());
+    EXPECT_TRUE(game->getWorld().player()->canMove);
     EXPECT_LT(game->getLeftTime(), left);
 }
 
@@ -121,7 +120,7 @@ TEST_P(OverlappingHoldsTest, SnakesMoveOnlyOnceBothHoldsAreOver) {
         call();
         director->getMainThreadQueue().runPending();
     };
-    auto moves = [game] { return game->getPlayerSnake()->getIsCanMove(); };
+    auto moves = [game] { return game->getWorld().player()->canMove; };
 
     if (c.hostFirst) {
         hostCall(hostPause);

@@ -11,26 +11,49 @@ std::string labelText(kite::ui::TextAtlas* label) { return label ? label->getStr
 
 } // namespace
 
+// Frames of one step each, however long they took.
+constexpr int kPerSecond = 60;
+
 TEST_F(MatchTest, ClockReadsTenMinutesThenCountsDownAndEndsAsSuccessAtZero) {
+    // Held still, so that nothing ends the match before its time.
+    world().stopBalls(true);
     EXPECT_EQ(game->getClockText(), "10:00");
     step();
     EXPECT_EQ(game->getClockText(), "09:59");
     // 59.5 s left reads 00:59 (truncated seconds).
-    step(600.f - 59.5f - kFrame);
-    EXPECT_NEAR(game->getLeftTime(), 59.5f, 1e-3f);
+    step(kFrame, (600 * 2 - 119) * kPerSecond / 2 - 1);
+    EXPECT_EQ(world().stepsLeft(), 59 * kPerSecond + kPerSecond / 2);
     EXPECT_EQ(game->getClockText(), "00:59");
     EXPECT_FALSE(game->getIsGameOver());
 
-    step(59.5f + 0.25f);
+    step(kFrame, 59 * kPerSecond + kPerSecond / 2 - 1);
     EXPECT_EQ(game->getClockText(), "00:00");
+    EXPECT_FALSE(game->getIsGameOver()) << "one step is left";
+    step();
     EXPECT_EQ(game->getLeftTime(), 0.f);
     EXPECT_TRUE(game->getIsGameOver());
     EXPECT_EQ(game->getEndTitle(), "pass_title.png");
 
     // Over: the clock no longer runs.
-    step(5.f);
+    step(kFrame, 5 * kPerSecond);
     EXPECT_EQ(game->getLeftTime(), 0.f);
     EXPECT_EQ(game->getClockText(), "00:00");
+}
+
+TEST_F(MatchTest, TheClockAndTheItemsCountStepsNotTheLengthOfAFrame) {
+    // A frame that took a whole second is still one step of the match.
+    world().stopBalls(true);
+    releaseButton("btn_wudi");
+    releaseButton("btn_release");
+    step(1.f);
+    EXPECT_EQ(world().stepsLeft(), 600 * kPerSecond - 1);
+    EXPECT_EQ(game->getClockText(), "09:59");
+    EXPECT_EQ(world().shieldStepsLeft(), 60 * kPerSecond - 1);
+    EXPECT_EQ(world().speedUpStepsLeft(), 5 * kPerSecond - 1);
+    step(0.001f, 5 * kPerSecond - 1);
+    EXPECT_EQ(world().speedUpStepsLeft(), 0);
+    EXPECT_EQ(player->getSpeedRate(), 1.f);
+    EXPECT_EQ(world().stepsLeft(), 595 * kPerSecond);
 }
 
 TEST_F(MatchTest, InvincibilityCountdownShowsSecondsAndEndsOnPlayerAndSplitSnakes) {
@@ -41,23 +64,25 @@ TEST_F(MatchTest, InvincibilityCountdownShowsSecondsAndEndsOnPlayerAndSplitSnake
     EXPECT_FALSE(countdown->isVisible());
     EXPECT_EQ(countdown->getParent(), button);
 
+    world().stopBalls(true);
     releaseButton("btn_spitbody");
-    ASSERT_EQ(game->getSplitSnakes().size(), 1u);
-    SnakeSprite* split = game->getSplitSnakes()[0];
+    step();
+    ASSERT_EQ(splits().size(), 1u);
+    worldtest::BallHandle split = splits()[0];
 
-    game->setWudi(60.f);
+    releaseButton("btn_wudi");
     EXPECT_EQ(countdown->getString(), "1:00");
     EXPECT_TRUE(countdown->isVisible());
     EXPECT_EQ(button->getOpacity(), 128);
     EXPECT_FALSE(button->isTouchEnabled());
-    EXPECT_TRUE(player->getIsWuDi());
-    EXPECT_TRUE(split->getIsWuDi());
 
     step();
+    EXPECT_TRUE(player->getIsWuDi());
+    EXPECT_TRUE(split->getIsWuDi());
     EXPECT_EQ(countdown->getString(), "0:59");
-    step(30.f);
+    step(kFrame, 30 * kPerSecond);
     EXPECT_EQ(countdown->getString(), "0:29");
-    step(30.f);
+    step(kFrame, 30 * kPerSecond - 1);
     EXPECT_EQ(game->getWudiTime(), 0.f);
     EXPECT_FALSE(countdown->isVisible());
     EXPECT_EQ(countdown->getString(), "0:00");
@@ -68,22 +93,25 @@ TEST_F(MatchTest, InvincibilityCountdownShowsSecondsAndEndsOnPlayerAndSplitSnake
 }
 
 TEST_F(MatchTest, SpeedUpLastsFiveSecondsOnThePlayerOnly) {
+    world().stopBalls(true);
     releaseButton("btn_spitbody");
-    ASSERT_EQ(game->getSplitSnakes().size(), 1u);
-    SnakeSprite* split = game->getSplitSnakes()[0];
+    step();
+    ASSERT_EQ(splits().size(), 1u);
+    worldtest::BallHandle split = splits()[0];
     auto* button = find<kite::ui::Button>("btn_release");
     ASSERT_NE(button, nullptr);
 
     releaseButton("btn_release");
-    EXPECT_EQ(game->getJiaSuTime(), 5.f);
+    step();
+    EXPECT_EQ(world().speedUpStepsLeft(), 5 * kPerSecond - 1);
     EXPECT_EQ(player->getSpeedRate(), 2.f);
     EXPECT_EQ(split->getSpeedRate(), 1.f);
     EXPECT_EQ(button->getOpacity(), 128);
     EXPECT_FALSE(button->isTouchEnabled());
 
-    step(4.9f);
+    step(kFrame, 5 * kPerSecond - 2);
     EXPECT_FALSE(button->isTouchEnabled());
-    step(0.2f);
+    step();
     EXPECT_EQ(game->getJiaSuTime(), 0.f);
     EXPECT_EQ(player->getSpeedRate(), 1.f);
     EXPECT_EQ(button->getOpacity(), 255);
@@ -92,12 +120,15 @@ TEST_F(MatchTest, SpeedUpLastsFiveSecondsOnThePlayerOnly) {
 
 TEST_F(MatchTest, CancelOnSpitButtonEndsTheBoostButKeepsTheSpeedUpButtonBusy) {
     releaseButton("btn_release");
+    step();
     ASSERT_EQ(player->getSpeedRate(), 2.f);
     buttonPhase("btn_addSpeed", kite::ui::TouchEventType::Began);
     EXPECT_FLOAT_EQ(find("btn_addSpeed")->getScale(), 0.9f);
     const int length = player->getLength();
     buttonPhase("btn_addSpeed", kite::ui::TouchEventType::Canceled);
     EXPECT_FLOAT_EQ(find("btn_addSpeed")->getScale(), 1.f);
+    world().stopBalls(true);
+    step();
     EXPECT_EQ(player->getSpeedRate(), 1.f);
     EXPECT_EQ(player->getLength(), length);
     EXPECT_FALSE(find<kite::ui::Button>("btn_release")->isTouchEnabled());
@@ -109,7 +140,7 @@ TEST_F(MatchTest, ScoreLabelFollowsThePlayerFromTheFirstFrame) {
     step();
     EXPECT_EQ(game->getScore(), player->getScore());
     EXPECT_EQ(labelText(label), std::to_string(player->getScore()));
-    SpriteManager::getInstance()->pauseAllSnake(true);   // nothing eats: the score holds
+    world().stopBalls(true);   // nothing eats: the score holds
     player->setScore(1234);
     step();
     EXPECT_EQ(labelText(label), "1234");
@@ -147,6 +178,7 @@ TEST_F(MatchTest, ZeroStockReleasesDoNothing) {
     game->refush();
     releaseButton("btn_wudi");
     releaseButton("btn_chengzhang");
+    step();
     EXPECT_EQ(game->getWudiTime(), 0.f);
     EXPECT_FALSE(player->getIsWuDi());
     EXPECT_EQ(player->getGrowSpeed(), 1);
@@ -155,20 +187,24 @@ TEST_F(MatchTest, ZeroStockReleasesDoNothing) {
 }
 
 TEST_F(MatchTest, ItemsUseTheStockAndGrowStaysDisabled) {
+    world().stopBalls(true);
     releaseButton("btn_spitbody");
-    SnakeSprite* split = game->getSplitSnakes().at(0);
+    step();
+    worldtest::BallHandle split = splits().at(0);
     releaseButton("btn_wudi");
     EXPECT_EQ(DataManager::getInstance()->getDaojuNum(1), 0);
     EXPECT_EQ(labelText(find<kite::ui::TextAtlas>("atlasLabel_wudi_num")), "0");
-    EXPECT_EQ(game->getWudiTime(), 60.f);
+    step();
+    EXPECT_EQ(world().shieldStepsLeft(), 60 * kPerSecond - 1);
 
     releaseButton("btn_chengzhang");
+    step();
     EXPECT_EQ(DataManager::getInstance()->getDaojuNum(2), 0);
     EXPECT_EQ(labelText(find<kite::ui::TextAtlas>("atlasLabel_chengzhang_num")), "0");
     EXPECT_EQ(player->getGrowSpeed(), 5);
     EXPECT_EQ(split->getGrowSpeed(), 5);
     auto* grow = find<kite::ui::Button>("btn_chengzhang");
-    step(70.f);
+    step(kFrame, 70 * kPerSecond);
     EXPECT_EQ(grow->getOpacity(), 128);
     EXPECT_FALSE(grow->isTouchEnabled());
 }

@@ -64,3 +64,6 @@ brevon_program_test(program_pointer_match run_devices.cmake 120
 
 # The data folder is named before the profile or the desktop settings are first looked for.
 brevon_program_test(program_data_folder run_data_folder.cmake 60 -DRESOURCES=${CMAKE_BINARY_DIR}/res)
+
+# The project's scripted matches give the recorded world hashes and results.
+brevon_program_test(program_scripted_reference run_reference.cmake 900)
