@@ -78,6 +78,18 @@ bool GameApp::isKnownScreen(const std::string& name) {
 bool GameApp::openFirstScreen() {
     const std::string& name = launch.firstScreen;
     SceneManager* screens = SceneManager::getInstance();
+    if (launch.replay) {
+        std::string problem;
+        GameLayer* viewer = GameLayer::createWatchLayer(*launch.replay, problem);
+        if (!viewer) {
+            kite::logError(kLogTag, "cannot watch the replay: %s", problem.c_str());
+            return false;
+        }
+        if (launch.quitAfterReplay) viewer->setQuitAtEnd(true);
+        // Over the menu: leaving the viewer shows it.
+        screens->addDialog(viewer);
+        return true;
+    }
     if (name.empty() || name == "MainLayer") return true;
     BaseLayer* screen = nullptr;
     if (name == "GameLayer") screen = GameLayer::createLayer();

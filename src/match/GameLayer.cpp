@@ -711,6 +711,7 @@ void GameLayer::stepReplay() {
         if (playback->atEnd()) {
             watchPlaying = false;
             watchCredit = 0.f;
+            if (quitAtEnd) kite::Director::getInstance()->end();
         }
     }
     followView();
@@ -746,6 +747,11 @@ void GameLayer::watchTogglePlay() {
         watchSeek(0);
     }
     watchPlaying = !watchPlaying;
+}
+
+void GameLayer::setQuitAtEnd(bool on) {
+    quitAtEnd = on;
+    if (on) watchSpeed = std::size(kWatchSpeeds) - 1;
 }
 
 void GameLayer::watchChangeSpeed(int by) {

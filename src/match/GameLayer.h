@@ -83,6 +83,8 @@ public:
     void watchSeek(uint64_t step);
     void watchFollowNext();
     void leaveWatch();
+    // Scripted checks: play at the top speed and stop the run at the end.
+    void setQuitAtEnd(bool on);
     // The file this match was kept as when it ended ("" before, or when it could not be kept).
     const std::string& getKeptReplay() const { return keptReplay; }
 
@@ -152,6 +154,7 @@ private:
     float watchCredit = 0.f;
     sim::BallKey followed = sim::kNoKey;
     ReplayControls* replayControls = nullptr;
+    bool quitAtEnd = false;
     // The items and moves asked for since the last step; they go with its first command.
     sim::Command pending;
     std::vector<sim::Command> commands;
