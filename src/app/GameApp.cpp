@@ -17,6 +17,7 @@
 #include "menus/HelpLayer.h"
 #include "menus/InfoLayer.h"
 #include "menus/ShopLayer.h"
+#include "profile/ReplayStore.h"
 
 namespace {
 
@@ -114,6 +115,18 @@ void GameApp::applicationDidEnterBackground() {
 void GameApp::applicationWillEnterForeground() {
     kite::Director::getInstance()->startAnimation();
     backgroundResume();
+}
+
+void GameApp::applicationDidReceiveFile(const std::string& path) {
+    replay::Replay r;
+    std::string problem;
+    GameLayer* viewer = nullptr;
+    if (ReplayStore::load(path, r, problem)) viewer = GameLayer::createWatchLayer(std::move(r), problem);
+    if (!viewer) {
+        kite::logWarning(kLogTag, "cannot watch %s: %s", path.c_str(), problem.c_str());
+        return;
+    }
+    SceneManager::getInstance()->addDialog(viewer);
 }
 
 void GameApp::applicationDidLeaveWindow() {

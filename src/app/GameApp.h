@@ -32,6 +32,8 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     void applicationDidLeaveWindow() override;
+    // A replay dropped on the window opens in the viewer over the screen shown.
+    void applicationDidReceiveFile(const std::string& path) override;
 
     // The folder under the user's data folder that holds the profile.
     static constexpr const char* kDataFolderName = "brevon";

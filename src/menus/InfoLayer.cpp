@@ -3,6 +3,7 @@
 #include "app/SceneManager.h"
 #include "app/SoundManager.h"
 #include "app/UIUtils.h"
+#include "menus/ReplayListLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/TextAtlas.h"
@@ -54,6 +55,10 @@ void InfoLayer::initUI() {
     addChild(layout);
     panelInfo = layout->getChildByName("panel_info");
     UIUtils::initButtonClick(layout, "btn_close", [this](kite::Ref* sender) { dealButtonClick(sender); });
+    UIUtils::initButtonClick(layout, "btn_replays", [](kite::Ref*) {
+        SoundManager::getInstance()->playBtnClickAudio();
+        SceneManager::getInstance()->addDialog(ReplayListLayer::createLayer());
+    });
 
     setLabel(layout, "atlasLabel_playTims", playTimes);
     setLabel(layout, "atlasLabel_coin", coinNum);

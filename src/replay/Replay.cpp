@@ -1,12 +1,11 @@
 #include "replay/Replay.h"
 
-#include <bit>
 
 namespace replay {
 
 bool sameCommand(const sim::Command& a, const sim::Command& b) {
-    return a.steer == b.steer && std::bit_cast<uint32_t>(a.direction.x) == std::bit_cast<uint32_t>(b.direction.x) &&
-           std::bit_cast<uint32_t>(a.direction.y) == std::bit_cast<uint32_t>(b.direction.y) &&
+    return a.steer == b.steer && floatBits(a.direction.x) == floatBits(b.direction.x) &&
+           floatBits(a.direction.y) == floatBits(b.direction.y) &&
            a.speedUp == b.speedUp && a.slowDown == b.slowDown && a.spit == b.spit && a.split == b.split &&
            a.shield == b.shield && a.grow == b.grow;
 }

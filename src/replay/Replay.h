@@ -2,12 +2,25 @@
 // A recorded match: what it was started from, how it ended, and the input of every step as runs
 // of equal steps. Together with the rules of its version this is the whole match.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "sim/Command.h"
 #include "sim/Mode.h"
 
 namespace replay {
+
+// A float's bits (std::bit_cast is missing from the browser build's library).
+inline uint32_t floatBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+inline float bitsFloat(uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
 
 // Bit for bit: the world must see exactly the direction that was recorded.
 bool sameCommand(const sim::Command& a, const sim::Command& b);

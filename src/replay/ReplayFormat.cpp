@@ -1,7 +1,6 @@
 #include "replay/ReplayFormat.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -19,8 +18,8 @@ enum DirCode : uint8_t { kNoSteer = 0, kSame = 1, kTable = 2, kNew = 3 };
 constexpr uint32_t kShortRuns = 7;
 constexpr uint8_t kFlagPaused = 1, kFlagRelease = 2, kFlagStop = 4, kFlagCount = 8, kFlagAllSame = 16;
 
-uint32_t bitsOf(float f) { return std::bit_cast<uint32_t>(f); }
-float floatOf(uint32_t b) { return std::bit_cast<float>(b); }
+uint32_t bitsOf(float f) { return floatBits(f); }
+float floatOf(uint32_t b) { return bitsFloat(b); }
 
 uint64_t zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
 int64_t unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }

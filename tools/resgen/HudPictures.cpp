@@ -203,6 +203,11 @@ void replayButtons(Context& ctx) {
     roundButton(ctx.out, ctx.fonts, "btn_rp_star_on.png", 52, 52, palette::yellow, Icon::Trophy, "");
     roundButton(ctx.out, ctx.fonts, "btn_rp_delete.png", 52, 52, palette::red, Icon::Close, "");
     roundButton(ctx.out, ctx.fonts, "btn_rp_open.png", 52, 52, palette::green, Icon::Play, "");
+    roundButton(ctx.out, ctx.fonts, "btn_rp_export_small.png", 52, 52, palette::teal, Icon::Check, "");
+    textButton(ctx.out, ctx.fonts, "btn_replays.png", 180, 60, palette::purple, "REPLAYS", Icon::Replay);
+    Canvas list(820, 470);
+    paintTitledPanel(list, ctx.fonts, 28, "REPLAYS", 260, palette::yellow);
+    ctx.out.png(list, "image", "replay_list_panel.png");
 }
 
 // The viewer's timeline: a bar the match's length across, and the knob on it.

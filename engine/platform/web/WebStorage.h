@@ -2,7 +2,8 @@
 // The user's data folder of the page (emscripten's memory file system) kept in the browser's
 // localStorage, so that the store's files outlive the page: restored before the application
 // starts, and every file written or removed is copied over at the end of the frame that did it.
-// Entries are "kite.data/<path in the data folder>".
+// Entries are "kite.data/<path in the data folder>", and "kite.bin/<path>" in base64 for a file
+// that is not text.
 #include <map>
 #include <string>
 
