@@ -598,6 +598,10 @@ void GameLayer::gameOver(bool success) {
 void GameLayer::keepReplay() {
     if (!recorder) return;
     recorder->finish(*world);
+    if (recorder->tooLong()) {
+        kite::logWarning(kLogTag, "this match ran too long (paused for hours) to keep as a replay");
+        return;
+    }
     ReplayStore store = ReplayStore::besideProfile();
     std::string why;
     if (!store.save(recorder->replay(), why, &keptReplay)) {

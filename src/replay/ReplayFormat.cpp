@@ -14,9 +14,11 @@ constexpr size_t kTableSize = 16;
 constexpr float kMaxDirection = 1.0e6f;
 
 enum DirCode : uint8_t { kNoSteer = 0, kSame = 1, kTable = 2, kNew = 3 };
-// Runs of up to this many steps are counted in the flag byte's top three bits.
-constexpr uint32_t kShortRuns = 7;
-constexpr uint8_t kFlagPaused = 1, kFlagRelease = 2, kFlagStop = 4, kFlagCount = 8, kFlagAllSame = 16;
+// A run's first byte: paused, "more flags follow", and the length less one in the top six bits
+// (63: a varint of the rest follows). The rarer flags are in a second byte.
+constexpr uint32_t kShortRuns = 63;
+constexpr uint8_t kFlagPaused = 1, kFlagMore = 2;
+constexpr uint8_t kMoreRelease = 1, kMoreStop = 2, kMoreCount = 4, kMoreDiffer = 8;
 
 uint32_t bitsOf(float f) { return floatBits(f); }
 float floatOf(uint32_t b) { return bitsFloat(b); }
@@ -243,17 +245,19 @@ std::vector<uint8_t> encode(const Replay& replay) {
         const StepInput& in = run.input;
         bool allSame = !in.commands.empty();
         for (const sim::Command& c : in.commands) allSame = allSame && sameCommand(c, in.commands.front());
-        uint8_t flags = in.paused ? kFlagPaused : 0;
-        if (in.stopBalls == 0) flags |= kFlagRelease;
-        if (in.stopBalls == 1) flags |= kFlagStop;
-        if (in.commands.size() != lastCount) flags |= kFlagCount;
-        if (allSame && in.commands.size() > 1) flags |= kFlagAllSame;
-        // Short runs, the common case while steering, keep their length in the flag byte.
-        w.u8(static_cast<uint8_t>(flags | (std::min<uint32_t>(run.steps, kShortRuns + 1) - 1) << 5));
+        uint8_t more = 0;
+        if (in.stopBalls == 0) more |= kMoreRelease;
+        if (in.stopBalls == 1) more |= kMoreStop;
+        if (in.commands.size() != lastCount) more |= kMoreCount;
+        if (!allSame && in.commands.size() > 1) more |= kMoreDiffer;
+        const uint8_t flags = static_cast<uint8_t>((in.paused ? kFlagPaused : 0) | (more ? kFlagMore : 0));
+        w.u8(static_cast<uint8_t>(flags | (std::min<uint32_t>(run.steps, kShortRuns + 1) - 1) << 2));
         if (run.steps > kShortRuns) w.varint(run.steps - kShortRuns - 1);
-        if (flags & kFlagCount) w.varint(in.commands.size());
+        if (more) w.u8(more);
+        if (more & kMoreCount) w.varint(in.commands.size());
         lastCount = in.commands.size();
-        const size_t coded = (flags & kFlagAllSame) ? 1 : in.commands.size();
+        // The player's balls mostly share one command: it is written once.
+        const size_t coded = (more & kMoreDiffer) ? in.commands.size() : std::min<size_t>(1, in.commands.size());
         for (size_t i = 0; i < coded; ++i) writeCommand(w, in.commands[i], dirs);
     }
     const uint32_t length = static_cast<uint32_t>(w.out.size() + 4);
@@ -301,6 +305,9 @@ DecodeResult decode(std::span<const uint8_t> bytes, Replay& out) {
         return fail("the replay is of a mode this game cannot play (" +
                     std::to_string(static_cast<int>(replay.header.mode)) + ")");
 
+    if (replay.summary.steps > kMaxSteps)
+        return fail("the replay is damaged (it claims " + std::to_string(replay.summary.steps) +
+                    " steps, more than any match)");
     Reader body(bytes.first(bytes.size() - 4));
     body.at = r.at;
     const uint64_t runs = body.bounded(bytes.size());
@@ -311,16 +318,16 @@ DecodeResult decode(std::span<const uint8_t> bytes, Replay& out) {
     for (uint64_t i = 0; i < runs && !body.failed; ++i) {
         Run run;
         const uint8_t first = body.u8();
-        const uint8_t flags = first & 0x1f;
-        run.steps = (first >> 5) + 1u;
+        run.steps = (first >> 2) + 1u;
         if (run.steps > kShortRuns) run.steps += static_cast<uint32_t>(body.bounded(UINT32_MAX - kShortRuns - 1));
-        if ( ((flags & kFlagRelease) && (flags & kFlagStop)))
+        const uint8_t more = (first & kFlagMore) ? body.u8() : 0;
+        if ((first & kFlagMore) && (more == 0 || (more & ~0x0f) || ((more & kMoreRelease) && (more & kMoreStop))))
             return fail("the replay is damaged (a step record makes no sense)");
-        run.input.paused = flags & kFlagPaused;
-        run.input.stopBalls = (flags & kFlagStop) ? 1 : (flags & kFlagRelease) ? 0 : -1;
-        if (flags & kFlagCount) count = static_cast<size_t>(body.bounded(kMaxCommands));
-        if ((flags & kFlagAllSame) && count < 2) return fail("the replay is damaged (a step record makes no sense)");
-        const size_t coded = (flags & kFlagAllSame) ? 1 : count;
+        run.input.paused = first & kFlagPaused;
+        run.input.stopBalls = (more & kMoreStop) ? 1 : (more & kMoreRelease) ? 0 : -1;
+        if (more & kMoreCount) count = static_cast<size_t>(body.bounded(kMaxCommands));
+        if ((more & kMoreDiffer) && count < 2) return fail("the replay is damaged (a step record makes no sense)");
+        const size_t coded = (more & kMoreDiffer) ? count : std::min<size_t>(1, count);
         run.input.commands.resize(count);
         for (size_t k = 0; k < coded; ++k)
             if (!readCommand(body, run.input.commands[k], dirs))

@@ -6,8 +6,9 @@
 //   u32 rules version, u8 mode, u64 generator state, u8 skin, u8 name, i64 date,
 //   u8 length + game version text,
 //   summary: u8 success, varints score, kills, place, survival seconds, steps; u64 final hash,
-//   varint run count, then per run: u8 flags with the length (1..7 steps, or 8 and a varint
-//   more), [varint command count], commands,
+//   varint run count, then per run: u8 paused, "more", and the length (1..63 steps, or 64 and a
+//   varint more); if "more", u8 stop/release/count/differ and [varint command count]; the
+//   commands (one when every ball of the player got the same),
 //   u32 CRC-32 of everything before it.
 //
 // A command is one byte (six item bits, two bits saying how its steering is coded: none, as the
@@ -27,6 +28,9 @@ constexpr uint16_t kFormatVersion = 1;
 constexpr size_t kMaxFileBytes = 4u << 20;
 // A match never has this many balls of the player.
 constexpr size_t kMaxCommands = 255;
+// An hour of steps, pauses included: opening a replay plays it through, so a file claiming
+// more is refused rather than keeping the game busy.
+constexpr uint64_t kMaxSteps = 60 * 60 * 60;
 
 std::vector<uint8_t> encode(const Replay& replay);
 

@@ -13,7 +13,12 @@ ReplayRecorder::ReplayRecorder(const sim::MatchSetup& setup, sim::Mode mode, std
 }
 
 void ReplayRecorder::noteStep(std::span<const sim::Command> commands, bool paused) {
-    if (done) return;
+    if (done || overflow) return;
+    if (++noted > kMaxRecordedSteps) {
+        overflow = true;
+        recorded.runs.clear();
+        return;
+    }
     scratch.paused = paused;
     scratch.stopBalls = pendingStop;
     pendingStop = -1;

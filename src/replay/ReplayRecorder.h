@@ -3,6 +3,7 @@
 // replay when it ends.
 #include <span>
 #include "replay/Replay.h"
+#include "replay/ReplayFormat.h"
 #include "sim/World.h"
 
 namespace replay {
@@ -19,6 +20,9 @@ public:
     void finish(const sim::World& world);
 
     bool finished() const { return done; }
+    // More steps than a replay may hold (a match left paused for hours): nothing is kept.
+    bool tooLong() const { return recorded.summary.steps > kMaxRecordedSteps || overflow; }
+    static constexpr uint64_t kMaxRecordedSteps = kMaxSteps;
     const Replay& replay() const { return recorded; }
 
 private:
@@ -26,6 +30,8 @@ private:
     StepInput scratch;
     int8_t pendingStop = -1;
     bool done = false;
+    bool overflow = false;
+    uint64_t noted = 0;
 };
 
 } // namespace replay
