@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/MainScene.h"
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
 #include "engine/app/Director.h"
 #include "engine/base/Random.h"
 #include "engine/io/KeyValueStore.h"

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/MainScene.h"
-#include "app/SaveNotice.h"
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "screen/SaveNotice.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -22,7 +21,6 @@
 #include "match/DesktopControls.h"
 #include "match/JoyStick.h"
 #include "match/ReplayControls.h"
-#include "menus/MainLayer.h"
 #include "profile/DataManager.h"
 #include "profile/ReplayStore.h"
 #include "util/NumberText.h"
@@ -455,7 +453,7 @@ void GameLayer::placeRankRows() {
 
 void GameLayer::loadRocker() {
     if (!panelJoystick) return;
-    UIUtils::loadRocker(panelJoystick, joyStick);
+    JoyStick::loadRocker(panelJoystick, joyStick);
 }
 
 void GameLayer::setItemButtonReady(kite::ui::Button* button, bool ready) {
@@ -654,7 +652,7 @@ void GameLayer::dealButtonClick(kite::Ref* sender) {
     } else if (name == "btn_end_watch") {
         openWatch();
     } else if (name == "btn_end_back" || name == "btn_pause_back") {
-        SceneManager::getInstance()->addLayer(MainLayer::createLayer());
+        SceneManager::getInstance()->addLayer(SceneManager::getInstance()->createScreen("MainLayer"));
     } else if (name == "btn_pause_continue") {
         UIUtils::hideDialog(panelPause, "img_pause", kDialogSeconds);
         gamePause(false);
@@ -803,14 +801,14 @@ void GameLayer::leaveWatch() {
     if (!playback) return;
     SoundManager::getInstance()->playBtnClickAudio();
     // Opened over another screen: back to it. Opened alone (from the command line): the menu.
-    MainScene* scene = MainScene::g_mainScene;
     bool under = false;
-    if (scene)
+    if (kite::Node* scene = getParent())
         for (const kite::Node* child : scene->getChildren())
             if (child != this && dynamic_cast<const BaseLayer*>(child)) under = true;
+    SceneManager* screens = SceneManager::getInstance();
     if (under) {
-        SceneManager::getInstance()->removeLayerByName(kWatchName);
+        screens->removeLayerByName(kWatchName);
     } else {
-        SceneManager::getInstance()->addLayer(MainLayer::createLayer());
+        screens->addLayer(screens->createScreen("MainLayer"));
     }
 }

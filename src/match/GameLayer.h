@@ -6,9 +6,10 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/BaseLayer.h"
+#include "host/HostEvents.h"
 #include "replay/ReplayPlayback.h"
 #include "replay/ReplayRecorder.h"
+#include "screen/BaseLayer.h"
 #include "sim/Command.h"
 #include "sim/World.h"
 #include "engine/media/LabelAtlas.h"
@@ -21,7 +22,7 @@ class JoyStick;
 class ReplayControls;
 class SnakeMap;
 
-class GameLayer : public BaseLayer {
+class GameLayer : public BaseLayer, public HeldMatch {
 public:
     static GameLayer* createLayer();
     // The viewer of a recorded match: the same arena, HUD and board, driven by the replay
@@ -66,7 +67,9 @@ public:
     void gameOver(bool success);
     void gamePause(bool pause);
     // A hold from outside the match (the host, the background) stops or releases every ball.
-    void holdBalls(bool held);
+    void holdBalls(bool held) override;
+    bool keepsBallsStopped() const override { return isPause || isMatchLost(); }
+    void stockMayHaveChanged() override { isUpdateNum = true; }
     // The player turned away from the window (desktop): a running match opens its pause panel,
     // as the pause button opens it; a paused or ended match stays as it is.
     void pauseForLeftWindow();

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu: start a match, change the name, settings with music and effects switches, the
 // help, statistics and skin panels, quit.
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 #include "engine/media/Sprite.h"
 #include "engine/ui/ImageView.h"
 

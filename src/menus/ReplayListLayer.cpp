@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <functional>
 #include <ctime>
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
 #include "engine/base/Log.h"
 #include "engine/io/RegularFile.h"
 #include "replay/ReplayFormat.h"

@@ -4,7 +4,7 @@
 // stars (kept past the last 30) or unstars, exports and deletes its replay.
 #include <string>
 #include <vector>
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 #include "profile/ReplayStore.h"
 
 class ReplayListLayer : public BaseLayer {

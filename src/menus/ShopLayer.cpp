@@ -1,9 +1,9 @@
 #include "menus/ShopLayer.h"
 
 #include <string>
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
 #include "engine/ui/LayoutLoader.h"
 #include "menus/ShopItemNode.h"
 #include "profile/DataManager.h"

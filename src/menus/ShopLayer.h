@@ -3,7 +3,7 @@
 // owned skins; selecting a cell animates its preview, its "use" button puts the skin into use.
 #include <array>
 #include <optional>
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"

@@ -20,7 +20,6 @@ constexpr int kNameCount = 40;
 constexpr int kAchiSkinCount = 6;
 // Draws before the name pool falls back to a scan: far more than a sane pool ever needs, and
 // a bound so an exhausted pool cannot hang the match set-up.
-constexpr int kMaxNameDraws = 1000;
 
 kite::KeyValueStore& store() { return kite::KeyValueStore::instance(); }
 
@@ -62,7 +61,6 @@ void DataManager::destroyInstanceForTesting() {
 
 DataManager::~DataManager() {
     delete[] skinStatus;
-    delete[] aiNameUsed;
 }
 
 namespace {
@@ -82,8 +80,7 @@ struct IntRule {
 
 bool DataManager::init() {
     skinStatus = new (std::nothrow) bool[kSkinCount]();
-    aiNameUsed = new (std::nothrow) bool[kNameCount]();
-    if (!skinStatus || !aiNameUsed) return false;
+    if (!skinStatus) return false;
 
     kite::KeyValueStore& kv = store();
     kite::KeyValueStore::Values fixes;
@@ -131,7 +128,6 @@ bool DataManager::init() {
     };
     for (const IntRule& r : ints) *r.field = readInt(r);
 
-    clearAINameIndex();
     for (int n = 1; n <= kSkinCount; ++n) skinStatus[n - 1] = readBool(skinKey(n), n <= kOwnedFromStart);
     kv.mend(fixes, notes);
     return true;
@@ -234,29 +230,3 @@ int DataManager::getRandomNameIndex() {
     return nameIndex;
 }
 
-void DataManager::clearAINameIndex() {
-    for (int n = 0; n < kNameCount; ++n) aiNameUsed[n] = false;
-    if (nameIndex >= 1 && nameIndex <= kNameCount) aiNameUsed[nameIndex - 1] = true;
-}
-
-int DataManager::getRandomAINameIndex() {
-    auto isFree = [this](int name) { return !aiNameUsed[name - 1] && name != nameIndex; };
-    for (int draw = 0; draw < kMaxNameDraws; ++draw) {
-        const int name = static_cast<int>(kite::random::uniform01() * kNameCount) + 1;
-        if (name >= 1 && name <= kNameCount && isFree(name)) {
-            aiNameUsed[name - 1] = true;
-            return name;
-        }
-    }
-    // NOTE: the draws can only all fail when (nearly) every name is taken. Rather than loop for
-    // ever, take the lowest free name; with none left, lend the player's neighbour unmarked.
-    for (int name = 1; name <= kNameCount; ++name) {
-        if (isFree(name)) {
-            aiNameUsed[name - 1] = true;
-            return name;
-        }
-    }
-    const int neighbour = ((nameIndex % kNameCount) + kNameCount) % kNameCount + 1;
-    kite::logf(kLogTag, "AI name pool exhausted; reusing name %d", neighbour);
-    return neighbour;
-}

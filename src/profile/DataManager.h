@@ -41,8 +41,6 @@ public:
 
     // Steps the player's name cyclically (1..40) and stores it.
     int getRandomNameIndex();
-    void clearAINameIndex();
-    int getRandomAINameIndex();
 
     // Tests only: forget the instance so the next getInstance() reads the store again.
     static void destroyInstanceForTesting();
@@ -67,5 +65,4 @@ private:
     int survivalTime = 0;
     int bestKillNum = 0;
     int bestRank = 20;
-    bool* aiNameUsed = nullptr;   // 40 flags, name n at [n - 1]
 };

@@ -40,6 +40,7 @@ World::World(const MatchSetup& setup)
     : rules_(setup.rules), rng_(setup.randomState), playerSkin_(setup.playerSkin), playerName_(setup.playerName) {
     grid_.resize(static_cast<size_t>(kCells) * kCells);
     bigGrid_.resize(static_cast<size_t>(kCells) * kCells);
+    cellFilled_.assign(static_cast<size_t>(kCells) * kCells, 0);
     stepsLeft_ = rules_.matchSteps;
     // The board is first filled in the first step.
     boardSteps_ = rules_.boardPeriodSteps - 1;
@@ -199,6 +200,7 @@ int World::addFood(int mode, kite::Vec2 at) {
     }
     const size_t cell = static_cast<size_t>(f.cellX) * kCells + static_cast<size_t>(f.cellY);
     (kind == 1 ? grid_ : bigGrid_)[cell].push_back(slot);
+    markCell(cell);
     emit({.kind = EventKind::FoodSpawned, .food = f.key});
     return static_cast<int>(slot);
 }
@@ -478,6 +480,15 @@ void World::compact() {
     dirtyList_ = false;
     balls_.erase(std::remove_if(balls_.begin(), balls_.end(), [](const Ball& b) { return !b.listed; }), balls_.end());
     rebuildBoxes();
+}
+
+void World::markCell(size_t cell) {
+    cellFilled_[cell] = static_cast<uint8_t>((grid_[cell].empty() ? 0 : 1) | (bigGrid_[cell].empty() ? 0 : 2));
+}
+
+void World::rebuildCells() {
+    cellFilled_.assign(grid_.size(), 0);
+    for (size_t cell = 0; cell < grid_.size(); ++cell) markCell(cell);
 }
 
 // ---------------------------------------------------------------- reading

@@ -164,6 +164,11 @@ private:
     std::vector<uint32_t> freeFood_;    // free slots, the last freed on top
     std::vector<std::vector<uint32_t>> grid_;     // ordinary food per cell (x * 60 + y)
     std::vector<std::vector<uint32_t>> bigGrid_;  // big food per cell
+    // Per cell: bit 0 set when it holds ordinary food, bit 1 big food. Small and flat, so that
+    // the nine cells around a head are looked at without touching the lists.
+    std::vector<uint8_t> cellFilled_;
+    void markCell(size_t cell);
+    void rebuildCells();
     std::vector<uint32_t> flying_;      // slots of food in flight, oldest first
     BallKey nextBallKey_ = 0;
     FoodKey nextFoodKey_ = 0;
@@ -192,6 +197,7 @@ private:
     // test sweeps them without visiting far balls.
     struct Boxes {
         std::vector<float> x0, x1, y0, y1;
+        std::vector<float> x, y, radius;   // where the ball is, and its radius
         std::vector<int> id;
         std::vector<uint8_t> alive;
     } boxes_;

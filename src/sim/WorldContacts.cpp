@@ -61,13 +61,17 @@ void eat(Ball& b, int kind, float foodScore) {
 void World::syncBox(size_t i) {
     const Ball& b = balls_[i];
     b.box(boxes_.x0[i], boxes_.x1[i], boxes_.y0[i], boxes_.y1[i]);
+    boxes_.x[i] = b.position.x;
+    boxes_.y[i] = b.position.y;
+    boxes_.radius[i] = b.scale * 32.f;
     boxes_.id[i] = b.id;
     boxes_.alive[i] = b.alive ? 1 : 0;
 }
 
 void World::pushBall(const Ball& b) {
     balls_.push_back(b);
-    for (auto* column : {&boxes_.x0, &boxes_.x1, &boxes_.y0, &boxes_.y1}) column->push_back(0.f);
+    for (auto* column : {&boxes_.x0, &boxes_.x1, &boxes_.y0, &boxes_.y1, &boxes_.x, &boxes_.y, &boxes_.radius})
+        column->push_back(0.f);
     boxes_.id.push_back(0);
     boxes_.alive.push_back(0);
     syncBox(balls_.size() - 1);
@@ -75,7 +79,8 @@ void World::pushBall(const Ball& b) {
 
 void World::rebuildBoxes() {
     const size_t n = balls_.size();
-    for (auto* column : {&boxes_.x0, &boxes_.x1, &boxes_.y0, &boxes_.y1}) column->resize(n);
+    for (auto* column : {&boxes_.x0, &boxes_.x1, &boxes_.y0, &boxes_.y1, &boxes_.x, &boxes_.y, &boxes_.radius})
+        column->resize(n);
     boxes_.id.resize(n);
     boxes_.alive.resize(n);
     for (size_t i = 0; i < n; ++i) syncBox(i);
@@ -100,11 +105,19 @@ void World::contactsAndFood(size_t index) {
         // it may be the nearest ball.
         auto touchesBall = [&](kite::Vec2 p, float otherRadius) {
             const float touch = otherRadius + r;
+            // A ball clearly beyond both the touch and the nearest gap so far changes nothing:
+            // squares decide that without a root. The margin keeps every case the root
+            // decides (touching, or nearer) on the exact path.
+            const kite::Vec2 v = head - p;
+            const float squared = v.x * v.x + v.y * v.y;
+            const float reach = std::max(touch, nearestSnakeGap + touch);
+            if (squared > reach * reach * 1.0001f + 1.f) return false;
             const float d = head.distance(p);
             if (d <= touch) return true;
-            // NOTE: compared with the raw distance, stored as the gap.
-            if (nearestSnakeGap > d) {
-                nearestSnakeGap = d - touch;
+            // Gaps compared with gaps: the nearest ball is the one with the least room between.
+            const float gap = d - touch;
+            if (nearestSnakeGap > gap) {
+                nearestSnakeGap = gap;
                 nearestSnakePoint = p;
                 nearestSnakeRadius = otherRadius;
             }
@@ -132,12 +145,10 @@ void World::contactsAndFood(size_t index) {
         for (size_t k = 0; k < count; ++k)
             near[k] = static_cast<uint8_t>(alive[k] & static_cast<uint8_t>(ids[k] != ownId) &
                                            static_cast<uint8_t>(inBox(x0[k], x1[k], y0[k], y1[k])));
+        // The rest reads the flat columns afresh at every ball: a contact kills and appends.
         for (size_t k = 0; k < count; ++k) {
-            // From the first contact on the list changes: read each ball afresh.
-            if (!near[k]) continue;
-            const Ball& other = balls_[k];
-            if (!other.alive || other.id == ownId) continue;
-            if (touchesBall(other.position, other.scale * 32.f) && collide(index, k)) return;
+            if (!near[k] || !boxes_.alive[k]) continue;
+            if (touchesBall({boxes_.x[k], boxes_.y[k]}, boxes_.radius[k]) && collide(index, k)) return;
         }
     }
 
@@ -150,9 +161,10 @@ void World::contactsAndFood(size_t index) {
             const int y = cy + j;
             if (!onGrid(x) || !onGrid(y)) continue;
             const size_t cell = static_cast<size_t>(x) * kCells + static_cast<size_t>(y);
-            if (!grid_[cell].empty())
+            if (!cellFilled_[cell]) continue;
+            if (cellFilled_[cell] & 1)
                 eatCell(index, grid_[cell], true, x, y, eatRadius, nearestFoodDistance, nearestFoodPoint);
-            if (!bigGrid_[cell].empty())
+            if (cellFilled_[cell] & 2)
                 eatCell(index, bigGrid_[cell], false, x, y, eatRadius, nearestBigFoodDistance, nearestBigFoodPoint);
         }
     }
@@ -236,6 +248,7 @@ void World::eatCell(size_t index, std::vector<uint32_t>& cell, bool restock, int
         const Food f = food_[slot];
         eat(balls_[index], f.kind, f.score);
         cell.erase(std::find(cell.begin(), cell.end(), slot));
+        markCell(static_cast<size_t>(cx) * kCells + static_cast<size_t>(cy));
         // Keeps the arena stocked: a new ordinary food in some other cell.
         if (restock && f.kind == 1) addFood(3, {static_cast<float>(cx), static_cast<float>(cy)});
         emit({.kind = EventKind::FoodEaten, .ball = balls_[index].key, .food = f.key, .at = head});

@@ -284,6 +284,7 @@ bool World::restore(std::span<const uint8_t> bytes) {
     copy.eatenFood_.clear();
     copy.dirtyList_ = false;
     copy.rebuildBoxes();
+    copy.rebuildCells();
     *this = std::move(copy);
     return true;
 }

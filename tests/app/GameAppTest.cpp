@@ -5,10 +5,10 @@
 #include <memory>
 #include "app/GameApp.h"
 #include "app/MainScene.h"
-#include "app/SaveNotice.h"
-#include "app/SceneManager.h"
+#include "screen/SaveNotice.h"
+#include "screen/SceneManager.h"
 #include "app/NativeEntry.h"
-#include "app/SoundManager.h"
+#include "screen/SoundManager.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/base/Log.h"

@@ -4,7 +4,7 @@
 #include "engine/base/Log.h"
 #include "match/MatchFixture.h"
 #include "match/ReplayControls.h"
-#include "app/SaveNotice.h"
+#include "screen/SaveNotice.h"
 #include "world/SnakeMap.h"
 
 namespace {

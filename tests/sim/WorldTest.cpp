@@ -387,3 +387,24 @@ TEST(TwoWorlds, SteppedSideBySideEachGivesWhatItGivesAlone) {
     EXPECT_EQ(y.hash(), b);
     EXPECT_NE(a, b);
 }
+
+TEST_F(WorldTest, AnAiBallTurnsAwayFromTheBallWithTheLeastRoomBetween) {
+    quiet();
+    player()->ball().canMove = false;
+    BallHandle a = ai(0), near = ai(1), far = ai(2);
+    for (BallHandle b : {a, near, far}) b->setScore(100);
+    // The small ball, listed first, is 40 points away centre to centre and leaves 19.5 between
+    // the balls; the big one is 70 away but leaves only 14.3. Both are within the danger gap.
+    far->setLength(64);   // scale 1.42, radius 45.4
+    near->setLength(9);   // radius 10.24
+    const kite::Vec2 at{1440.f, 1440.f};
+    a->spawnAt(at);
+    a->setSnakeDirection(0.f);
+    a->setTargetDirection(0.f);
+    near->spawnAt(at + kite::Vec2(3.5f, 40.f));        // above the head after its step
+    far->spawnAt(at + kite::Vec2(3.5f + 70.f, 0.f));   // ahead of it
+    free(a);
+    step();
+    // Away from the ball ahead (heading π), not from the one above (heading 3π/2).
+    EXPECT_NEAR(a->getTargetDirection(), kPi, 1e-4f);
+}

@@ -16,7 +16,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <fstream>
 #include <string>
 #include "app/MainScene.h"
-#include "app/SceneManager.h"
+#include "screen/SceneManager.h"
 #include "engine/app/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -111,7 +111,8 @@ int main() {
             return 1;
         }
         step(kPlayFrames);
-        SceneManager::getInstance()->gameOver();  // as when the player's ball dies
+        // The end panel, as when the player's ball dies.
+        if (auto* game = dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer"))) game->gameOver(false);
         step(kEndFrames);
         kite::AutoreleasePool::current().drain();
         if (replay == kBaseline) {

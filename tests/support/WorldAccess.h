@@ -11,7 +11,10 @@ class WorldAccess {
 public:
     static std::vector<Ball>& balls(World& w) { return w.balls_; }
     // After a test changed balls: the world's flat copies follow.
-    static void refresh(World& w) { w.rebuildBoxes(); }
+    static void refresh(World& w) {
+        w.rebuildBoxes();
+        w.rebuildCells();
+    }
     // mode 1: ordinary food anywhere; 2: big food at `at`; 3: ordinary food outside cell `at`.
     static const Food* addFood(World& w, int mode, kite::Vec2 at) {
         const int slot = w.addFood(mode, at);
@@ -28,6 +31,7 @@ public:
             big.erase(std::find(big.begin(), big.end(), static_cast<uint32_t>(slot)));
             w.grid_[cell].push_back(static_cast<uint32_t>(slot));
             f.kind = 1;
+            w.rebuildCells();
         }
         return &f;
     }
@@ -43,6 +47,7 @@ public:
         w.food_.clear();
         w.freeFood_.clear();
         w.flying_.clear();
+        w.rebuildCells();
     }
     static void setStepsLeft(World& w, int steps) { w.stepsLeft_ = steps; }
     static void clearEvents(World& w) { w.events_.clear(); }
@@ -93,6 +98,14 @@ public:
     float getSnakeDirection() const { return ball().direction; }
     void setSnakeDirection(float v) { edit([v](sim::Ball& b) { b.direction = v; }); }
     kite::Vec2 getSnakeHeadPoint() const { return ball().position; }
+    // Puts the ball there as if it had spawned there: its visited bounds are that point alone.
+    void spawnAt(kite::Vec2 p) {
+        edit([p](sim::Ball& b) {
+            b.position = p;
+            b.minX = b.maxX = p.x;
+            b.minY = b.maxY = p.y;
+        });
+    }
     // Puts the ball there (its visited bounds grow to take it in).
     void place(kite::Vec2 p) {
         edit([p](sim::Ball& b) {

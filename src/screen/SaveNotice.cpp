@@ -1,4 +1,4 @@
-#include "app/SaveNotice.h"
+#include "screen/SaveNotice.h"
 #include "engine/app/Director.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/media/Sprite.h"
