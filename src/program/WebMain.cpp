@@ -12,7 +12,7 @@
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/io/Resources.h"
-#include "app/SceneManager.h"
+#include "screen/SceneManager.h"
 #include "host/DesktopHost.h"
 #include "match/GameLayer.h"
 #include "program/StateDump.h"
