@@ -1,5 +1,6 @@
 #include "replay/ReplayFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -99,8 +100,9 @@ public:
     // A varint that must fit in [0, max].
     uint64_t bounded(uint64_t max) {
         const uint64_t v = varint();
-        if (v > max) failed = true;
-        return v;
+        if (v <= max) return v;
+        failed = true;
+        return 0;
     }
 };
 
@@ -314,7 +316,8 @@ DecodeResult decode(std::span<const uint8_t> bytes, Replay& out) {
     Directions dirs;
     size_t count = 1;
     uint64_t steps = 0;
-    replay.runs.reserve(static_cast<size_t>(runs));
+    // Every run takes at least two bytes: no more can be there.
+    replay.runs.reserve(static_cast<size_t>(std::min<uint64_t>(runs, (bytes.size() - body.at) / 2)));
     for (uint64_t i = 0; i < runs && !body.failed; ++i) {
         Run run;
         const uint8_t first = body.u8();

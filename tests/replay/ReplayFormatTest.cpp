@@ -83,6 +83,23 @@ TEST(ReplayFormat, RefusesWhatIsNotAGoodReplayNamingTheFault) {
     EXPECT_NE(replay::decode(longer, out).problem.find("bytes after its end"), std::string::npos);
 }
 
+// A run count far beyond what the file could hold is refused, not reserved for.
+TEST(ReplayFormat, AnImpossibleRunCountIsDamageNotAnAllocation) {
+    replay::Replay empty;
+    std::vector<uint8_t> b = replay::encode(empty);
+    // The run count is the last byte before the checksum: make it 2^40, then length and CRC right.
+    b.resize(b.size() - 5);
+    for (uint8_t v : {0x80, 0x80, 0x80, 0x80, 0x80, 0x20}) b.push_back(v);
+    b.resize(b.size() + 4);
+    for (int i = 0; i < 4; ++i) b[10 + static_cast<size_t>(i)] = static_cast<uint8_t>(b.size() >> (8 * i));
+    const uint32_t c = replay::crc32(std::span<const uint8_t>(b).first(b.size() - 4));
+    for (int i = 0; i < 4; ++i) b[b.size() - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(c >> (8 * i));
+    Replay out;
+    const replay::DecodeResult r = replay::decode(b, out);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.problem.find("damaged"), std::string::npos) << r.problem;
+}
+
 TEST(ReplayFormat, HeaderAloneReadsForLists) {
     const replaytest::RecordedMatch m = replaytest::recordMatch(2, 100);
     const std::vector<uint8_t> bytes = replay::encode(m.replay);
