@@ -6,7 +6,7 @@
 #include "profile/ProfileLocation.h"
 #include "app/GameApp.h"
 #include "app/MainScene.h"
-#include "app/SaveNotice.h"
+#include "screen/SaveNotice.h"
 #include "screen/SceneManager.h"
 #include "app/NativeEntry.h"
 #include "screen/SoundManager.h"
