@@ -166,7 +166,7 @@ void SnakeMap::rebuild(const sim::World& world) {
     for (const sim::Ball& b : world.balls()) {
         if (!b.listed) continue;
         addBall(world, b.key);
-        if (SnakeSprite* s = findBall(b.key)) s->show(b);
+        if (SnakeSprite* s = findBall(b.key)) s->show(b, drawScale(b, world.rules()));
     }
     setPosition(world.scroll());
 }
