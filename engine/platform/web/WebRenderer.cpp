@@ -276,7 +276,8 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
     }
     if ((tex != bt.texture && !bt.vertices.empty()) || bt.vertices.size() + 4 > 65535) flush();
     bt.texture = tex;
-    const float tw = static_cast<float>(texture->pixelsWide()), th = static_cast<float>(texture->pixelsHigh());
+    // Picture rectangles are in points: a sharp picture spans the same points as its 1x one.
+    const float tw = texture->getContentSize().width, th = texture->getContentSize().height;
     const float u0 = src.origin.x / tw, u1 = (src.origin.x + src.size.width) / tw;
     const float vBottom = (src.origin.y + src.size.height) / th, vTop = src.origin.y / th;
     const float uv[8] = {u0, vBottom, u1, vBottom, u1, vTop, u0, vTop};
