@@ -19,26 +19,25 @@ add_link_options(-fexceptions)
 
 # The desktop backend (SDL2, files) stays out; the browser backend comes in.
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
-list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/platform/sdl/.*")
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/(base|platform/sdl)/.*")
 add_library(brevon_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(brevon_engine PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(brevon_engine PUBLIC kite_base)
 target_include_directories(brevon_engine SYSTEM PUBLIC ${WEB_INCLUDE})
 
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/*.cpp)
-list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/(program|host/jni)/.*")
-add_library(brevon_game STATIC ${GAME_SOURCES})
-target_include_directories(brevon_game PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(brevon_game PUBLIC brevon_engine)
+brevon_game_libraries()
 
 add_executable(brevon src/program/WebMain.cpp src/program/StateDump.cpp)
 target_link_libraries(brevon PRIVATE brevon_game)
+# The program's own layer: only its state dump is part of the browser build.
+target_include_directories(brevon PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(brevon PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${BREVON_WEB_OUTPUT})
 file(GLOB_RECURSE WEB_RESOURCE_FILES CONFIGURE_DEPENDS ${BREVON_WEB_RESOURCES}/common/*)
 target_link_options(brevon PRIVATE
   -lGL -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_brevon_state_json,_kite_frame_stats_json,_kite_canvas_resized,_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS
+  -sEXPORTED_FUNCTIONS=_main,_brevon_state_json,_brevon_open_replay,_kite_frame_stats_json,_kite_canvas_resized,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,HEAPU8
   "--preload-file=${BREVON_WEB_RESOURCES}/common@/res"
   "--exclude-file=*.stamp")
 set_property(TARGET brevon APPEND PROPERTY LINK_DEPENDS ${WEB_RESOURCE_FILES})

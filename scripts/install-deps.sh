@@ -25,11 +25,12 @@ declare -A SETS=(
   # virtual X server with a window manager and a key presser for the window tests, the
   # validators of the desktop entry and metainfo, Chromium, Firefox ESR and WebKitGTK's
   # WebDriver (with its MiniBrowser) and Node for the browser build's tests (npm ci from their
-  # lockfile), strace for the kill test's fault injection.
+  # lockfile), strace for the kill test's fault injection; PulseAudio's null sink gives the long
+  # window session a real sound server to play into.
   [test]="libgtest-dev libgmock-dev googletest libbenchmark-dev
           clang libclang-rt-14-dev
           openjdk-17-jdk-headless
-          xvfb xauth openbox xdotool
+          xvfb xauth openbox xdotool pulseaudio
           desktop-file-utils appstream
           chromium firefox-esr webkit2gtk-driver nodejs
           strace"

@@ -289,6 +289,12 @@ void EventDispatcher::padStickMoved(Vec2 stick) {
     });
 }
 
+void EventDispatcher::padRemoved() {
+    impl_->broadcast<PadListener>([](PadListener& l) {
+        if (l.onPadRemoved) l.onPadRemoved();
+    });
+}
+
 void EventDispatcher::cancelTouchForOthers(int id, const EventListener* keep) {
     auto it = impl_->touches.find(id);
     if (it == impl_->touches.end()) return;

@@ -62,6 +62,17 @@ public:
 
     // Clears, draws the tree rooted at `root` (null: only clears), and presents.
     void renderFrame(Node* root);
+    // Windows: a frame that would come out exactly as the last one drawn (same quads, places,
+    // colours, clips and target size) is neither drawn nor presented; the target keeps showing
+    // it. A paused match or a still menu then costs only the walk that tells.
+    void setSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
+    bool isSkippingUnchangedFrames() const { return skipUnchanged_; }
+    // The target lost what it showed (the window was uncovered or resized): the next frame is
+    // drawn whatever it holds.
+    void forgetLastFrame() { haveLastSignature_ = false; }
+    uint64_t framesSkipped() const { return skipped_; }
+    // What the frame of `root` would draw, as one number (what the skip compares).
+    uint64_t frameSignature(Node* root);
     // Quad of a texture rectangle (pixels, y down) placed by `world` over the box (0,0)-(w,h) in
     // node space; colour 0..1. Batches consecutive quads of the same texture. A rectangle with a
     // negative width or height shows the picture mirrored on that axis. A null texture draws
@@ -141,12 +152,27 @@ private:
     // the copies held with it.
     void settleClear();
     SDL_Surface* lastFrame();
+    // The skip of an unchanged frame: true when `root` draws as the last frame did (then counted
+    // as skipped); otherwise its signature is kept for the next frame.
+    bool skipAsUnchanged(Node* root);
+    // While signing, the draw calls only feed the signature.
+    void signQuad(const Texture* texture, const Rect& src, const Affine& world, float w, float h, float r,
+                  float g, float b, float a);
+    void signSolid(const Affine& world, float w, float h, float r, float g, float b, float a);
+    void signClip(const Affine& world, float w, float h);
+    void signPopClip();
+    void mix(const void* data, size_t bytes);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Window* window_ = nullptr;
     bool vsync_ = false;
     uint64_t quads_ = 0, batches_ = 0, frames_ = 0, clears_ = 0;
+    bool skipUnchanged_ = false;
+    bool signing_ = false;
+    bool haveLastSignature_ = false;
+    size_t signClips_ = 0;
+    uint64_t signature_ = 0, lastSignature_ = 0, skipped_ = 0;
     struct Batch;
     std::unique_ptr<Batch> batch_;
 };

@@ -57,6 +57,19 @@ void TextureCache::removeAll() {
     failed_.clear();
 }
 
+size_t TextureCache::removeUnusedTextures() {
+    size_t dropped = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it = textures_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
 void TextureCache::invalidateAll() {
     for (auto& [name, texture] : textures_) texture->invalidate();
     if (placeholder_) placeholder_->invalidate();

@@ -331,6 +331,16 @@ void Node::resume() {
     Director::getInstance()->getEventDispatcher().resumeEventListenersForNode(this);
 }
 
+void Node::pauseTree() {
+    pause();
+    for (Node* child : children_) child->pauseTree();
+}
+
+void Node::resumeTree() {
+    resume();
+    for (Node* child : children_) child->resumeTree();
+}
+
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
     Director::getInstance()->getActionManager().addAction(action, this);

@@ -1,6 +1,7 @@
 #pragma once
-#include <initializer_list>
+#include "replay/Replay.h"
 // The application object: the launch sequence, background and foreground.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include "engine/app/Application.h"
@@ -19,6 +20,10 @@ public:
         kite::ResolutionPolicy policy = kite::ResolutionPolicy::ExactFit;
         // Pixels a point of the pictures: 0 picks the set that suits the screen at start.
         int pictureScale = 0;
+        // A recorded match to watch first (over the menu; leaving it shows the menu).
+        std::optional<replay::Replay> replay;
+        // Stop the run when that replay has played to its end (scripted checks).
+        bool quitAfterReplay = false;
     };
     // The picture sets made by the generator (pixels a point), and the folder of a sharp one.
     static constexpr std::initializer_list<int> kPictureSets = {1, 2};
@@ -35,6 +40,8 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     void applicationDidLeaveWindow() override;
+    // A replay dropped on the window opens in the viewer over the screen shown.
+    void applicationDidReceiveFile(const std::string& path) override;
 
     // The folder under the user's data folder that holds the profile.
     static constexpr const char* kDataFolderName = "brevon";

@@ -1,8 +1,9 @@
 #pragma once
 // The main menu: start a match, change the name, settings with music and effects switches, the
 // help, statistics and skin panels, quit.
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 #include "engine/media/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 
 class MainLayer : public BaseLayer {
@@ -18,15 +19,23 @@ public:
     void setPlayerName(bool change);
     void dealButtonClick(kite::Ref* sender);
     void onKeyReleased(kite::KeyCode key);
+    // The settings panel, when open.
+    bool closeByBack() override;
 
 private:
     // The start flow: help first on a first entry, else the match; then the host's advert.
     void startMatch();
+    // The back key closes the top-most panel or dialog over the menu; true when one was there.
+    bool closeTopPanel();
+    void closeSettings();
+    // The mode switch's picture from the profile.
+    void showMode();
 
     // False when "MainLayer.csb" could not be loaded: the set-up then fails.
     bool layoutLoaded = false;
     kite::Node* panelSet = nullptr;
     kite::Sprite* nameSprite = nullptr;
+    kite::ui::Button* modeButton = nullptr;
     kite::ui::ImageView* musicMarker = nullptr;
     kite::ui::ImageView* effectMarker = nullptr;
     bool isMusic = true;

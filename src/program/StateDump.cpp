@@ -1,5 +1,7 @@
 #include "program/StateDump.h"
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <variant>
 #include <nlohmann/json.hpp>
 #include "app/MainScene.h"
@@ -11,8 +13,6 @@
 #include "engine/ui/FocusNavigator.h"
 #include "match/GameLayer.h"
 #include "profile/DataManager.h"
-#include "world/SnakeSprite.h"
-#include "world/SpriteManager.h"
 
 namespace {
 
@@ -60,31 +60,37 @@ json profileJson() {
         {"nameIndex", p->getNameIndex()},
         {"nowUseSkinIndex", p->getNowUseSkinIndex()},
         {"nowOpenAchiSkinIndex", p->getNowOpenAchiSkinIndex()},
+        {"gameMode", p->getGameMode()},
         {"daojuNum", json::array({p->getDaojuNum(1), p->getDaojuNum(2)})},
         {"skins", skins},
     };
 }
 
+std::string hexOf(uint64_t v) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
 json matchJson(const GameLayer& game) {
     json snakes = json::array();
-    for (const auto& snake : SpriteManager::getInstance()->getSnakeSprites()) {
-        if (!snake) continue;
-        const kite::Vec2 head = snake->getSnakeHeadPoint();
+    for (const sim::Ball& b : game.getWorld().balls()) {
         snakes.push_back({
-            {"id", snake->getSnakeId()},
-            {"nameIndex", snake->getNameIndex()},
-            {"score", snake->getScore()},
-            {"length", snake->getLength()},
-            {"position", json::array({head.x, head.y})},
-            {"alive", snake->getIsAlive()},
-            {"ai", snake->getIsAI()},
-            {"heading", snake->getSnakeDirection()},
-            {"targetHeading", snake->getTargetDirection()},
-            {"speedRate", snake->getSpeedRate()},
-            {"invincible", snake->getIsWuDi()},
+            {"id", b.id},
+            {"nameIndex", b.nameIndex},
+            {"score", b.score},
+            {"length", b.length},
+            {"position", json::array({b.position.x, b.position.y})},
+            {"alive", b.alive},
+            {"ai", b.ai},
+            {"heading", b.direction},
+            {"targetHeading", b.target},
+            {"speedRate", b.speedRate},
+            {"invincible", b.shielded},
         });
     }
     return {
+        {"mode", game.getWorld().isChallenge() ? "challenge" : "classic"},
         {"clock", game.getClockText()},
         {"score", game.getScore()},
         {"kills", game.getkillNum()},
@@ -94,8 +100,37 @@ json matchJson(const GameLayer& game) {
         {"endTitle", game.getEndTitle()},
         {"speedUpLeft", game.getJiaSuTime()},
         {"shieldLeft", game.getWudiTime()},
-        {"splits", game.getSplitSnakes().size()},
+        {"splits", game.getSplitCount()},
+        {"worldStep", game.getWorld().stepCount()},
+        {"worldHash", hexOf(game.getWorld().hash())},
         {"snakes", snakes},
+    };
+}
+
+std::string hex(uint64_t v) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+// The replay viewer: where it is in the match, and the world's digest there.
+json replayJson(const GameLayer& viewer) {
+    const replay::ReplayPlayback& p = *viewer.getPlayback();
+    const replay::Summary& s = p.replay().summary;
+    return {
+        {"position", p.position()},
+        {"length", p.length()},
+        {"atEnd", p.atEnd()},
+        {"playing", viewer.isWatchPlaying()},
+        {"speed", viewer.getWatchSpeed()},
+        {"followed", viewer.getFollowed()},
+        {"hash", hex(p.world().hash())},
+        {"finalHash", hex(s.finalHash)},
+        {"score", s.score},
+        {"place", s.place},
+        {"success", s.success},
+        {"clock", viewer.getClockText()},
+        {"shownScore", viewer.getScore()},
     };
 }
 
@@ -138,6 +173,9 @@ std::string StateDump::toJson() {
 
     auto* game = scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;
     doc["match"] = game && game->isRunning() ? matchJson(*game) : json(nullptr);
+    auto* viewer = scene ? dynamic_cast<GameLayer*>(scene->getChildByName(GameLayer::kWatchName)) : nullptr;
+    doc["replay"] = viewer && viewer->isWatching() ? replayJson(*viewer) : json(nullptr);
+    if (game && game->isRunning()) doc["match"]["keptReplay"] = game->getKeptReplay();
     doc["focus"] = focusJson();
     doc["log"] = kite::recentLogLines(kLogLines);
     // Names and log lines are our own text, but a stray byte must not abort the dump.

@@ -6,10 +6,10 @@
 #include "profile/ProfileLocation.h"
 #include "app/GameApp.h"
 #include "app/MainScene.h"
-#include "app/SaveNotice.h"
-#include "app/SceneManager.h"
+#include "screen/SaveNotice.h"
+#include "screen/SceneManager.h"
 #include "app/NativeEntry.h"
-#include "app/SoundManager.h"
+#include "screen/SoundManager.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/base/Log.h"
@@ -21,9 +21,14 @@
 #include "host/HostEvents.h"
 #include "match/GameLayer.h"
 #include "menus/MainLayer.h"
-#include "world/SnakeSprite.h"
 #include "profile/DataManager.h"
 #include "support/GameTestEnvironment.h"
+#include "support/OtherInstance.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/Texture.h"
+#include "engine/ui/Button.h"
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -89,12 +94,12 @@ TEST_F(GameAppTest, BackgroundStopsTheLoopAndPausesTheMatchForegroundUndoesIt) {
     EXPECT_FALSE(director->isAnimating());
     for (int i = 0; i < 30; ++i) director->stepFrame(1.f / 60);
     EXPECT_FLOAT_EQ(game->getLeftTime(), left);  // nothing moves in the background
-    EXPECT_FALSE(game->getPlayerSnake()->getIsCanMove());
+    EXPECT_FALSE(game->getWorld().player()->canMove);
 
     app.applicationWillEnterForeground();
     EXPECT_TRUE(director->isAnimating());
     director->stepFrame(1.f / 60);
-    EXPECT_TRUE(game->getPlayerSnake()->getIsCanMove());
+    EXPECT_TRUE(game->getWorld().player()->canMove);
     EXPECT_LT(game->getLeftTime(), left);
 }
 
@@ -122,7 +127,7 @@ TEST_P(OverlappingHoldsTest, SnakesMoveOnlyOnceBothHoldsAreOver) {
         call();
         director->getMainThreadQueue().runPending();
     };
-    auto moves = [game] { return game->getPlayerSnake()->getIsCanMove(); };
+    auto moves = [game] { return game->getWorld().player()->canMove; };
 
     if (c.hostFirst) {
         hostCall(hostPause);
@@ -188,6 +193,56 @@ TEST_F(GameAppTest, ANoticeShowsWhileProgressCannotBeSavedAndGoesWhenSavingWorks
     DataManager::getInstance()->setCoinNum(5);
     EXPECT_EQ(scene->getChildByName(SaveNotice::kName), nullptr);
     EXPECT_EQ(kite::KeyValueStore(blocked + "/profile/profile.json").getInt("coinNum", 0), 215);
+}
+
+} // namespace
+
+namespace {
+
+struct WorldBox {
+    kite::Vec2 lo, hi;
+    bool overlaps(const WorldBox& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
+};
+
+WorldBox worldBoxOf(kite::Node* node) {
+    const kite::Size s = node->getContentSize();
+    const kite::Vec2 a = node->convertToWorldSpace({0.f, 0.f}), b = node->convertToWorldSpace({s.width, s.height});
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+// A second instance runs on the profile another one holds: the notice says so in its own words,
+// and sits clear of every button of the menu and its label.
+TEST_F(GameAppTest, TheNoticeOfASecondInstanceSaysWhyAndCoversNoButtonOfTheMenu) {
+    const std::string held = profileDir + "/held";
+    std::filesystem::create_directories(held);
+    testsupport::OtherInstance other(held + "/" + ProfileLocation::kFileName);
+    ASSERT_TRUE(other.started());
+    kite::KeyValueStore::setDefaultDirectory(held);
+    ASSERT_EQ(kite::KeyValueStore::instance().saving(), kite::KeyValueStore::Saving::InUse);
+    DataManager::destroyInstanceForTesting();
+    std::unique_ptr<GameApp> app(nativeInit());
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    kite::Scene* scene = kite::Director::getInstance()->getRunningScene();
+    auto* notice = dynamic_cast<kite::Sprite*>(scene->getChildByName(SaveNotice::kName));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(notice->getTexture(), nullptr);
+    EXPECT_NE(notice->getTexture()->getName().find("notice_not_saved_in_use.png"), std::string::npos)
+        << notice->getTexture()->getName();
+
+    const WorldBox box = worldBoxOf(notice);
+    std::vector<kite::Node*> pending{scene->getChildByName("MainLayer")};
+    int buttons = 0;
+    while (!pending.empty()) {
+        kite::Node* n = pending.back();
+        pending.pop_back();
+        if (!n->isVisible()) continue;
+        for (kite::Node* c : n->getChildren()) pending.push_back(c);
+        if (!dynamic_cast<kite::ui::Button*>(n)) continue;
+        ++buttons;
+        EXPECT_FALSE(box.overlaps(worldBoxOf(n))) << n->getName();
+    }
+    EXPECT_EQ(buttons, 8);   // with the mode switch
 }
 
 } // namespace

@@ -1,6 +1,9 @@
+#include "engine/ui/TextAtlas.h"
 #include "menus/MenuFixture.h"
+#include "profile/DataManager.h"
 #include "menus/ShopItemNode.h"
 #include "menus/ShopLayer.h"
+#include "engine/media/TextureCache.h"
 #include "world/BallSkinSprite.h"
 
 using kite::ui::TouchEventType;
@@ -81,10 +84,38 @@ TEST_F(ShopLayerTest, FreshProfileShowsAllSkinsWithTheirStates) {
             EXPECT_FALSE(cell->getIsAchiLocked());
         }
     }
-    // The shop shows no balance.
-    kite::Node* coin = UIUtils::seekNodeByName(shop, "atlasLabel_coin");
+    // The balance shows beside the refills it pays for.
+    auto* coin = dynamic_cast<kite::ui::TextAtlas*>(UIUtils::seekNodeByName(shop, "atlasLabel_coin"));
     ASSERT_NE(coin, nullptr);
-    EXPECT_FALSE(coin->isVisible());
+    EXPECT_TRUE(coin->isVisible());
+    EXPECT_EQ(coin->getString(), "200");
+}
+
+TEST_F(ShopLayerTest, RefillsAreBoughtWithCoinsWhileTheCoinsLast) {
+    ShopLayer* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    DataManager* profile = DataManager::getInstance();
+    auto* coin = dynamic_cast<kite::ui::TextAtlas*>(UIUtils::seekNodeByName(shop, "atlasLabel_coin"));
+    ASSERT_NE(coin, nullptr);
+    struct Case {
+        const char* button;
+        int item;
+        bool bought;
+        int coinsAfter;
+    };
+    // 200 coins: two refills, then none.
+    const Case cases[] = {{"btn_refill_shield", 1, true, 100}, {"btn_refill_grow", 2, true, 0}, {"btn_refill_shield", 1, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const int stock = profile->getDaojuNum(c.item);
+        auto* button = dynamic_cast<kite::ui::Button*>(UIUtils::seekNodeByName(shop, c.button));
+        ASSERT_NE(button, nullptr);
+        shop->dealButtonClick(button);
+        EXPECT_EQ(profile->getCoinNum(), c.coinsAfter);
+        EXPECT_EQ(profile->getDaojuNum(c.item), stock + (c.bought ? 1 : 0));
+        EXPECT_EQ(coin->getString(), std::to_string(c.coinsAfter));
+    }
+    EXPECT_EQ(coin->getColor(), kite::Color3B(255, 80, 60)) << "too few coins: the balance blinks";
 }
 
 TEST_F(ShopLayerTest, OwnedTabListsOnlyOwnedSkinsAndGrowsWithAchievements) {
@@ -329,6 +360,27 @@ TEST_F(ShopScrollTest, TheWheelScrollsTheStripAndFocusOnACardSelectsIt) {
     EXPECT_LT(right.x, 1024.f);
     const std::vector<ShopItemNode*> all = cells(shop);
     EXPECT_EQ(std::count_if(all.begin(), all.end(), [](ShopItemNode* c) { return c->getIsSelected(); }), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The shop loads every frame of every skin for its previews; closing it lets them go, and the
+// next opening loads them again.
+TEST_F(ShopLayerTest, ClosingTheShopLetsItsSkinPicturesGo) {
+    kite::TextureCache& cache = kite::Director::getInstance()->getTextureCache();
+    ShopLayer* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(cache.getTextureForKey("ball_skin_9_2.png"), nullptr);
+    tap(UIUtils::seekNodeByName(shop, "btn_close"));
+    step(2);
+    ASSERT_EQ(layer("ShopLayer"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("ball_skin_9_2.png"), nullptr);
+    // The menu's own pictures stay.
+    EXPECT_NE(cache.getTextureForKey("main_bg.png"), nullptr);
+    ASSERT_NE(openShop(), nullptr);
+    EXPECT_NE(cache.getTextureForKey("ball_skin_9_2.png"), nullptr);
 }
 
 } // namespace

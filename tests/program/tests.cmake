@@ -20,6 +20,12 @@ brevon_program_test(program_headless_menu run_headless.cmake 120)
 brevon_program_test(program_scripted_start run_scripted.cmake 120
   -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/start_match.txt)
 
+# A match is kept as a replay; --replay plays it (and the committed one) to the recorded end;
+# bad files are refused naming the fault.
+brevon_program_test(program_replay run_replay.cmake 120
+  -DSCRIPT=${CMAKE_SOURCE_DIR}/tests/replay/data/busy_match.txt
+  -DFIXTURE=${CMAKE_SOURCE_DIR}/tests/replay/data/busy_seed7.brvr)
+
 # A bad input script stops the program before it runs, with the line number.
 brevon_program_test(program_bad_script run_bad_script.cmake 60)
 
@@ -67,3 +73,6 @@ brevon_program_test(program_data_folder run_data_folder.cmake 60 -DRESOURCES=${C
 
 # A screenshot or state dump that cannot be written whole: reported, exit 1, nothing torn.
 brevon_program_test(program_full_disk run_full_disk.cmake 60)
+
+# The project's scripted matches give the recorded world hashes and results.
+brevon_program_test(program_scripted_reference run_reference.cmake 900)

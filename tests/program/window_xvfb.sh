@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real window under a virtual X display, with no window manager and with one (openbox):
-# F11 goes to full screen and back to the window's own size (not left zoomed and cropped),
+# F11 (or Alt+Enter, either Enter key) goes to full screen and back to the window's own size (not left zoomed and cropped),
 # the window's size and mode are remembered in desktop.json, and with a window manager
 # minimising a running match opens its pause panel; "follow the pointer" is remembered; a pad
 # plugged in while the window runs works.
@@ -62,6 +62,13 @@ for wm in none openbox; do
   xdotool key F11
   wait_for logged_times 'full screen off' 1 || fail "the second F11 did not reach the program"
   wait_for is_geometry 1024x576 || fail "back from full screen: the window is $(geometry)"
+  # Alt with the keypad's Enter switches too (and presses no button).
+  xdotool key alt+KP_Enter
+  wait_for logged_times 'full screen on' 2 || fail "Alt+keypad Enter did not reach the program"
+  wait_for is_geometry 1920x1080 || fail "Alt+keypad Enter: the window is $(geometry)"
+  xdotool key alt+KP_Enter
+  wait_for logged_times 'full screen off' 2 || fail "the second Alt+keypad Enter did not reach the program"
+  wait_for is_geometry 1024x576 || fail "back with Alt+keypad Enter: the window is $(geometry)"
   if [ "$wm" = openbox ]; then
     shown=$(logged "window shown")
     xdotool windowminimize --sync "$win"

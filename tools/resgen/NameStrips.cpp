@@ -59,7 +59,8 @@ void achievementTexts(Context& ctx) {
         ts.size = 14;
         ts.outline = 0;
         ts.maxWidth = 126;
-        std::string text = "Score " + std::to_string(kAchievementScores[n - 11]);
+        // What unlocks the skin, in full: a score in one match (the best over many does not count).
+        std::string text = "Score " + std::to_string(kAchievementScores[n - 11]) + " in a match";
         draw::text(cr, ctx.fonts, text, 65, 20.0 * (n - 10) + 10, ts);
     }
     ctx.out.png(cv, "image", "mall_skin_achi.png");

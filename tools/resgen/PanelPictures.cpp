@@ -260,21 +260,38 @@ void tipsPicture(Context& ctx) {
     ctx.out.png(cv, "image", "tips_out_of_arena.png");
 }
 
-// Shown over every screen while the profile cannot be saved.
+// Shown over every screen while the profile cannot be saved, one picture for each reason. Small
+// enough to sit in the menu's bottom left corner, left of the STATS button's label.
 void notSavedNotice(Context& ctx) {
-    Canvas cv(300, 44, ctx.out.scale());
-    cairo_t* cr = cv.cr();
-    draw::roundedRect(cr, 2, 2, 296, 40, 14);
-    draw::fill(cr, palette::ink);
-    draw::roundedRect(cr, 4, 4, 292, 36, 12);
-    draw::linear(cr, 0, 4, 0, 40, {{0, Color::hex(0xFF9A5A)}, {1, Color::hex(0xE8432E)}});
-    cairo_fill(cr);
-    TextStyle ts;
-    ts.size = 18;
-    ts.outline = 2;
-    ts.maxWidth = 276;
-    draw::text(cr, ctx.fonts, "Progress cannot be saved", 150, 28, ts);
-    ctx.out.png(cv, "image", "notice_not_saved.png");
+    struct Reason {
+        const char* file;
+        const char* why;
+    };
+    const Reason reasons[] = {
+        {"notice_not_saved.png", "the disk refuses to write it"},
+        {"notice_not_saved_in_use.png", "Brevon is open elsewhere"},
+        {"notice_not_saved_unreadable.png", "its file cannot be read"},
+        {"notice_not_saved_nowhere.png", "there is no folder for it"},
+        {"notice_not_saved_no_lock.png", "its lock file is unusable"},
+    };
+    for (const Reason& r : reasons) {
+        Canvas cv(232, 52, ctx.out.scale());
+        cairo_t* cr = cv.cr();
+        draw::roundedRect(cr, 2, 2, 228, 48, 14);
+        draw::fill(cr, palette::ink);
+        draw::roundedRect(cr, 4, 4, 224, 44, 12);
+        draw::linear(cr, 0, 4, 0, 48, {{0, Color::hex(0xFF9A5A)}, {1, Color::hex(0xE8432E)}});
+        cairo_fill(cr);
+        TextStyle ts;
+        ts.size = 16;
+        ts.outline = 2;
+        ts.maxWidth = 212;
+        draw::text(cr, ctx.fonts, "Progress is not saved:", 116, 23, ts);
+        ts.size = 14;
+        ts.bold = false;
+        draw::text(cr, ctx.fonts, r.why, 116, 41, ts);
+        ctx.out.png(cv, "image", r.file);
+    }
 }
 
 void quitDialog(Context& ctx) {

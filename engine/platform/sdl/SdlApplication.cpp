@@ -75,6 +75,8 @@ View* Application::createView(const std::string& name, const Rect& rect, float f
         delete view;
         return nullptr;
     }
+    // A still screen (paused, a menu at rest) keeps its last frame on the window.
+    renderer->setSkipUnchangedFrames(true);
     director->setRenderer(std::move(renderer));
     director->setAudio(openAudio());
     return view;

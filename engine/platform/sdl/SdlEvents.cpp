@@ -4,6 +4,7 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/media/Renderer.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/sdl/WindowView.h"
 
@@ -14,6 +15,11 @@ namespace {
 volatile std::sig_atomic_t hungUp = 0;
 
 void onHangUp(int) { hungUp = 1; }
+
+// Either Enter, the main one or the keypad's, with Alt held.
+bool isAltEnter(const SDL_Event& e) {
+    return (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT) != 0;
+}
 
 } // namespace
 
@@ -67,6 +73,11 @@ void SdlEvents::handleWindowEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
         if (view) view->syncFrameSize();
+        if (Renderer* renderer = director->getRenderer()) renderer->forgetLastFrame();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // The window system lost what the window showed: the kept frame is drawn again.
+        if (Renderer* renderer = director->getRenderer()) renderer->forgetLastFrame();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         input_.cancelAll(director->getEventDispatcher());
@@ -87,21 +98,26 @@ void SdlEvents::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         handleWindowEvent(e);
         return;
+    case SDL_DROPFILE:
+        if (e.drop.file) {
+            app_.receiveFile(e.drop.file);
+            SDL_free(e.drop.file);
+        }
+        return;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         // The GPU copies of the pictures are gone; they are made again at the next draw.
         director->getTextureCache().invalidateAll();
         return;
     case SDL_KEYDOWN:
-        if (!e.key.repeat && view &&
-            (e.key.keysym.sym == SDLK_F11 ||
-             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))) {
+        if (!e.key.repeat && view && (e.key.keysym.sym == SDLK_F11 || isAltEnter(e))) {
             view->toggleFullscreen();
-            if (e.key.keysym.sym == SDLK_RETURN) return;
+            if (isAltEnter(e)) return;
         }
         break;
     case SDL_KEYUP:
-        if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0) return;
+        // Alt+Enter switches the screen; it never presses the focused button.
+        if (isAltEnter(e)) return;
         break;
     default:
         break;

@@ -209,6 +209,7 @@ int Renderer::targetHeight() const {
 }
 
 void Renderer::renderFrame(Node* root) {
+    if (skipAsUnchanged(root)) return;
     Batch& b = *batch_;
     quads_ = batches_ = 0;
     b.runStarted = false;
@@ -267,7 +268,7 @@ SDL_Rect Renderer::pictureRect() const {
     return SDL_Rect{x, y, w, h};
 }
 
-size_t Renderer::clipDepth() const { return batch_->clips.size(); }
+size_t Renderer::clipDepth() const { return signing_ ? signClips_ : batch_->clips.size(); }
 
 bool Renderer::onTarget(const Vec2* corners) const {
     const Batch& bt = *batch_;
@@ -591,6 +592,7 @@ bool Renderer::covers(const std::vector<SDL_Rect>& rects, int width, int height)
 
 void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& world, float w, float h, float r,
                         float g, float b, float a) {
+    if (signing_) return signQuad(texture, texRect, world, w, h, r, g, b, a);
     if (a <= 0.f) return;
     Rect src = texRect;
     if (!pictureToDraw(texture, src)) return;
@@ -622,6 +624,7 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
 }
 
 void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g, float b, float a) {
+    if (signing_) return signSolid(world, w, h, r, g, b, a);
     if (a <= 0.f) return;
     const Affine full = batch_->designToTarget * world;
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
@@ -642,6 +645,7 @@ void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g
 }
 
 void Renderer::pushClip(const Affine& world, float w, float h) {
+    if (signing_) return signClip(world, w, h);
     flush();
     // Held opaque copies were placed for the unclipped target.
     settleClear();
@@ -661,6 +665,7 @@ void Renderer::pushClip(const Affine& world, float w, float h) {
 }
 
 void Renderer::popClip() {
+    if (signing_) return signPopClip();
     Batch& b = *batch_;
     if (b.clips.empty()) return;
     flush();

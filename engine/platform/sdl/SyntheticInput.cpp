@@ -38,6 +38,7 @@ bool SyntheticInput::key(KeyCode key, bool down) {
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = sdlKey;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKey);
+    if (key == KeyCode::BackTab) e.key.keysym.mod = KMOD_LSHIFT;
     return push(e);
 }
 

@@ -188,7 +188,8 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     if (!g_loop || e->repeat) return EM_FALSE;
     // The browser keeps its own keys: shortcuts, F11 (its full screen), reload, developer tools.
     if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
-    const KeyCode key = keyFor(e->key);
+    KeyCode key = keyFor(e->key);
+    if (key == KeyCode::Tab && e->shiftKey) key = KeyCode::BackTab;
     if (key == KeyCode::Other || key == KeyCode::F11) return EM_FALSE;
     EventDispatcher& events = Director::getInstance()->getEventDispatcher();
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) events.keyPressed(key);
@@ -332,6 +333,8 @@ View* Application::createView(const std::string& name, const Rect&, float) {
     Director* director = Director::getInstance();
     std::unique_ptr<Renderer> renderer = Renderer::createForCanvas(kCanvas);
     if (!renderer) return nullptr;
+    // The canvas keeps its drawing buffer: a still screen is not drawn again.
+    renderer->setSkipUnchangedFrames(true);
     int w = 0, h = 0;
     emscripten_get_canvas_element_size(kCanvas, &w, &h);
     auto* view = new View(name, Size(static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))));

@@ -192,6 +192,7 @@ int Renderer::targetHeight() const {
 }
 
 void Renderer::renderFrame(Node* root) {
+    if (skipAsUnchanged(root)) return;
     Batch& b = *batch_;
     quads_ = batches_ = 0;
     b.runStarted = false;
@@ -247,7 +248,7 @@ void Renderer::renderFrame(Node* root) {
     ++frames_;
 }
 
-size_t Renderer::clipDepth() const { return batch_->clips.size(); }
+size_t Renderer::clipDepth() const { return signing_ ? signClips_ : batch_->clips.size(); }
 
 bool Renderer::onTarget(const Vec2* corners) const {
     const Batch& bt = *batch_;
@@ -273,6 +274,7 @@ void pushQuad(std::vector<Vertex>& vertices, std::vector<uint16_t>& indices, con
 
 void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& world, float w, float h, float r,
                         float g, float b, float a) {
+    if (signing_) return signQuad(texture, texRect, world, w, h, r, g, b, a);
     if (a <= 0.f) return;
     Rect src = texRect;
     if (!pictureToDraw(texture, src)) return;
@@ -299,6 +301,7 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
 }
 
 void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g, float b, float a) {
+    if (signing_) return signSolid(world, w, h, r, g, b, a);
     if (a <= 0.f) return;
     Batch& bt = *batch_;
     const Affine full = bt.designToTarget * world;
@@ -317,6 +320,7 @@ void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g
 }
 
 void Renderer::pushClip(const Affine& world, float w, float h) {
+    if (signing_) return signClip(world, w, h);
     flush();
     Batch& b = *batch_;
     const Affine full = b.designToTarget * world;
@@ -336,6 +340,7 @@ void Renderer::pushClip(const Affine& world, float w, float h) {
 }
 
 void Renderer::popClip() {
+    if (signing_) return signPopClip();
     Batch& b = *batch_;
     if (b.clips.empty()) return;
     flush();
