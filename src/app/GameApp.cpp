@@ -1,4 +1,5 @@
 #include "app/GameApp.h"
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include "screen/BaseLayer.h"
@@ -10,8 +11,9 @@
 #include "engine/app/View.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/io/KeyValueStore.h"
 #include "engine/io/Resources.h"
+#include "engine/media/PictureScale.h"
+#include "engine/io/KeyValueStore.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "host/HostEvents.h"
 #include "match/GameLayer.h"
@@ -51,6 +53,7 @@ bool GameApp::applicationDidFinishLaunching() {
     kite::random::seed(launch.seed ? *launch.seed : static_cast<long>(std::time(nullptr)));
     director->setAnimationInterval(1.0 / 60.0);
     kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
+    choosePictureSet(director->getView());
     director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.json");
     director->getSpriteFrameCache().addSpriteFramesWithFile("skin.json");
 
@@ -70,6 +73,21 @@ bool GameApp::applicationDidFinishLaunching() {
         return false;
     }
     return true;
+}
+
+std::string GameApp::pictureSetFolder(int scale) { return scale > 1 ? std::to_string(scale) + "x" : std::string(); }
+
+void GameApp::choosePictureSet(const kite::View* view) const {
+    int scale = launch.pictureScale;
+    if (scale <= 0 && view) {
+        // The screen's pixels, not the design points: a 1920 x 1080 window is 1.9x the stage.
+        const kite::Size frame = view->getFrameSize();
+        scale = kite::choosePictureScale(static_cast<int>(frame.width), static_cast<int>(frame.height), kDesignWidth,
+                                         kDesignHeight, kPictureSets);
+    }
+    if (std::find(kPictureSets.begin(), kPictureSets.end(), scale) == kPictureSets.end()) scale = 1;
+    kite::Resources::instance().setPictureSet(pictureSetFolder(scale), static_cast<float>(scale));
+    kite::logf(kLogTag, "pictures at %dx", scale);
 }
 
 bool GameApp::isKnownScreen(const std::string& name) {

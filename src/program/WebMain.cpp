@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include "app/GameApp.h"
 #include "app/NativeEntry.h"
@@ -111,12 +112,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brevon_state_json() {
 
 int main() {
     kite::Resources::instance().setRoot("/res");
+    // The page fetched the picture set that suits the canvas: the game draws with that one.
+    std::error_code ec;
+    GameApp::LaunchOptions launch = launchFromAddress();
+    launch.pictureScale = std::filesystem::is_directory("/res/2x", ec) ? 2 : 1;
     // A page that ends cannot be started again but by a reload: quitting is asked first.
     DesktopHost::instance().setAskBeforeQuit(true);
     static PageHost host;
     Host::install(&host);
     // The page's life is the process's life: the application is never destroyed.
-    GameApp* app = nativeInit(launchFromAddress());
+    GameApp* app = nativeInit(launch);
     if (!app) {
         std::fprintf(stderr, "brevon: the application could not be created\n");
         return 1;
