@@ -26,15 +26,36 @@ target_link_libraries(brevon PRIVATE brevon_game)
 # The program's own layer: only its state dump is part of the browser build.
 target_include_directories(brevon PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(brevon PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${BREVON_WEB_OUTPUT})
-file(GLOB WEB_RESOURCE_FILES CONFIGURE_DEPENDS ${BREVON_WEB_RESOURCES}/*/*)
+file(GLOB_RECURSE WEB_RESOURCE_FILES CONFIGURE_DEPENDS ${BREVON_WEB_RESOURCES}/common/*)
 target_link_options(brevon PRIVATE
   -lGL -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_brevon_state_json,_kite_frame_stats_json,_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS
-  "--preload-file=${BREVON_WEB_RESOURCES}@/res"
+  -sEXPORTED_FUNCTIONS=_main,_brevon_state_json,_brevon_open_replay,_kite_frame_stats_json,_kite_canvas_resized,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,HEAPU8
+  "--preload-file=${BREVON_WEB_RESOURCES}/common@/res"
   "--exclude-file=*.stamp")
 set_property(TARGET brevon APPEND PROPERTY LINK_DEPENDS ${WEB_RESOURCE_FILES})
+
+# A pack per picture set, fetched by the page only for the set its screen uses:
+# pictures-1x.data / .js (the design size, at /res) and pictures-2x (at /res/2x).
+find_program(FILE_PACKAGER file_packager PATHS /usr/share/emscripten/tools REQUIRED)
+set(PICTURE_PACKS "")
+foreach(set 1x 2x)
+  if(set STREQUAL "1x")
+    set(mount /res)
+  else()
+    set(mount /res/${set})
+  endif()
+  file(GLOB_RECURSE set_files CONFIGURE_DEPENDS ${BREVON_WEB_RESOURCES}/${set}/*)
+  add_custom_command(OUTPUT ${BREVON_WEB_OUTPUT}/pictures-${set}.data ${BREVON_WEB_OUTPUT}/pictures-${set}.js
+    COMMAND ${FILE_PACKAGER} ${BREVON_WEB_OUTPUT}/pictures-${set}.data
+            --preload ${BREVON_WEB_RESOURCES}/${set}@${mount} --js-output=${BREVON_WEB_OUTPUT}/pictures-${set}.js
+    DEPENDS ${set_files}
+    COMMENT "Packing the ${set} pictures")
+  list(APPEND PICTURE_PACKS ${BREVON_WEB_OUTPUT}/pictures-${set}.data)
+endforeach()
+add_custom_target(picture_packs DEPENDS ${PICTURE_PACKS})
+add_dependencies(brevon picture_packs)
 
 # The page around the canvas, its manifest (a phone's "add to home screen" opens it sideways and
 # full screen), its icons, taken from the native build's, and the service worker that keeps it

@@ -5,12 +5,17 @@
 "use strict";
 const VERSION = "@BREVON_VERSION@";
 const CACHE = "brevon-" + VERSION;
+// Every file but the picture packs, then the packs of each picture set: a worker keeps those of
+// the set its page uses (registered as sw.js?set=2x), never both.
 const FILES = [@BREVON_FILES@];
+const SET_FILES = {@BREVON_SET_FILES@};
+const SET = new URL(self.location.href).searchParams.get("set");
+const KEPT = FILES.concat(SET_FILES[SET] || SET_FILES["1x"]);
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) =>
     // Past the HTTP cache: a stale file must not be kept under the new version's name.
-    cache.addAll(FILES.map((f) => new Request(f, {cache: "no-cache"})))));
+    cache.addAll(KEPT.map((f) => new Request(f, {cache: "no-cache"})))));
 });
 
 self.addEventListener("activate", (event) => {

@@ -151,9 +151,13 @@ async function main() {
   for (const r of sizes) console.log(`  ${r.file.padEnd(22)} ${mb(r.raw).padStart(10)} raw ${mb(r.gzip).padStart(10)} gzip`);
   const total = sizes.reduce((a, r) => ({raw: a.raw + r.raw, gzip: a.gzip + r.gzip}), {raw: 0, gzip: 0});
   console.log(`  ${"total".padEnd(22)} ${mb(total.raw).padStart(10)} raw ${mb(total.gzip).padStart(10)} gzip`);
-  // One picture set so far, drawn at the design size and packed in brevon.data.
-  const data = sizes.find((r) => r.file === "brevon.data");
-  console.log(`picture set 1x (design size, in brevon.data): ${mb(data.gzip)} gzip; no 2x or 3x set is built`);
+  // What a page fetches with each picture set: every file but the other set's pack.
+  for (const set of ["1x", "2x"]) {
+    const fetched = sizes.filter((r) => !/^pictures-/.test(r.file) || r.file.startsWith(`pictures-${set}.`));
+    const gz = fetched.reduce((a, r) => a + r.gzip, 0);
+    const pack = sizes.filter((r) => r.file.startsWith(`pictures-${set}.`)).reduce((a, r) => a + r.gzip, 0);
+    console.log(`picture set ${set}: the folder as its page fetches it ${mb(gz)} gzip (its own pack ${mb(pack)})`);
+  }
 
   // A copy is served: nothing of the build is touched.
   const served = fs.mkdtempSync(path.join(os.tmpdir(), "brevon-bench-"));

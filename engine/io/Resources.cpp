@@ -39,6 +39,29 @@ std::optional<std::string> Resources::fullPathFor(const std::string& name) const
     return std::nullopt;
 }
 
+void Resources::setPictureSet(const std::string& folder, float scale) {
+    if (!folder.empty() && (!isBareName(folder) || scale <= 0.f)) {
+        logWarning("resources", "refused picture set \"%s\"", folder.c_str());
+        return;
+    }
+    setFolder_ = folder;
+    setScale_ = folder.empty() ? 1.f : scale;
+}
+
+std::optional<Resources::Picture> Resources::picturePathFor(const std::string& name) const {
+    if (!setFolder_.empty() && isBareName(name)) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        for (const std::string& folder : paths_) {
+            fs::path p = fs::path(root_) / setFolder_ / folder / name;
+            if (fs::is_regular_file(p, ec)) return Picture{p.string(), setScale_};
+        }
+    }
+    std::optional<std::string> path = fullPathFor(name);
+    if (!path) return std::nullopt;
+    return Picture{*path, 1.f};
+}
+
 std::optional<std::string> Resources::readText(const std::string& name) const {
     std::optional<std::string> path = fullPathFor(name);
     if (!path) return std::nullopt;

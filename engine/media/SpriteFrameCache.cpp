@@ -103,8 +103,8 @@ void SpriteFrameCache::addFrame(const std::string& name, const Rect& rect, Textu
         fault("frame \"" + name + "\" has an empty or negative rectangle");
         return;
     }
-    if (textureOrNull && (rect.maxX() > static_cast<float>(textureOrNull->pixelsWide()) ||
-                          rect.maxY() > static_cast<float>(textureOrNull->pixelsHigh()))) {
+    if (textureOrNull && (rect.maxX() > textureOrNull->getContentSize().width ||
+                          rect.maxY() > textureOrNull->getContentSize().height)) {
         fault("frame \"" + name + "\" lies outside the sheet picture");
         return;
     }

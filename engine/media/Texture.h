@@ -24,8 +24,11 @@ public:
     static Texture* createFromFile(const std::string& path, const std::string& name, std::string& error);
     ~Texture() override;
     const std::string& getName() const { return name_; }
-    // Size in pixels (= points: pictures are drawn at one pixel per design point).
+    // Size in design points: the pixels over the picture's scale.
     Size getContentSize() const { return size_; }
+    // Pixels a design point: 1 for the design-size set, 2 for a picture of the sharp set.
+    float scale() const { return scale_; }
+    void setScale(float scale);
     int pixelsWide() const { return w_; }
     int pixelsHigh() const { return h_; }
     Native& native() const { return *native_; }
@@ -42,6 +45,7 @@ private:
     std::unique_ptr<Native> native_;
     int w_ = 0, h_ = 0;
     uint64_t serial_ = 0;
+    float scale_ = 1.f;
     Size size_;
 };
 

@@ -33,7 +33,7 @@ void makeAppIcons(Context& ctx) {
         ctx.tasks.add([&ctx, size] {
             const std::string folder = "icons/" + std::to_string(size) + "x" + std::to_string(size);
             std::filesystem::create_directories(ctx.out.root() + "/" + folder);
-            Canvas cv(size, size);
+            Canvas cv(size, size, 1);
             cairo_t* cr = cv.cr();
             // The ball's glow-free art spans 240 of its 256 points: fill the square with it.
             paintIconBall(cr, size / 240.0);
@@ -43,7 +43,7 @@ void makeAppIcons(Context& ctx) {
     ctx.tasks.add([&ctx] {
         const std::string folder = "icons/512x512";
         std::filesystem::create_directories(ctx.out.root() + "/" + folder);
-        Canvas cv(kMaskableSize, kMaskableSize);
+        Canvas cv(kMaskableSize, kMaskableSize, 1);
         cairo_t* cr = cv.cr();
         // The page's own background colour, so the icon and the loading screen match.
         cairo_pattern_t* sky = cairo_pattern_create_radial(256, 200, 0, 256, 256, 360);

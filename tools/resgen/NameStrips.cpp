@@ -23,7 +23,7 @@ const std::array<const char*, 40> kPlayerNames{{
 constexpr double kNameLeft = 45;
 
 void playerNames(Context& ctx) {
-    Canvas cv(230, 1000);
+    Canvas cv(230, 1000, ctx.out.scale());
     cairo_t* cr = cv.cr();
     for (size_t k = 0; k < kPlayerNames.size(); ++k) {
         TextStyle ts;
@@ -38,7 +38,7 @@ void playerNames(Context& ctx) {
 }
 
 void skinNames(Context& ctx) {
-    Canvas cv(90, 480);
+    Canvas cv(90, 480, ctx.out.scale());
     cairo_t* cr = cv.cr();
     for (int s = 1; s <= kSkinCount; ++s) {
         TextStyle ts;
@@ -52,7 +52,7 @@ void skinNames(Context& ctx) {
 }
 
 void achievementTexts(Context& ctx) {
-    Canvas cv(130, 140);
+    Canvas cv(130, 140, ctx.out.scale());
     cairo_t* cr = cv.cr();
     for (int n = 11; n <= 16; ++n) {
         TextStyle ts;

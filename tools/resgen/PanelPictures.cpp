@@ -16,7 +16,7 @@ namespace {
 // Statistics 600 x 460: seven rows from 100 px below the top, 44 px apart; values are drawn by
 // the labels at the right, the survival row has "min" after x 446 and "s" after x 536.
 void infoPanel(Context& ctx) {
-    Canvas cv(600, 460);
+    Canvas cv(600, 460, ctx.out.scale());
     cairo_t* cr = cv.cr();
     paintTitledPanel(cv, ctx.fonts, 28, "STATISTICS", 300, palette::yellow);
     const struct { Icon icon; const char* text; } rows[7] = {
@@ -123,7 +123,7 @@ double padCap(cairo_t* cr, const Fonts& fonts, const std::string& label, const T
 // The desktop's key and pad hints, drawn over the help picture (same size, clear elsewhere): a
 // cap at the end of each button's row and a line for steering and pause under the rows.
 void helpKeys(Context& ctx) {
-    Canvas cv(920, 540);
+    Canvas cv(920, 540, ctx.out.scale());
     cairo_t* cr = cv.cr();
     for (int i = 0; i < 5; ++i) {
         const ControlRow& row = kControlRows[i];
@@ -164,7 +164,7 @@ void helpKeys(Context& ctx) {
 
 // Help 920 x 540: controls on the left, rules on the right.
 void helpPanel(Context& ctx) {
-    Canvas cv(920, 540);
+    Canvas cv(920, 540, ctx.out.scale());
     cairo_t* cr = cv.cr();
     paintTitledPanel(cv, ctx.fonts, 30, "HOW TO PLAY", 320, palette::yellow);
     for (double x : {30.0, 470.0}) {
@@ -230,7 +230,7 @@ void helpPanel(Context& ctx) {
 }
 
 void tipsPicture(Context& ctx) {
-    Canvas cv(460, 130);
+    Canvas cv(460, 130, ctx.out.scale());
     cairo_t* cr = cv.cr();
     draw::softShadow(cr, 8, 12, 444, 108, 26, 6, 0.4);
     draw::roundedRect(cr, 6, 6, 448, 112, 26);
@@ -275,7 +275,7 @@ void notSavedNotice(Context& ctx) {
         {"notice_not_saved_no_lock.png", "its lock file is unusable"},
     };
     for (const Reason& r : reasons) {
-        Canvas cv(232, 52);
+        Canvas cv(232, 52, ctx.out.scale());
         cairo_t* cr = cv.cr();
         draw::roundedRect(cr, 2, 2, 228, 48, 14);
         draw::fill(cr, palette::ink);
@@ -295,7 +295,7 @@ void notSavedNotice(Context& ctx) {
 }
 
 void quitDialog(Context& ctx) {
-    Canvas cv(460, 280);
+    Canvas cv(460, 280, ctx.out.scale());
     cairo_t* cr = cv.cr();
     paintTitledPanel(cv, ctx.fonts, 28, "QUIT", 220, palette::red);
     TextStyle ts;

@@ -40,7 +40,7 @@ std::string SheetWriter::sheetText(const std::string& pictureFile) const {
 }
 
 void SheetWriter::write(Output& out, const std::string& folder, const std::string& baseName) const {
-    Canvas sheet(width_, height_);
+    Canvas sheet(width_, height_, out.scale());
     cairo_t* cr = sheet.cr();
     for (const Placed& p : frames_) {
         cairo_set_source_surface(cr, p.canvas->surface(), p.x, p.y);

@@ -272,7 +272,8 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
     if (sx <= 0.f || sy <= 0.f || std::fabs(full.a * full.c + full.b * full.d) > 1e-3f * sx * sy) return false;
     Device& bt = *device_;
     int flip = SDL_FLIP_NONE;
-    float sxs = src.origin.x, sys = src.origin.y, sw = src.size.width, sh = src.size.height;
+    const float k = texture->scale();  // the rectangle is in points, the blit in pixels
+    float sxs = src.origin.x * k, sys = src.origin.y * k, sw = src.size.width * k, sh = src.size.height * k;
     if (sw < 0) {
         sxs += sw;
         sw = -sw;
@@ -564,7 +565,8 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
         ++quads_;
         countRun(tex);
     }
-    const float tw = static_cast<float>(texture->pixelsWide()), th = static_cast<float>(texture->pixelsHigh());
+    // Picture rectangles are in points: a sharp picture spans the same points as its 1x one.
+    const float tw = texture->getContentSize().width, th = texture->getContentSize().height;
     const float u0 = src.origin.x / tw, u1 = (src.origin.x + src.size.width) / tw;
     // Texture space runs downwards: the node's bottom edge is the rectangle's lower edge.
     const float vBottom = (src.origin.y + src.size.height) / th, vTop = src.origin.y / th;

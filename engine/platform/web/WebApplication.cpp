@@ -73,6 +73,8 @@ struct Loop {
     FixedStepClock clock{1.0 / 60.0, kMaxStepsPerFrame};
     // Held upright: the main loop is paused until the page is sideways again.
     bool upright = false;
+    // The page resized the canvas since the last frame (and at the start).
+    bool canvasResized = true;
 };
 
 Loop* g_loop = nullptr;
@@ -280,7 +282,10 @@ void runFrame(void*) {
     // A display faster than the game (90, 120, 144 Hz) has ticks that owe no step: nothing has
     // moved, and the canvas keeps showing the last frame.
     if (steps == 0) return;
-    syncFrameSize();
+    if (loop.canvasResized) {
+        loop.canvasResized = false;
+        syncFrameSize();
+    }
     director->stepFrame(static_cast<float>(loop.clock.step()), steps);
     g_frameTimes.add(emscripten_get_now() - now);
     ++loop.frame;
@@ -292,6 +297,11 @@ std::unique_ptr<AudioPlayer> openAudio() {
 }
 
 } // namespace
+
+// The page changed the canvas's size: the view follows at the next frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void kite_canvas_resized() {
+    if (g_loop) g_loop->canvasResized = true;
+}
 
 // The work time of the frames since the last call (at most the last 1024): count, mean, 95th
 // percentile and worst, in milliseconds, and the last frame's quads and draw calls, as JSON; for

@@ -84,6 +84,8 @@ struct Renderer::Device {
     std::vector<ClipRect> clips;
     Affine designToTarget;
     float targetW = 0, targetH = 0;
+    // The viewport and the shader's target size as last set: set again only on a change.
+    int viewportW = -1, viewportH = -1;
     std::unordered_set<Texture*> textures;
 
     void applyScissor() const {
@@ -195,8 +197,16 @@ void Renderer::renderFrame(Node* root) {
     quads_ = batches_ = 0;
     b.runStarted = false;
     b.runTexture = 0;
+    // The view's frame follows the canvas (the page says when it resizes it): no canvas
+    // lookup in the page each frame.
+    const View* frameView = Director::getInstance()->getView();
     int w = 0, h = 0;
-    emscripten_get_canvas_element_size(b.canvas.c_str(), &w, &h);
+    if (frameView && frameView->getFrameSize().width >= 1.f && frameView->getFrameSize().height >= 1.f) {
+        w = static_cast<int>(std::lround(frameView->getFrameSize().width));
+        h = static_cast<int>(std::lround(frameView->getFrameSize().height));
+    } else {
+        emscripten_get_canvas_element_size(b.canvas.c_str(), &w, &h);
+    }
     b.targetW = static_cast<float>(w);
     b.targetH = static_cast<float>(h);
     // The design area on the canvas by the view's policy (the page keeps the canvas at its
@@ -214,9 +224,13 @@ void Renderer::renderFrame(Node* root) {
     const float sy = design.height > 0 ? static_cast<float>(picture.h) / design.height : 1.f;
     b.designToTarget = Affine{sx, 0, 0, -sy, static_cast<float>(picture.x), static_cast<float>(picture.y + picture.h)};
 
-    glViewport(0, 0, w, h);
-    glUniform2f(b.targetUniform, b.targetW, b.targetH);
-    glDisable(GL_SCISSOR_TEST);
+    if (w != b.viewportW || h != b.viewportH) {
+        b.viewportW = w;
+        b.viewportH = h;
+        glViewport(0, 0, w, h);
+        glUniform2f(b.targetUniform, b.targetW, b.targetH);
+    }
+    // The last frame ended with the scissor off.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     // Nothing of the scene may spill onto the bars.
@@ -278,7 +292,8 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
     }
     if ((tex != bt.texture && !bt.vertices.empty()) || bt.vertices.size() + 4 > 65535) flush();
     bt.texture = tex;
-    const float tw = static_cast<float>(texture->pixelsWide()), th = static_cast<float>(texture->pixelsHigh());
+    // Picture rectangles are in points: a sharp picture spans the same points as its 1x one.
+    const float tw = texture->getContentSize().width, th = texture->getContentSize().height;
     const float u0 = src.origin.x / tw, u1 = (src.origin.x + src.size.width) / tw;
     const float vBottom = (src.origin.y + src.size.height) / th, vTop = src.origin.y / th;
     const float uv[8] = {u0, vBottom, u1, vBottom, u1, vTop, u0, vTop};
