@@ -24,6 +24,9 @@ public:
     // game for good) the quit button opens the quit question as the back key does.
     void quitPressed() override;
     void setAskBeforeQuit(bool ask) { askBeforeQuit = ask; }
+    // All three on a desktop; the page says what applies there.
+    Options optionsOffered() const override { return offered; }
+    void setOptionsOffered(const Options& options) { offered = options; }
 
     // Scripted runs: the answer the next exit question gets (true: quit). Unanswered: the quit
     // panel opens and waits for yes, no or the back key.
@@ -39,4 +42,5 @@ private:
 
     std::deque<bool> exitAnswers;
     bool askBeforeQuit = false;
+    Options offered{.fullscreen = true, .followPointer = true, .keyMap = true};
 };

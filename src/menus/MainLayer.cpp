@@ -13,6 +13,7 @@
 #include "match/GameLayer.h"
 #include "menus/HelpLayer.h"
 #include "menus/InfoLayer.h"
+#include "menus/OptionsLayer.h"
 #include "menus/ShopLayer.h"
 #include "profile/DataManager.h"
 
@@ -33,6 +34,7 @@ constexpr const char* kButtons[] = {
     "btn_set",        "btn_help",         "btn_statistics", "btn_start",
     "btn_main_close", "btn_shop",         "btn_change",     "btn_music_open",
     "btn_music_close", "btn_effect_open", "btn_effect_close", "btn_set_close",
+    "btn_options",
 };
 
 void moveX(kite::Node* node, float dx) {
@@ -88,6 +90,10 @@ void MainLayer::initUI() {
 
     const UIUtils::ClickHandler onClick = [this](kite::Ref* sender) { dealButtonClick(sender); };
     for (const char* name : kButtons) UIUtils::initButtonClick(layout, name, onClick);
+
+    // A host with nothing to offer there (a phone) shows no options button.
+    if (kite::Node* options = UIUtils::seekNodeByName(layout, "btn_options"))
+        options->setVisible(Host::get().optionsOffered().any());
 
     if (kite::Node* shop = UIUtils::seekNodeByName(layout, "btn_shop")) {
         shop->runAction(kite::RepeatForever::create(
@@ -161,6 +167,8 @@ void MainLayer::dealButtonClick(kite::Ref* sender) {
         isAudio = false;
         if (profile) profile->setIsAudio(false);
         moveX(effectMarker, kSwitchOffset);
+    } else if (name == "btn_options") {
+        screens->addDialog(OptionsLayer::createLayer());
     } else if (name == "btn_set_close") {
         closeSettings();
     }

@@ -65,6 +65,8 @@ int main() {
     kite::Resources::instance().setRoot("/res");
     // A page that ends cannot be started again but by a reload: quitting is asked first.
     DesktopHost::instance().setAskBeforeQuit(true);
+    // The page's full screen is the browser's own; the mouse steers and the keys work as on a desktop.
+    DesktopHost::instance().setOptionsOffered({.fullscreen = false, .followPointer = true, .keyMap = true});
     // The page's life is the process's life: the application is never destroyed.
     GameApp* app = nativeInit(launchFromAddress());
     if (!app) {
