@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DEPS := bash scripts/install-deps.sh
 
-.PHONY: play test package deps deps-play deps-web deps-test build-play build-release build-asan contact-sheet bench fuzz \
+.PHONY: play test package deps deps-play deps-web deps-test build-play build-release build-asan contact-sheet bench bench-play fuzz \
 	fuzz-long kill-test soak web web-serve test-web bench-web
 
 # Package sets of scripts/install-deps.sh, one target each.
@@ -76,6 +76,12 @@ contact-sheet: build-release
 
 bench: build-release
 	bash scripts/run-bench.sh
+
+# The balance benchmark: scripted players by sight play 50 seeds of each mode; fails when a
+# Challenge aim is missed. SEEDS=... for another count.
+SEEDS ?= 50
+bench-play: build-release
+	./build/release/bench/play_bench $(SEEDS)
 
 fuzz: deps-test
 	cmake --preset fuzz

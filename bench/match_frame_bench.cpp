@@ -1,5 +1,6 @@
 // One full match frame (world step, HUD, ranking, drawing to a 1024 x 576 offscreen target),
 // against the floor of one opaque full-screen copy on the same target.
+#include <cmath>
 #include <benchmark/benchmark.h>
 #include <SDL.h>
 
@@ -14,8 +15,8 @@
 
 #include "profile/ProfileLocation.h"
 #include "app/MainScene.h"
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
 #include "engine/app/Director.h"
 #include "engine/base/Random.h"
 #include "engine/io/KeyValueStore.h"
@@ -27,8 +28,8 @@
 #include "engine/scene/Scene.h"
 #include "match/GameLayer.h"
 #include "profile/DataManager.h"
+#include "match/JoyStick.h"
 #include "world/SnakeMap.h"
-#include "world/SnakeSprite.h"
 
 namespace {
 
@@ -68,21 +69,16 @@ GameLayer* startMatch() {
     World& w = world();
     SceneManager::getInstance()->addLayer(GameLayer::createLayer());
     auto* game = dynamic_cast<GameLayer*>(w.scene->getChildByName("GameLayer"));
-    if (game) {
-        // Invincible and circling near the centre, so that the match keeps running.
-        game->setWudi(1.0e6f);
-    }
     kite::Director::getInstance()->stepFrame(kFrame);
     return game;
 }
 
 void BM_MatchFrame(benchmark::State& state) {
     GameLayer* game = startMatch();
-    if (!game || !game->getPlayerSnake()) {
+    if (!game || !game->getJoyStick()) {
         state.SkipWithError("no match");
         return;
     }
-    SnakeSprite* player = game->getPlayerSnake();
     kite::Director* director = kite::Director::getInstance();
     float heading = 0.f;
     int frames = 0;
@@ -91,12 +87,12 @@ void BM_MatchFrame(benchmark::State& state) {
     for (auto _ : state) {
         heading += 0.0175f;
         if (heading > 6.2831853f) heading -= 6.2831853f;
-        player->setTargetDirection(heading);
+        // Circling, steered as keys steer: the stick pushed to its rim.
+        game->getJoyStick()->pushToRim({std::cos(heading), std::sin(heading)});
         director->stepFrame(kFrame);
         if (++frames == 30000 || game->getIsGameOver()) {
             state.PauseTiming();
             game = startMatch();
-            player = game->getPlayerSnake();
             frames = 0;
             state.ResumeTiming();
         }
@@ -115,17 +111,16 @@ void BM_MatchStepOnly(benchmark::State& state) {
     if (!game) return state.SkipWithError("no match");
     kite::Director* director = kite::Director::getInstance();
     director->setDrawEveryFrame(false);
-    SnakeSprite* player = game->getPlayerSnake();
     float heading = 0.f;
     for (auto _ : state) {
         heading += 0.0175f;
         if (heading > 6.2831853f) heading -= 6.2831853f;
-        player->setTargetDirection(heading);
+        // Circling, steered as keys steer: the stick pushed to its rim.
+        game->getJoyStick()->pushToRim({std::cos(heading), std::sin(heading)});
         director->stepFrame(kFrame);
         if (game->getIsGameOver()) {
             state.PauseTiming();
             game = startMatch();
-            player = game->getPlayerSnake();
             state.ResumeTiming();
         }
     }

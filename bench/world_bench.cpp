@@ -1,112 +1,95 @@
-// One frame of a full arena world without drawing: the player, nine AI snakes and 400 food
-// (every snake's step with its collision, eating and steering passes, every food pulse, the
-// ball animations), plus scaling runs with more food and more snakes.
+// The match world alone (the simulation library, nothing drawn): one step of the classic world
+// (the player, nine AI balls, 400 food), the same with 10 and 100 times the food and with 100
+// balls, a whole
+// ten-minute match, how many whole matches one core runs in a minute, a snapshot and a hash.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
-#include "profile/ProfileLocation.h"
-#include "engine/app/Director.h"
-#include "engine/base/Log.h"
-#include "engine/base/Random.h"
-#include "engine/io/KeyValueStore.h"
-#include "engine/io/Resources.h"
-#include "engine/media/SpriteFrameCache.h"
-#include "engine/scene/Scene.h"
-#include "profile/DataManager.h"
-#include "world/SnakeMap.h"
-#include "world/SnakeSprite.h"
-#include "world/SpriteManager.h"
+#include "sim/World.h"
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
-constexpr double kMatchFrames = 36000.0;   // ten minutes at 60 frames per second
-
-void prepareEngine() {
-    static bool done = [] {
-        kite::setLogSink([](const std::string&, const std::string&) {});   // keep the timing clean
-        kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
-        kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
-        char pattern[] = "/tmp/brevon-world-bench-XXXXXX";
-        if (mkdtemp(pattern)) ProfileLocation::useFolder(pattern);
-        return true;
-    }();
-    (void)done;
-}
-
-// A fresh world in a running scene (no renderer: nothing is drawn).
-SnakeSprite* buildWorld(int extraFood, int extraSnakes) {
-    prepareEngine();
-    SpriteManager* registry = SpriteManager::getInstance();
-    registry->clearAllData();
-    kite::Director* director = kite::Director::getInstance();
-    director->reset();
-    director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.json");
-    kite::random::seed(7);
-    kite::Scene* scene = kite::Scene::create();
-    director->runWithScene(scene);
-    DataManager::getInstance()->clearAINameIndex();
-    SnakeMap* map = SnakeMap::createSnakeMap();
-    scene->addChild(map);
-    for (int i = 0; i < extraFood; ++i) registry->addFoodSprite(1, {});
-    for (int i = 0; i < extraSnakes; ++i) registry->addSnakeSprites();
-    director->stepFrame(kFrame);
-    return registry->getPlayerSnake();
-}
-
-// Keeps the player circling near the centre and alive, so that every frame is a full one.
-void steerPlayer(SnakeSprite* player, int frame) {
-    const kite::Vec2 p = player->getSnakeHeadPoint();
-    const kite::Vec2 toCentre = kite::Vec2(1440.f, 1440.f) - p;
-    if (toCentre.length() > 500.f) {
-        player->setTargetDirection(SpriteManager::headingOf(toCentre));
+// The player circles about the arena's centre, heading back in when it strays.
+sim::Command steerPlayer(const sim::World& world, uint64_t step) {
+    sim::Command c;
+    c.steer = true;
+    const kite::Vec2 at = world.player()->position;
+    const kite::Vec2 toCentre = kite::Vec2(1440.f, 1440.f) - at;
+    if (toCentre.length() > 700.f) {
+        c.direction = toCentre;
     } else {
-        player->setTargetDirection(std::fmod(static_cast<float>(frame) * 0.03f, 6.2831853f));
+        const float a = static_cast<float>(step % 360) * 0.0174533f;
+        c.direction = {std::cos(a), std::sin(a)};
     }
-    if (!player->getIsAlive()) {
-        player->setIsAlive(true);
-        player->setIsOutBorder(false);
-        SpriteManager::getInstance()->pauseAllSnake(false);
-    }
+    return c;
 }
 
-void runFrames(benchmark::State& state, int extraFood, int extraSnakes) {
-    SnakeSprite* player = buildWorld(extraFood, extraSnakes);
-    if (!player) {
-        state.SkipWithError("no world");
-        return;
-    }
-    kite::RefPtr<SnakeSprite> hold(player);
-    kite::Director* director = kite::Director::getInstance();
-    int frame = 0;
+sim::MatchSetup setupWith(int food, int aiBalls, long seed) {
+    sim::MatchSetup setup;
+    setup.rules.seedFood = food;
+    setup.rules.aiBalls = aiBalls;
+    setup.randomState = kite::Rand48::fromSeed(seed).state();
+    return setup;
+}
+
+void runSteps(benchmark::State& state, int food, int aiBalls) {
+    sim::World world(setupWith(food, aiBalls, 20240611));
     for (auto _ : state) {
-        steerPlayer(player, frame++);
-        director->stepFrame(kFrame);
+        const sim::Command c = steerPlayer(world, world.stepCount());
+        world.step({&c, 1});
+        if (world.isOver()) {
+            state.PauseTiming();
+            world = sim::World(setupWith(food, aiBalls, static_cast<long>(world.stepCount())));
+            state.ResumeTiming();
+        }
     }
-    // Simulated seconds per real second, and the real seconds a ten-minute match costs.
-    state.counters["realtime_x"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
-                                                      benchmark::Counter::kIsRate);
-    state.counters["match_s"] = benchmark::Counter(static_cast<double>(state.iterations()) / kMatchFrames,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["snakes"] = static_cast<double>(SpriteManager::getInstance()->getSnakeNum());
-    SpriteManager::getInstance()->clearAllData();
-    director->reset();
+    state.counters["balls"] = static_cast<double>(world.balls().size());
 }
 
-void BM_WorldFrame(benchmark::State& state) { runFrames(state, 0, 0); }
-void BM_WorldFrame_Food10x(benchmark::State& state) { runFrames(state, 3600, 0); }
-void BM_WorldFrame_Food100x(benchmark::State& state) { runFrames(state, 39600, 0); }
-void BM_WorldFrame_100Snakes(benchmark::State& state) { runFrames(state, 0, 90); }
+void BM_WorldStep(benchmark::State& state) { runSteps(state, 400, 9); }
+void BM_WorldStep_Food10x(benchmark::State& state) { runSteps(state, 4000, 9); }
+void BM_WorldStep_Food100x(benchmark::State& state) { runSteps(state, 40000, 9); }
+void BM_WorldStep_100Balls(benchmark::State& state) { runSteps(state, 400, 99); }
+
+// A whole match: ten minutes unless the player dies first (then the steps are fewer).
+void BM_WholeMatch(benchmark::State& state) {
+    long seed = 1;
+    double steps = 0;
+    for (auto _ : state) {
+        sim::World world(setupWith(400, 9, seed++));
+        while (!world.isOver()) {
+            const sim::Command c = steerPlayer(world, world.stepCount());
+            world.step({&c, 1});
+        }
+        steps += static_cast<double>(world.stepCount());
+        benchmark::DoNotOptimize(world.hash());
+    }
+    state.counters["steps_per_match"] = steps / static_cast<double>(state.iterations());
+    state.counters["matches_per_minute"] =
+        benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Snapshot(benchmark::State& state) {
+    sim::World world(setupWith(400, 9, 3));
+    for (int i = 0; i < 600; ++i) world.step({});
+    for (auto _ : state) benchmark::DoNotOptimize(world.snapshot());
+}
+
+void BM_Hash(benchmark::State& state) {
+    sim::World world(setupWith(400, 9, 3));
+    for (int i = 0; i < 600; ++i) world.step({});
+    for (auto _ : state) benchmark::DoNotOptimize(world.hash());
+}
 
 } // namespace
 
-BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WorldFrame_Food10x)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WorldFrame_Food100x)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WorldFrame_100Snakes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStep_Food10x)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStep_Food100x)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStep_100Balls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Snapshot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Hash)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

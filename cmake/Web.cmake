@@ -19,19 +19,18 @@ add_link_options(-fexceptions)
 
 # The desktop backend (SDL2, files) stays out; the browser backend comes in.
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
-list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/platform/sdl/.*")
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/(base|platform/sdl)/.*")
 add_library(brevon_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(brevon_engine PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(brevon_engine PUBLIC kite_base)
 target_include_directories(brevon_engine SYSTEM PUBLIC ${WEB_INCLUDE})
 
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/*.cpp)
-list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/(program|host/jni)/.*")
-add_library(brevon_game STATIC ${GAME_SOURCES})
-target_include_directories(brevon_game PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(brevon_game PUBLIC brevon_engine)
+brevon_game_libraries()
 
 add_executable(brevon src/program/WebMain.cpp src/program/StateDump.cpp)
 target_link_libraries(brevon PRIVATE brevon_game)
+# The program's own layer: only its state dump is part of the browser build.
+target_include_directories(brevon PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(brevon PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${BREVON_WEB_OUTPUT})
 file(GLOB WEB_RESOURCE_FILES CONFIGURE_DEPENDS ${BREVON_WEB_RESOURCES}/*/*)
 target_link_options(brevon PRIVATE

@@ -1,10 +1,22 @@
 #include "engine/base/Random.h"
 #include <cmath>
-#include <cstdlib>
+#include "engine/base/Rand48.h"
 
-namespace kite::random {
+namespace kite {
 
-void seed(long s) { srand48(s); }
+float Rand48::uniform01() { return random::toUniform01(next31()); }
+
+namespace random {
+namespace {
+
+Rand48& processGenerator() {
+    static Rand48 generator;
+    return generator;
+}
+
+} // namespace
+
+void seed(long s) { processGenerator() = Rand48::fromSeed(s); }
 
 float toUniform01(long raw31) {
     // NOTE: draws above 2^31 - 64 round up to 2^31 as a float, which would give exactly 1 and
@@ -15,8 +27,13 @@ float toUniform01(long raw31) {
     return v;
 }
 
-float uniform01() { return toUniform01(lrand48()); }
+float uniform01() { return processGenerator().uniform01(); }
 
 float uniformSigned() { return 2.f * uniform01() - 1.f; }
 
-} // namespace kite::random
+uint64_t state() { return processGenerator().state(); }
+
+void setState(uint64_t s) { processGenerator().setState(s); }
+
+} // namespace random
+} // namespace kite

@@ -1,10 +1,10 @@
 #include "app/GameApp.h"
 #include <ctime>
 #include <memory>
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 #include "app/MainScene.h"
 #include "app/SaveNotice.h"
-#include "app/SceneManager.h"
+#include "screen/SceneManager.h"
 #include "profile/ProfileLocation.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
@@ -106,5 +106,6 @@ void GameApp::applicationWillEnterForeground() {
 }
 
 void GameApp::applicationDidLeaveWindow() {
-    if (GameLayer* game = SceneManager::getInstance()->runningMatch()) game->pauseForLeftWindow();
+    if (auto* game = dynamic_cast<GameLayer*>(SceneManager::getInstance()->findLayer("GameLayer")))
+        game->pauseForLeftWindow();
 }

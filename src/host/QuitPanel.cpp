@@ -1,5 +1,5 @@
 #include "host/QuitPanel.h"
-#include "app/SoundManager.h"
+#include "screen/SoundManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/base/RefPtr.h"

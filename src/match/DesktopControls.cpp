@@ -1,6 +1,6 @@
 #include "match/DesktopControls.h"
 
-#include "app/UIUtils.h"
+#include "screen/UIUtils.h"
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"

@@ -3,52 +3,34 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Panel.h"
 #include "host/Host.h"
 #include "host/HostEvents.h"
+#include "match/ChallengeHud.h"
 #include "match/DesktopControls.h"
 #include "match/JoyStick.h"
-#include "menus/MainLayer.h"
 #include "profile/DataManager.h"
 #include "util/NumberText.h"
-#include "world/FoodSprite.h"
 #include "world/SnakeMap.h"
-#include "world/SnakeSprite.h"
-#include "world/SpriteManager.h"
 
 std::atomic<bool> GameLayer::isUpdateNum{false};
 
 namespace {
 
 const char* const kLogTag = "GameLayer";
-constexpr float kMatchSeconds = 600.f;
-constexpr float kWudiSeconds = 60.f;
-constexpr float kJiaSuSeconds = 5.f;
 constexpr float kDialogSeconds = 0.2f;
-constexpr float kRankPeriod = 1.f;
 constexpr uint8_t kReadyOpacity = 255;
 constexpr uint8_t kInUseOpacity = 128;
-
-// Spitting food: the ball must keep at least 5 growth steps, the food flies 340 points in 0.6 s
-// and lands inside the arena.
-constexpr int kSpitMinGrowth = 5;
-constexpr int kSpitLength = 5;
-constexpr float kSpitFoodScore = 5.f;
-constexpr float kSpitDistance = 340.f;
-constexpr float kSpitStart = 40.f;
-constexpr float kSpitSeconds = 0.6f;
-constexpr float kSpitMin = 50.f;
-constexpr float kSpitMax = 2800.f;
 
 // Name strips of "skin_player_name.png": 230 x 25 each, name 1 at the top.
 const char* const kNamePicture = "skin_player_name.png";
@@ -59,6 +41,9 @@ constexpr float kRankX = 75.f;
 constexpr float kRankTopY = 266.f;
 constexpr float kRankStep = 28.f;
 constexpr int kMaxNameIndex = 40;
+// The board shows this many rows (Classic's ten balls fill it exactly).
+constexpr size_t kRankRows = 10;
+constexpr float kTipSeconds = 2.f;
 
 // Score needed in one match to open achievement skin 11 + k, for the stored position k.
 constexpr int kAchiScores[] = {1000, 5000, 9999, 30000, 50000, 88888};
@@ -83,13 +68,6 @@ void setLabel(kite::ui::TextAtlas* label, const std::string& text) {
     if (label) label->setString(text);
 }
 
-// The heading of a non-zero direction, 0 along +x.
-float headingOfDirection(kite::Vec2 d) {
-    float a = UIUtils::getVectorRadians(d.x, d.y, 1.f, 0.f);
-    if (d.y < 0.f) return static_cast<float>(2.0 * std::numbers::pi - static_cast<double>(a));
-    return a;
-}
-
 } // namespace
 
 GameLayer* GameLayer::createLayer() {
@@ -103,18 +81,10 @@ bool GameLayer::init() {
     if (!BaseLayer::init()) return false;
     if (!layoutLoaded) return false;
 
-    // Before the map is built: a replay runs this while the old match screen still exists.
-    SpriteManager::getInstance()->clearAllData();
-    DataManager::getInstance()->clearAINameIndex();
-
     loadRocker();
     refush();
     initMap();
-    initSnake();
-    if (!playerSnake) {
-        kite::logLine(kLogTag, "the arena has no player snake", kite::LogLevel::Error);
-        return false;
-    }
+    if (!snakeMap) return false;
     initRank();
 
     auto* keys = kite::KeyListener::create();
@@ -130,9 +100,6 @@ void GameLayer::initData() {
     DataManager* data = DataManager::getInstance();
     wudiNum = static_cast<float>(data->getDaojuNum(1));
     chengzhangNum = static_cast<float>(data->getDaojuNum(2));
-    leftTime = kMatchSeconds;
-    wudiTime = 0.f;
-    jiaSuTime = 0.f;
     isTouching = false;
     isPause = false;
     isGameOver = false;
@@ -140,7 +107,6 @@ void GameLayer::initData() {
     coin = 1;
     killNum = 0;
     rankNum = 15;
-    rankTime = 0.f;
     std::fill(std::begin(rankSprites), std::end(rankSprites), nullptr);
 }
 
@@ -234,84 +200,156 @@ void GameLayer::refush() {
 }
 
 void GameLayer::initMap() {
+    DataManager* profile = DataManager::getInstance();
+    sim::MatchSetup setup;
+    // The match draws on from the process's one sequence, so a seeded run is the same run.
+    setup.randomState = kite::random::state();
+    setup.playerSkin = profile->getNowUseSkinIndex();
+    setup.playerName = profile->getNameIndex();
+    setup.rules = profile->getGameMode() == 1 ? sim::Rules::challengeRules() : sim::Rules::classic();
+    world = std::make_unique<sim::World>(setup);
+    kite::random::setState(world->generator().state());
+
     SnakeMap* map = SnakeMap::createSnakeMap();
     snakeMap = map;
     if (!map) {
         kite::logLine(kLogTag, "cannot create the arena map", kite::LogLevel::Error);
         return;
     }
+    map->sync(*world);
     if (panelPlay) {
         panelPlay->addChild(map);
     } else {
         addChild(map, -1);
     }
+    if (world->isChallenge()) {
+        challengeHud = ChallengeHud::create(panelRankName);
+        if (challengeHud && panelGame) {
+            panelGame->addChild(challengeHud, 1);
+        } else {
+            challengeHud = nullptr;
+        }
+    }
 }
 
-template <class Visit>
-void GameLayer::forEachPlayerSnake(Visit visit) {
-    if (playerSnake) visit(playerSnake);
-    for (SnakeSprite* s : splitSnakes) visit(s);
-}
-
-void GameLayer::initSnake() { playerSnake = snakeMap ? snakeMap->getPlayer() : nullptr; }
-
-void GameLayer::update(float dt) {
+void GameLayer::update(float) {
     // The host's resume asks for the stock again, whatever state the match is in.
     if (isUpdateNum.exchange(false)) refush();
-    if (isPause || isGameOver) return;
-    updateTime(dt);
-    updateScore();
-    rockCollide(dt);
-    refushRank(dt);
+    stepWorld();
+}
+
+void GameLayer::stepWorld() {
+    // One command per ball of the player, all steered by the stick; the items go with the first.
+    const bool steering = joyStick && joyStick->isSteering();
+    const kite::Vec2 direction = steering ? joyStick->getDirection() : kite::Vec2();
+    commands.clear();
+    for (const sim::Ball& b : world->balls()) {
+        if (b.ai) continue;
+        sim::Command c;
+        c.steer = steering;
+        c.direction = direction;
+        commands.push_back(c);
+    }
+    if (!commands.empty()) {
+        sim::Command& first = commands.front();
+        first.speedUp = pending.speedUp;
+        first.slowDown = pending.slowDown;
+        first.spit = pending.spit;
+        first.split = pending.split;
+        first.shield = pending.shield;
+        first.grow = pending.grow;
+    }
+    pending = sim::Command();
+    world->step(commands);
+    kite::random::setState(world->generator().state());
+    handleEvents();
+    if (snakeMap) snakeMap->sync(*world);
+    if (challengeHud) challengeHud->follow(*world);
+    showClock();
+    showShieldCountdown();
+    if (world->shownScore() != score) {
+        score = world->shownScore();
+        setLabel(labelScore, toString<int>(score));
+    }
+}
+
+void GameLayer::handleEvents() {
+    SoundManager* sound = SoundManager::getInstance();
+    for (const sim::Event& e : world->events()) {
+        switch (e.kind) {
+        case sim::EventKind::BallsTouched:
+            kite::logf("SpriteManager", "PengZhuan");
+            break;
+        case sim::EventKind::BallDied: {
+            const sim::Ball* b = world->findBall(e.ball);
+            if (e.death == sim::Death::Edge) {
+                kite::logf("SnakeSprite", "你出界了");
+                Host::get().showTipsDialog();
+            } else if (!b) {
+                sound->playEffectMusic("ef_kill.mp3");
+            }
+            break;
+        }
+        case sim::EventKind::BoostStarted:
+            sound->playEffectMusic("ef_burst.mp3");
+            break;
+        case sim::EventKind::FoodSpat:
+            kite::logf("SnakeSprite", "SnakeSprite::setLength    %d", e.value);
+            break;
+        case sim::EventKind::ItemStarted:
+            if (e.item == sim::Item::SpeedUp) setItemButtonReady(btnRelease, false);
+            if (e.item == sim::Item::Grow) setItemButtonReady(btnChengzhang, false);
+            if (e.item == sim::Item::Shield) {
+                shownShieldSeconds = -1;
+                if (wudiCountdown) wudiCountdown->setVisible(true);
+                setItemButtonReady(btnWudi, false);
+            }
+            break;
+        case sim::EventKind::ItemEnded:
+            if (e.item == sim::Item::SpeedUp) setItemButtonReady(btnRelease, true);
+            if (e.item == sim::Item::Shield) {
+                if (wudiCountdown) {
+                    wudiCountdown->setString("0:00");
+                    wudiCountdown->setVisible(false);
+                }
+                setItemButtonReady(btnWudi, true);
+            }
+            break;
+        case sim::EventKind::BoardChanged:
+            placeRankRows();
+            break;
+        case sim::EventKind::MatchEnded:
+            gameOver(e.flag);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void GameLayer::showClock() {
+    const int steps = world->stepsLeft();
+    const int perSecond = world->rules().stepsPerSecond;
+    const int shown = steps / perSecond;   // whole seconds left
+    if (shown == shownClockSeconds || !clockLabel) return;
+    shownClockSeconds = shown;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", shown / 60, shown % 60);
+    clockLabel->setString(text);
+}
+
+void GameLayer::showShieldCountdown() {
+    const int steps = world->shieldStepsLeft();
+    if (steps <= 0 || !wudiCountdown) return;
+    const int seconds = (steps / world->rules().stepsPerSecond) % 60;
+    if (seconds == shownShieldSeconds) return;
+    shownShieldSeconds = seconds;
+    char text[16];
+    std::snprintf(text, sizeof text, "0:%02d", seconds);
+    wudiCountdown->setString(text);
 }
 
 std::string GameLayer::getClockText() const { return clockLabel ? clockLabel->getString() : std::string(); }
-
-void GameLayer::updateTime(float dt) {
-    leftTime -= dt;
-    int minutes = static_cast<int>(leftTime / 60.f);
-    int seconds = static_cast<int>(leftTime) % 60;
-    char text[16];
-    if (leftTime > 0.f) {
-        std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
-    } else {
-        leftTime = 0.f;
-        gameOver(true);
-        std::snprintf(text, sizeof text, "00:00");
-    }
-    if (clockLabel) clockLabel->setString(text);
-
-    if (wudiTime > 0.f) {
-        wudiTime -= dt;
-        if (wudiTime > 0.f) {
-            std::snprintf(text, sizeof text, "0:%02d", static_cast<int>(wudiTime) % 60);
-            if (wudiCountdown) wudiCountdown->setString(text);
-        } else {
-            wudiTime = 0.f;
-            if (wudiCountdown) {
-                wudiCountdown->setString("0:00");
-                wudiCountdown->setVisible(false);
-            }
-            setItemButtonReady(btnWudi, true);
-            forEachPlayerSnake([](SnakeSprite* s) { s->setWuDi(false); });
-        }
-    }
-
-    if (jiaSuTime > 0.f) {
-        jiaSuTime -= dt;
-        if (jiaSuTime <= 0.f) {
-            jiaSuTime = 0.f;
-            setItemButtonReady(btnRelease, true);
-            if (playerSnake) playerSnake->setSpeedRate(0.f);
-        }
-    }
-}
-
-void GameLayer::updateScore() {
-    if (!playerSnake || playerSnake->getScore() == score) return;
-    score = playerSnake->getScore();
-    setLabel(labelScore, toString<int>(score));
-}
 
 bool GameLayer::onTouchBegan(const kite::Touch& touch) {
     // The screen's touch is the stick's finger. NOTE: the stick, drawn inside this layer, hears
@@ -341,7 +379,7 @@ kite::Sprite* GameLayer::createNameStrip(int nameIndex) {
 }
 
 void GameLayer::initRank() {
-    int playerName = playerSnake->getNameIndex();
+    int playerName = world->player()->nameIndex;
     if (playerName >= 1 && playerName <= kMaxNameIndex) {
         playerNameSprite = createNameStrip(playerName);
         if (playerNameSprite) {
@@ -351,21 +389,13 @@ void GameLayer::initRank() {
         }
     }
     setLabel(labelRank, toString<int>(rankNum));
-    // Brings rankTime to exactly 1.0: the first refresh is the first frame's.
-    refushRank(kRankPeriod);
 }
 
-void GameLayer::refushRank(float dt) {
-    rankTime += dt;
-    if (rankTime <= kRankPeriod) return;
-    rankTime = 0.f;
-
-    SpriteManager* registry = SpriteManager::getInstance();
-    const std::vector<int> order = registry->getAllSnakeNameIndexBySort();
-    const int count = std::min(registry->getSnakeNum(), static_cast<int>(order.size()));
-    const int playerName = playerSnake ? playerSnake->getNameIndex() : 0;
-    for (int i = 0; i < count; ++i) {
-        const int n = order[static_cast<size_t>(i)];
+void GameLayer::placeRankRows() {
+    const std::vector<int>& order = world->board();
+    const int playerName = world->player()->nameIndex;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int n = order[i];
         if (n < 1 || n > kMaxNameIndex) continue;
         kite::Sprite*& row = rankSprites[n];
         if (!row) {
@@ -379,32 +409,20 @@ void GameLayer::refushRank(float dt) {
                 continue;
             }
         }
-        if (n == playerName) {
-            rankNum = i + 1;
-            setLabel(labelRank, toString<int>(rankNum));
-        }
         row->setPosition(kRankX, kRankTopY - kRankStep * static_cast<float>(i));
+        row->setVisible(i < kRankRows);
     }
+    if (world->place() != rankNum) {
+        rankNum = world->place();
+    }
+    setLabel(labelRank, toString<int>(rankNum));
 }
 
 // ---------------------------------------------------------------- controls
 
 void GameLayer::loadRocker() {
     if (!panelJoystick) return;
-    UIUtils::loadRocker(panelJoystick, joyStick);
-}
-
-void GameLayer::rockCollide(float) {
-    if (!joyStick || !joyStick->isSteering()) return;
-    const kite::Vec2 d = joyStick->getDirection();
-    joyDirection = d;
-    if (d == kite::Vec2()) {
-        // The finger has not left the centre yet: hold the current headings.
-        forEachPlayerSnake([](SnakeSprite* s) { s->setTargetDirection(s->getSnakeDirection()); });
-        return;
-    }
-    const float heading = headingOfDirection(d);
-    forEachPlayerSnake([heading](SnakeSprite* s) { s->setTargetDirection(heading); });
+    JoyStick::loadRocker(panelJoystick, joyStick);
 }
 
 void GameLayer::setItemButtonReady(kite::ui::Button* button, bool ready) {
@@ -431,12 +449,22 @@ void GameLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
         } else if (name == "btn_spitbody") {
             splitBody();
         } else if (name == "btn_wudi") {
-            if (wudiNum > 0.f) useWudi();
+            if (wudiNum > 0.f) {
+                useWudi();
+            } else {
+                showNoStock(button);
+            }
         } else if (name == "btn_release") {
             kite::logLine(kLogTag, "1112323");
-            setJiaSu(kJiaSuSeconds);
+            // Out of reach at once: the world starts the item in the next step.
+            setItemButtonReady(btnRelease, false);
+            pending.speedUp = true;
         } else if (name == "btn_chengzhang") {
-            if (chengzhangNum > 0.f) useGrowUp();
+            if (chengzhangNum > 0.f) {
+                useGrowUp();
+            } else {
+                showNoStock(button);
+            }
         }
         break;
     case kite::ui::TouchEventType::Canceled:
@@ -446,59 +474,46 @@ void GameLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
     }
 }
 
+void GameLayer::showNoStock(kite::ui::Button* button) {
+    if (!noStockTip) {
+        noStockTip = kite::Sprite::create("tip_no_stock.png");
+        if (!noStockTip) return;
+        if (panelGame) {
+            panelGame->addChild(noStockTip, 50);
+        } else {
+            addChild(noStockTip, 50);
+        }
+    }
+    noStockTip->stopAllActions();
+    noStockTip->setPosition(button->getPosition() + kite::Vec2(0.f, 75.f));
+    noStockTip->setVisible(true);
+    kite::Sprite* tip = noStockTip;
+    noStockTip->runAction(kite::Sequence::createWith(kite::DelayTime::create(kTipSeconds),
+                                                     kite::CallFunc::create([tip] { tip->setVisible(false); })));
+}
+
 void GameLayer::spitFood() {
     SoundManager::getInstance()->stopAllEffectMusic();
-    if (!playerSnake || playerSnake->getLength() - 8 < kSpitMinGrowth) return;
-
-    const kite::Vec2 head = playerSnake->getSnakeHeadPoint();
-    kite::Vec2 target = head + joyDirection * kSpitDistance;
-    target.x = std::clamp(target.x, kSpitMin, kSpitMax);
-    target.y = std::clamp(target.y, kSpitMin, kSpitMax);
-
-    FoodSprite* food = SpriteManager::getInstance()->addFoodSprite(2, target);
-    if (!food) return;   // cannot happen for a clamped target; then nothing is paid either
-    food->setVisible(false);
-
-    playerSnake->setLength(playerSnake->getLength() - kSpitLength);
-    // NOTE: the price may exceed what the player has; a score never goes below zero.
-    const int price = 3 * kSpitLength * playerSnake->getGrowSpeed();
-    playerSnake->setScore(std::max(0, playerSnake->getScore() - price));
-    playerSnake->adjustSnakeScale();
-
-    food->setFoodScore(kSpitFoodScore);
-    food->setPosition(head + joyDirection * kSpitStart);
-    food->setVisible(true);
-    food->runAction(kite::MoveTo::create(kSpitSeconds, target));
+    pending.spit = true;
 }
 
 void GameLayer::splitBody() {
     SoundManager::getInstance()->stopAllEffectMusic();
-    if (!playerSnake) return;
-    SnakeSprite* split = SpriteManager::getInstance()->spitPlayerBall(playerSnake->getSnakeHeadPoint(), joyDirection, 1);
-    if (split) splitSnakes.push_back(split);
+    pending.split = true;
 }
 
 void GameLayer::useWudi() {
     wudiNum -= 1.f;
     DataManager::getInstance()->setDaojuNum(1, -1);
     setLabel(labelWudiNum, floatToText(wudiNum));
-    setWudi(kWudiSeconds);
-}
-
-void GameLayer::setWudi(float seconds) {
-    wudiTime = seconds;
     if (wudiCountdown) {
         wudiCountdown->setString("1:00");
         wudiCountdown->setVisible(true);
     }
     setItemButtonReady(btnWudi, false);
-    forEachPlayerSnake([](SnakeSprite* s) { s->setWuDi(true); });
-}
-
-void GameLayer::setJiaSu(float seconds) {
-    jiaSuTime = seconds;
-    setItemButtonReady(btnRelease, false);
-    if (playerSnake) playerSnake->setSpeedRate(2.f);
+    // The shield shows at once; the world takes it in the next step.
+    if (snakeMap) snakeMap->showShield(*world);
+    pending.shield = true;
 }
 
 void GameLayer::useGrowUp() {
@@ -506,7 +521,7 @@ void GameLayer::useGrowUp() {
     DataManager::getInstance()->setDaojuNum(2, -1);
     setLabel(labelChengzhangNum, floatToText(chengzhangNum));
     setItemButtonReady(btnChengzhang, false);
-    forEachPlayerSnake([](SnakeSprite* s) { s->setGrowUp(true); });
+    pending.grow = true;
 }
 
 // ---------------------------------------------------------------- end and pause
@@ -518,29 +533,31 @@ void GameLayer::gameOver(bool success) {
 
     UIUtils::showDialog(panelPause, "img_end", kDialogSeconds);
 
-    int survival = static_cast<int>(kMatchSeconds) - static_cast<int>(leftTime);
+    const sim::MatchResults& results = world->results();
+    const int survival = results.survivalSeconds;
     SoundManager* sound = SoundManager::getInstance();
     if (success) {
         sound->playEffectMusic("ef_succ.mp3");
         endTitle = "pass_title.png";
-        survival = static_cast<int>(kMatchSeconds);
     } else {
         sound->playEffectMusic("ef_fail.mp3");
         endTitle = "over_title.png";
     }
     if (imgTitle) imgTitle->loadTexture(endTitle);
 
-    killNum = playerSnake ? playerSnake->getKillNum() : 0;
-    coin += 5 * killNum;
-    coin += score / 1000;
+    score = results.score;
+    killNum = results.kills;
+    coin = results.coins;
+    rankNum = results.place;
 
     setLabel(labelKillNum, toString<int>(killNum));
     setLabel(labelCoinNum, toString<int>(coin));
     setLabel(labelBestScore, toString<int>(score));
+    showPlaceAndCoins();
 
     DataManager* data = DataManager::getInstance();
     // The match's results reach the disk as one write: counted whole or not at all.
-    const DataManager::Changes results(*data);
+    const DataManager::Changes oneWrite(*data);
     // A stored position outside 0..6 (a damaged profile) is read as the nearest valid one.
     int k = std::clamp(data->getNowOpenAchiSkinIndex(), 0, kAchiCount);
     while (k < kAchiCount) {
@@ -570,6 +587,35 @@ void GameLayer::gameOver(bool success) {
     data->setBestRank(rankNum);
 }
 
+void GameLayer::showPlaceAndCoins() {
+    if (!imgEnd) return;
+    // One line under the time: the place on the board and the coins this match earned.
+    struct Item {
+        const char* word;
+        float x;
+        int value;
+        kite::LabelAtlas** label;
+    };
+    const Item items[] = {{"word_place.png", 150.f, rankNum, &endPlaceLabel}, {"word_coins.png", 340.f, coin, &endCoinLabel}};
+    for (const Item& item : items) {
+        if (!*item.label) {
+            kite::Sprite* word = kite::Sprite::create(item.word);
+            *item.label = kite::LabelAtlas::create("0", "num8.png", 18, 24, '0');
+            if (!word || !*item.label) {
+                *item.label = nullptr;
+                continue;
+            }
+            word->setPosition(item.x, 108.f);
+            word->setColor(kite::Color3B(255, 220, 120));
+            imgEnd->addChild(word);
+            (*item.label)->setAnchorPoint({0.f, 0.5f});
+            (*item.label)->setPosition(item.x + 50.f, 108.f);
+            imgEnd->addChild(*item.label);
+        }
+        (*item.label)->setString(toString<int>(item.value));
+    }
+}
+
 void GameLayer::gamePause(bool pause) {
     isPause = pause;
     // Paused, the whole arena holds still (food pulses, skins animate): a still screen is not
@@ -577,8 +623,13 @@ void GameLayer::gamePause(bool pause) {
     if (snakeMap) pause ? snakeMap->pauseTree() : snakeMap->resumeTree();
     // A lost match keeps its dead ball still, and the host's pause or the background may
     // still hold the snakes.
+    world->setPaused(pause);
     if (!pause && (isMatchLost() || isHeldOutsideTheMatch())) return;
-    SpriteManager::getInstance()->pauseAllSnake(pause);
+    world->stopBalls(pause);
+}
+
+void GameLayer::holdBalls(bool held) {
+    if (world) world->stopBalls(held);
 }
 
 void GameLayer::openPausePanel() {
@@ -603,7 +654,7 @@ void GameLayer::dealButtonClick(kite::Ref* sender) {
         // Replaces this screen: nothing of it may be touched afterwards.
         SceneManager::getInstance()->addLayer(GameLayer::createLayer());
     } else if (name == "btn_end_back" || name == "btn_pause_back") {
-        SceneManager::getInstance()->addLayer(MainLayer::createLayer());
+        SceneManager::getInstance()->addLayer(SceneManager::getInstance()->createScreen("MainLayer"));
     } else if (name == "btn_pause_continue") {
         UIUtils::hideDialog(panelPause, "img_pause", kDialogSeconds);
         gamePause(false);

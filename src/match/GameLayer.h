@@ -1,21 +1,26 @@
 #pragma once
-// The match screen: builds the arena, runs the ten-minute clock, the HUD, the player's controls,
-// the ranking board, the end and pause flows.
+// The match screen: owns the match's world and steps it every frame with the player's commands,
+// shows it through the arena's views, and turns what each step did into sounds, the HUD, the
+// ranking board, profile writes and the end and pause flows.
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
-#include "app/BaseLayer.h"
+#include "host/HostEvents.h"
+#include "screen/BaseLayer.h"
+#include "sim/Command.h"
+#include "sim/World.h"
 #include "engine/media/LabelAtlas.h"
 #include "engine/media/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/TextAtlas.h"
 
+class ChallengeHud;
 class JoyStick;
 class SnakeMap;
-class SnakeSprite;
 
-class GameLayer : public BaseLayer {
+class GameLayer : public BaseLayer, public HeldMatch {
 public:
     static GameLayer* createLayer();
     // Set by the host bridge with releasing the snakes; the next frame re-reads the item stock.
@@ -45,21 +50,18 @@ public:
     void togglePause();
 
     void initMap();
-    void initSnake();
-    void updateTime(float dt);
-    void updateScore();
     void initRank();
-    void refushRank(float dt);
     void loadRocker();
-    void rockCollide(float dt);
     void dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type);
     void dealButtonClick(kite::Ref* sender);
     void useWudi();
-    void setWudi(float seconds);
-    void setJiaSu(float seconds);
     void useGrowUp();
     void gameOver(bool success);
     void gamePause(bool pause);
+    // A hold from outside the match (the host, the background) stops or releases every ball.
+    void holdBalls(bool held) override;
+    bool keepsBallsStopped() const override { return isPause || isMatchLost(); }
+    void stockMayHaveChanged() override { isUpdateNum = true; }
     // The player turned away from the window (desktop): a running match opens its pause panel,
     // as the pause button opens it; a paused or ended match stays as it is.
     void pauseForLeftWindow();
@@ -71,13 +73,19 @@ public:
     bool getIsTouching() const { return isTouching; }
     // Over because a ball of the player died (not because the clock ran out).
     bool isMatchLost() const { return isGameOver && !endSuccess; }
-    float getLeftTime() const { return leftTime; }
-    float getWudiTime() const { return wudiTime; }
-    float getJiaSuTime() const { return jiaSuTime; }
-    SnakeSprite* getPlayerSnake() const { return playerSnake; }
+    float getLeftTime() const { return world ? world->secondsLeft() : 0.f; }
+    float getWudiTime() const { return world ? world->shieldLeft() : 0.f; }
+    float getJiaSuTime() const { return world ? world->speedUpLeft() : 0.f; }
+    // The match's world (always there once the screen is built).
+    const sim::World& getWorld() const { return *world; }
+    sim::World& getWorld() { return *world; }
     SnakeMap* getSnakeMap() const { return snakeMap; }
+    ChallengeHud* getChallengeHud() const { return challengeHud; }
+    kite::Sprite* getNoStockTip() const { return noStockTip; }
+    kite::LabelAtlas* getEndPlaceLabel() const { return endPlaceLabel; }
+    kite::LabelAtlas* getEndCoinLabel() const { return endCoinLabel; }
     JoyStick* getJoyStick() const { return joyStick; }
-    const std::vector<SnakeSprite*>& getSplitSnakes() const { return splitSnakes; }
+    int getSplitCount() const { return world ? world->splitCount() : 0; }
     std::string getClockText() const;
     // The title picture shown on the end panel ("" while the match runs).
     const std::string& getEndTitle() const { return endTitle; }
@@ -90,13 +98,19 @@ public:
     kite::Sprite* getPlayerNameSprite() const { return playerNameSprite; }
 
 private:
-    // Runs visit(snake) for the player's snake (if any), then for every split-off snake.
-    template <class Visit>
-    void forEachPlayerSnake(Visit visit);
+    // One step of the world with the commands of this frame, then what it did.
+    void stepWorld();
+    void handleEvents();
+    void showClock();
+    void showShieldCountdown();
+    void placeRankRows();
     void spitFood();
     void splitBody();
     void openPausePanel();
     void setItemButtonReady(kite::ui::Button* button, bool ready);
+    // An item pressed with none left says why nothing happens.
+    void showNoStock(kite::ui::Button* button);
+    void showPlaceAndCoins();
     kite::ui::TextAtlas* findLabel(const char* name);
     kite::Sprite* createNameStrip(int nameIndex);
 
@@ -106,19 +120,19 @@ private:
     int rankNum = 15;
     bool isGameOver = false;
     bool isPause = false;
-    float leftTime = 600.f;
-    float wudiTime = 0.f;
-    float jiaSuTime = 0.f;
     float wudiNum = 0.f;
     float chengzhangNum = 0.f;
     bool isTouching = false;
+    std::unique_ptr<sim::World> world;
+    // The items and moves asked for since the last step; they go with its first command.
+    sim::Command pending;
+    std::vector<sim::Command> commands;
     SnakeMap* snakeMap = nullptr;
-    SnakeSprite* playerSnake = nullptr;
-    std::vector<SnakeSprite*> splitSnakes;
     kite::Sprite* rankSprites[41] = {};
-    float rankTime = 0.f;
     JoyStick* joyStick = nullptr;
-    kite::Vec2 joyDirection;
+    // What the clock and the shield's countdown show, so that a label changes only when it must.
+    int shownClockSeconds = -2;
+    int shownShieldSeconds = -1;
     std::string endTitle;
     // False when the layout could not be loaded: the set-up then fails.
     bool layoutLoaded = false;
@@ -126,6 +140,11 @@ private:
     bool endSuccess = false;
     kite::Node* layoutRoot = nullptr;
     kite::Sprite* playerNameSprite = nullptr;
+    // Challenge only: minimap, board scores and kill feed (owned through the scene graph).
+    ChallengeHud* challengeHud = nullptr;
+    kite::Sprite* noStockTip = nullptr;
+    kite::LabelAtlas* endPlaceLabel = nullptr;
+    kite::LabelAtlas* endCoinLabel = nullptr;
 
     // Layout nodes (owned by the layout tree).
     kite::Node* panelGame = nullptr;

@@ -1,6 +1,8 @@
 #include "match/JoyStick.h"
 
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/media/Sprite.h"
 #include "engine/input/EventDispatcher.h"
 
 namespace {
@@ -139,4 +141,17 @@ void JoyStick::releasePush() {
     pushed = false;
     pushDirection = kite::Vec2();
     if (!(shown && isFollowTouch)) currentPoint = centerPoint;
+}
+
+void JoyStick::loadRocker(kite::Node* parent, JoyStick*& joyStick) {
+    joyStick = nullptr;
+    if (!parent) {
+        kite::logWarning("ui", "loadRocker: no parent for the joystick");
+        return;
+    }
+    kite::Sprite* thumb = kite::Sprite::create("run_move_point.png");
+    kite::Sprite* background = kite::Sprite::create("run_move_panel.png");
+    if (!thumb || !background) return;
+    joyStick = JoyStick::JoyStickWithCenter(kite::Vec2(50.f, 50.f), 50.f, thumb, background, true);
+    if (joyStick) parent->addChild(joyStick);
 }

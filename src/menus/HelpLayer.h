@@ -1,6 +1,6 @@
 #pragma once
 // The help panel. When the main menu's start button opened it, closing it starts the match.
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 
 class HelpLayer : public BaseLayer {
 public:

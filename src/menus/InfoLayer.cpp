@@ -1,8 +1,8 @@
 #include "menus/InfoLayer.h"
 
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/TextAtlas.h"

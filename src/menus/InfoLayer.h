@@ -1,6 +1,6 @@
 #pragma once
 // The statistics panel: the profile's play count, coins, records and longest survival.
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 
 class InfoLayer : public BaseLayer {
 public:

@@ -1,7 +1,7 @@
 #include "menus/MainLayer.h"
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -33,9 +33,12 @@ constexpr float kSetRecentreDelay = 0.3f;
 constexpr const char* kButtons[] = {
     "btn_set",        "btn_help",         "btn_statistics", "btn_start",
     "btn_main_close", "btn_shop",         "btn_change",     "btn_music_open",
-    "btn_music_close", "btn_effect_open", "btn_effect_close", "btn_set_close",
+    "btn_music_close", "btn_effect_open", "btn_effect_close", "btn_set_close", "btn_mode",
     "btn_options",
 };
+
+// The mode switch beside PLAY shows the mode the next match is played in.
+const char* modePicture(int mode) { return mode == 1 ? "btn_mode_challenge.png" : "btn_mode_classic.png"; }
 
 void moveX(kite::Node* node, float dx) {
     if (node) node->setPositionX(node->getPositionX() + dx);
@@ -90,6 +93,8 @@ void MainLayer::initUI() {
 
     const UIUtils::ClickHandler onClick = [this](kite::Ref* sender) { dealButtonClick(sender); };
     for (const char* name : kButtons) UIUtils::initButtonClick(layout, name, onClick);
+    modeButton = dynamic_cast<kite::ui::Button*>(UIUtils::seekNodeByName(layout, "btn_mode"));
+    showMode();
 
     // A host with nothing to offer there (a phone) shows no options button.
     if (kite::Node* options = UIUtils::seekNodeByName(layout, "btn_options"))
@@ -100,6 +105,11 @@ void MainLayer::initUI() {
             kite::Sequence::createWith(kite::ScaleBy::create(kPulseSeconds, kPulseScale),
                                        kite::ScaleBy::create(kPulseSeconds, 1.f / kPulseScale))));
     }
+}
+
+void MainLayer::showMode() {
+    DataManager* profile = DataManager::getInstance();
+    if (modeButton && profile) modeButton->loadTextureNormal(modePicture(profile->getGameMode()));
 }
 
 void MainLayer::initSetPanel() {
@@ -141,6 +151,9 @@ void MainLayer::dealButtonClick(kite::Ref* sender) {
         screens->addDialog(ShopLayer::createLayer());
     } else if (name == "btn_start") {
         startMatch();
+    } else if (name == "btn_mode") {
+        if (profile) profile->setGameMode(profile->getGameMode() == 1 ? 0 : 1);
+        showMode();
     } else if (name == "btn_main_close") {
         Host::get().quitPressed();
     } else if (name == "btn_change") {

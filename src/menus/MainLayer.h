@@ -1,8 +1,9 @@
 #pragma once
 // The main menu: start a match, change the name, settings with music and effects switches (and
 // the options panel where the host offers one), the help, statistics and skin panels, quit.
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 #include "engine/media/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 
 class MainLayer : public BaseLayer {
@@ -27,11 +28,14 @@ private:
     // The back key closes the top-most panel or dialog over the menu; true when one was there.
     bool closeTopPanel();
     void closeSettings();
+    // The mode switch's picture from the profile.
+    void showMode();
 
     // False when "MainLayer.csb" could not be loaded: the set-up then fails.
     bool layoutLoaded = false;
     kite::Node* panelSet = nullptr;
     kite::Sprite* nameSprite = nullptr;
+    kite::ui::Button* modeButton = nullptr;
     kite::ui::ImageView* musicMarker = nullptr;
     kite::ui::ImageView* effectMarker = nullptr;
     bool isMusic = true;

@@ -1,8 +1,8 @@
 #include "menus/OptionsLayer.h"
 
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"

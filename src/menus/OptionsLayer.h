@@ -2,7 +2,7 @@
 // The options panel, opened from the settings panel: full screen, "follow the pointer" and the
 // key map, each shown only where the host offers it (the rows shown close up from the top).
 // The desktop program remembers both switches between runs.
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 
 class OptionsLayer : public BaseLayer {
 public:

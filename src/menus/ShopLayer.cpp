@@ -1,9 +1,10 @@
 #include "menus/ShopLayer.h"
 
 #include <string>
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
+#include "engine/actions/Actions.h"
 #include "engine/ui/LayoutLoader.h"
 #include "menus/ShopItemNode.h"
 #include "profile/DataManager.h"
@@ -47,7 +48,11 @@ void ShopLayer::initUI() {
     buyTab = UIUtils::initButtonClick(layout, "btn_buy", onClick);
     useTab = UIUtils::initButtonClick(layout, "btn_use", onClick);
     // The shop sells nothing, so the balance is not shown.
-    if (kite::Node* coin = UIUtils::seekNodeByName(layout, "atlasLabel_coin")) coin->setVisible(false);
+    // The balance shows beside the refills it pays for.
+    coinLabel = dynamic_cast<kite::ui::TextAtlas*>(UIUtils::seekNodeByName(layout, "atlasLabel_coin"));
+    UIUtils::initButtonClick(layout, "btn_refill_shield", onClick);
+    UIUtils::initButtonClick(layout, "btn_refill_grow", onClick);
+    showCoins();
     scrollView = dynamic_cast<kite::ui::ScrollView*>(UIUtils::seekNodeByName(layout, "scrollView_shopItem"));
 }
 
@@ -126,7 +131,38 @@ void ShopLayer::dealButtonClick(kite::Ref* sender) {
         showShopItem();
     } else if (name == "btn_use") {
         showWarehouse();
+    } else if (name == "btn_refill_shield") {
+        buyRefill(1);
+    } else if (name == "btn_refill_grow") {
+        buyRefill(2);
     }
+}
+
+bool ShopLayer::buyRefill(int item) {
+    DataManager* profile = DataManager::getInstance();
+    if (!profile) return false;
+    const bool affordable = profile->getCoinNum() >= kRefillPrice;
+    if (affordable) {
+        profile->setCoinNum(-kRefillPrice);
+        profile->setDaojuNum(item, 1);
+    }
+    showCoins();
+    // Too few coins: the balance blinks red.
+    if (!affordable && coinLabel) {
+        coinLabel->stopAllActions();
+        coinLabel->setColor(kite::Color3B(255, 80, 60));
+        kite::ui::TextAtlas* label = coinLabel;
+        coinLabel->runAction(kite::Sequence::createWith(
+            kite::DelayTime::create(0.6f), kite::CallFunc::create([label] { label->setColor(kite::Color3B::WHITE); })));
+    }
+    return affordable;
+}
+
+void ShopLayer::showCoins() {
+    DataManager* profile = DataManager::getInstance();
+    if (!coinLabel || !profile) return;
+    coinLabel->setString(std::to_string(profile->getCoinNum()));
+    coinLabel->setVisible(true);
 }
 
 void ShopLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type) {

@@ -3,9 +3,10 @@
 // owned skins; selecting a cell animates its preview, its "use" button puts the skin into use.
 #include <array>
 #include <optional>
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TextAtlas.h"
 #include "engine/ui/Widget.h"
 
 class ShopItemNode;
@@ -15,6 +16,8 @@ public:
     static constexpr int kSkinCount = 16;
     static constexpr float kCellWidth = 220.f;
     static constexpr float kInnerHeight = 370.f;
+    // What one refill of an item (1 shield, 2 grow) costs in coins.
+    static constexpr int kRefillPrice = 100;
 
     static ShopLayer* createLayer();
 
@@ -35,8 +38,11 @@ public:
     kite::ui::ScrollView* getScrollView() const { return scrollView; }
     kite::ui::Button* getBuyTab() const { return buyTab; }
     kite::ui::Button* getUseTab() const { return useTab; }
+    // Buys one of item 1 (shield) or 2 (grow) when the coins allow; true when bought.
+    bool buyRefill(int item);
 
 private:
+    void showCoins();
     // Empties the strip and forgets its cells.
     void clearItems();
     void addItem(int skin, int slot);
@@ -56,4 +62,5 @@ private:
     int useIndex = 1;
     kite::ui::Button* buyTab = nullptr;
     kite::ui::Button* useTab = nullptr;
+    kite::ui::TextAtlas* coinLabel = nullptr;   // owned by the layout
 };

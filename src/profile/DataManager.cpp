@@ -23,7 +23,6 @@ constexpr int kNameCount = 40;
 constexpr int kAchiSkinCount = 6;
 // Draws before the name pool falls back to a scan: far more than a sane pool ever needs, and
 // a bound so an exhausted pool cannot hang the match set-up.
-constexpr int kMaxNameDraws = 1000;
 
 kite::KeyValueStore& store() { return kite::KeyValueStore::instance(); }
 
@@ -71,7 +70,6 @@ DataManager::~DataManager() {
         store().setMerge(nullptr);
     }
     delete[] skinStatus;
-    delete[] aiNameUsed;
 }
 
 namespace {
@@ -91,10 +89,8 @@ struct IntRule {
 
 bool DataManager::init() {
     skinStatus = new (std::nothrow) bool[kSkinCount]();
-    aiNameUsed = new (std::nothrow) bool[kNameCount]();
-    if (!skinStatus || !aiNameUsed) return false;
+    if (!skinStatus) return false;
     readStore();
-    clearAINameIndex();
     store().setMerge(&DataManager::merge);
     store().setTakeOverListener([this] { readStore(); });
     return true;
@@ -144,6 +140,7 @@ void DataManager::readStore() {
         {itemKey(1), 1, 0, INT_MAX, true, &daojuNum[0]},
         {itemKey(2), 1, 0, INT_MAX, true, &daojuNum[1]},
         {"nowOpenAchiSkinIndex", 0, 0, kAchiSkinCount, true, &achiProgress},
+        {"gameMode", 0, 0, 1, false, &gameMode},
     };
     for (const IntRule& r : ints) *r.field = readInt(r);
 
@@ -255,6 +252,12 @@ void DataManager::setBestKillNum(int v) {
     store().setInt("bestKillNum", v);
 }
 
+void DataManager::setGameMode(int mode) {
+    if (mode != 0 && mode != 1) return;
+    gameMode = mode;
+    store().setInt("gameMode", mode);
+}
+
 void DataManager::setBestRank(int v) {
     if (v >= bestRank) return;
     bestRank = v;
@@ -313,29 +316,3 @@ int DataManager::getRandomNameIndex() {
     return nameIndex;
 }
 
-void DataManager::clearAINameIndex() {
-    for (int n = 0; n < kNameCount; ++n) aiNameUsed[n] = false;
-    if (nameIndex >= 1 && nameIndex <= kNameCount) aiNameUsed[nameIndex - 1] = true;
-}
-
-int DataManager::getRandomAINameIndex() {
-    auto isFree = [this](int name) { return !aiNameUsed[name - 1] && name != nameIndex; };
-    for (int draw = 0; draw < kMaxNameDraws; ++draw) {
-        const int name = static_cast<int>(kite::random::uniform01() * kNameCount) + 1;
-        if (name >= 1 && name <= kNameCount && isFree(name)) {
-            aiNameUsed[name - 1] = true;
-            return name;
-        }
-    }
-    // NOTE: the draws can only all fail when (nearly) every name is taken. Rather than loop for
-    // ever, take the lowest free name; with none left, lend the player's neighbour unmarked.
-    for (int name = 1; name <= kNameCount; ++name) {
-        if (isFree(name)) {
-            aiNameUsed[name - 1] = true;
-            return name;
-        }
-    }
-    const int neighbour = ((nameIndex % kNameCount) + kNameCount) % kNameCount + 1;
-    kite::logf(kLogTag, "AI name pool exhausted; reusing name %d", neighbour);
-    return neighbour;
-}

@@ -39,6 +39,9 @@ public:
     int getBestRank() const { return bestRank; }
     int getNameIndex() const { return nameIndex; }
     int getNowUseSkinIndex() const { return nowUseSkinIndex; }
+    // The match mode the menu starts: 0 Classic (also for a profile that never chose), 1 Challenge.
+    int getGameMode() const { return gameMode; }
+    void setGameMode(int mode);
 
     void addPlayTimes();
     // Adds delta (may be negative); the balance never goes below 0.
@@ -59,8 +62,6 @@ public:
 
     // Steps the player's name cyclically (1..40) and stores it.
     int getRandomNameIndex();
-    void clearAINameIndex();
-    int getRandomAINameIndex();
 
     // Tests only: forget the instance so the next getInstance() reads the store again.
     static void destroyInstanceForTesting();
@@ -87,5 +88,5 @@ private:
     int survivalTime = 0;
     int bestKillNum = 0;
     int bestRank = 20;
-    bool* aiNameUsed = nullptr;   // 40 flags, name n at [n - 1]
+    int gameMode = 0;
 };

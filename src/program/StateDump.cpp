@@ -11,8 +11,6 @@
 #include "engine/ui/FocusNavigator.h"
 #include "match/GameLayer.h"
 #include "profile/DataManager.h"
-#include "world/SnakeSprite.h"
-#include "world/SpriteManager.h"
 
 namespace {
 
@@ -60,31 +58,37 @@ json profileJson() {
         {"nameIndex", p->getNameIndex()},
         {"nowUseSkinIndex", p->getNowUseSkinIndex()},
         {"nowOpenAchiSkinIndex", p->getNowOpenAchiSkinIndex()},
+        {"gameMode", p->getGameMode()},
         {"daojuNum", json::array({p->getDaojuNum(1), p->getDaojuNum(2)})},
         {"skins", skins},
     };
 }
 
+std::string hexOf(uint64_t v) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
 json matchJson(const GameLayer& game) {
     json snakes = json::array();
-    for (const auto& snake : SpriteManager::getInstance()->getSnakeSprites()) {
-        if (!snake) continue;
-        const kite::Vec2 head = snake->getSnakeHeadPoint();
+    for (const sim::Ball& b : game.getWorld().balls()) {
         snakes.push_back({
-            {"id", snake->getSnakeId()},
-            {"nameIndex", snake->getNameIndex()},
-            {"score", snake->getScore()},
-            {"length", snake->getLength()},
-            {"position", json::array({head.x, head.y})},
-            {"alive", snake->getIsAlive()},
-            {"ai", snake->getIsAI()},
-            {"heading", snake->getSnakeDirection()},
-            {"targetHeading", snake->getTargetDirection()},
-            {"speedRate", snake->getSpeedRate()},
-            {"invincible", snake->getIsWuDi()},
+            {"id", b.id},
+            {"nameIndex", b.nameIndex},
+            {"score", b.score},
+            {"length", b.length},
+            {"position", json::array({b.position.x, b.position.y})},
+            {"alive", b.alive},
+            {"ai", b.ai},
+            {"heading", b.direction},
+            {"targetHeading", b.target},
+            {"speedRate", b.speedRate},
+            {"invincible", b.shielded},
         });
     }
     return {
+        {"mode", game.getWorld().isChallenge() ? "challenge" : "classic"},
         {"clock", game.getClockText()},
         {"score", game.getScore()},
         {"kills", game.getkillNum()},
@@ -94,7 +98,9 @@ json matchJson(const GameLayer& game) {
         {"endTitle", game.getEndTitle()},
         {"speedUpLeft", game.getJiaSuTime()},
         {"shieldLeft", game.getWudiTime()},
-        {"splits", game.getSplitSnakes().size()},
+        {"splits", game.getSplitCount()},
+        {"worldStep", game.getWorld().stepCount()},
+        {"worldHash", hexOf(game.getWorld().hash())},
         {"snakes", snakes},
     };
 }

@@ -1,35 +1,28 @@
 #pragma once
-// One food ball: ordinary (kind 1) or big (kind 2), tinted by its colour index, pulsing in size
-// every frame until it is eaten.
+// The picture of one food ball of the world: its frame of the food picture, tinted by its colour,
+// pulsing in size every frame. An eaten ball slides to its eater and goes.
 #include "engine/base/Math.h"
 #include "engine/media/Sprite.h"
+#include "sim/Food.h"
 
 class FoodSprite final : public kite::Sprite {
 public:
-    static FoodSprite* createFoodSprite(int kind);
-    bool initFoodSprite(int kind);
+    // The picture comes from the food layer (all food shares it).
+    static FoodSprite* createFoodSprite(const sim::Food& food, kite::Texture* picture);
+    bool initFoodSprite(const sim::Food& food, kite::Texture* picture);
     const char* kindName() const override { return "FoodSprite"; }
 
-    virtual int getColorType() const { return colorType; }
-    virtual void setColorType(int c) { colorType = c; }
-    virtual float getFoodScale() const { return foodScale; }
-    virtual void setFoodScale(float s);
-    virtual float getFoodScore() const { return foodScore; }
-    virtual void setFoodScore(float s) { foodScore = s; }
-    virtual int getFoodType() const { return foodType; }
-    virtual void setFoodType(int t) { foodType = t; }
-    virtual kite::Vec2 getMapId() const { return mapId; }
-    virtual void setMapId(kite::Vec2 id) { mapId = id; }
+    int getColorType() const { return colorType; }
+    float getFoodScale() const { return foodScale; }
+    sim::FoodKey getKey() const { return key; }
 
-    void setMapPosition(kite::Vec2 p);
-    void formatMapPosition(kite::Vec2 p);
-    // Slides to the eater's head in 0.1 s, then leaves its parent; a flight still running (a
-    // spat ball) ends there. Once only: a second call changes nothing.
+    // Slides to the eater's head in 0.1 s, then leaves its parent. Once only: a second call
+    // changes nothing.
     void removeFood(kite::Vec2 target);
+    bool isEaten() const { return eaten; }
     // The pulse, one step: at or past a bound the direction turns, then the scale moves by
     // kPulseStep. NOTE: the map runs it for every ball of its food layer each frame (one loop
-    // instead of hundreds of scheduler entries); a ball off the map does not pulse. Inline,
-    // for that loop.
+    // instead of hundreds of scheduler entries). Inline, for that loop.
     void pulse() {
         if (foodScale >= pulseMax) {
             pulseDirection = -1.f;
@@ -39,7 +32,6 @@ public:
         foodScale = static_cast<float>(static_cast<double>(foodScale) + static_cast<double>(pulseDirection) * kPulseStep);
         setScale(foodScale);
     }
-    void update(float) override { pulse(); }
     static constexpr double kPulseStep = 0.015;
 
     // Marks food balls among the children of the food layer.
@@ -49,7 +41,8 @@ public:
     float getPulseMin() const { return pulseMin; }
     float getPulseMax() const { return pulseMax; }
 
-    // First pulse direction of the next food ball; flips with every ball, never reset.
+    // First pulse direction of the next food ball; flips with every ball, never reset, so that
+    // neighbouring balls pulse out of step.
     static int tempSymbol;
 
 private:
@@ -59,9 +52,7 @@ private:
     float pulseMin = 0.f;
     float pulseMax = 0.f;
     int colorType = 0;
-    float foodScore = 0.f;
-    int foodType = 0;
-    kite::Vec2 mapId;
+    sim::FoodKey key = sim::kNoKey;
     // Set by removeFood: the ball is on its way out.
     bool eaten = false;
 };

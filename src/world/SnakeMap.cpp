@@ -1,26 +1,20 @@
 #include "world/SnakeMap.h"
 
-#include "engine/base/Random.h"
+#include <algorithm>
+
 #include "engine/media/Sprite.h"
+#include "sim/Camera.h"
 #include "world/FoodSprite.h"
-#include "world/SpriteManager.h"
+#include "world/SnakeSprite.h"
 
 namespace {
+constexpr int kPlayerZ = 100;
+constexpr int kAiZ = 3;
+// The share of the way to the wanted zoom covered each frame: a change settles in about a second.
+constexpr float kZoomEase = 0.06f;
 
-// Random food keeps off the top and right bands: 50 + 2580 p lies in [50, 2630].
-kite::Vec2 randomFoodPoint() {
-    const float p = kite::random::uniform01();
-    const float q = kite::random::uniform01();
-    return {50.f + 6.f * 430.f * p, 50.f + 6.f * 430.f * q};
-}
-
-// One grid coordinate; the range test comes first so that no out-of-range float is cast.
-float cellOf(float v) {
-    const float q = v / SnakeMap::kCellSize;
-    if (!(q > -1.f && q < static_cast<float>(SnakeMap::kCells))) return -1.f;
-    return static_cast<float>(static_cast<int>(q));
-}
-
+// The ball picture's scale for a ball's drawn size (the picture's radius is 128 points).
+float drawScale(const sim::Ball& b, const sim::Rules& rules) { return sim::Camera::drawnRadius(b, rules) / 128.f; }
 } // namespace
 
 SnakeMap* SnakeMap::createSnakeMap() {
@@ -66,7 +60,6 @@ bool SnakeMap::initMap() {
     }
 
     scheduleUpdate();
-    SpriteManager::getInstance()->initMap(this);
     return true;
 }
 
@@ -79,36 +72,93 @@ void SnakeMap::update(float) {
     }
 }
 
-kite::Vec2 SnakeMap::mapIdOf(kite::Vec2 worldPoint) { return {cellOf(worldPoint.x), cellOf(worldPoint.y)}; }
-
-FoodSprite* SnakeMap::addFoodSprite(int mode, kite::Vec2 pos) {
-    if (!foodLayer) return nullptr;
-    int kind = 1;
-    kite::Vec2 at;
-    switch (mode) {
-    case 1:
-        at = randomFoodPoint();
-        break;
-    case 2:
-        kind = 2;
-        at = pos;
-        break;
-    case 3:
-        // pos is a map id here: the replacement must land in another cell.
-        do {
-            at = randomFoodPoint();
-        } while (mapIdOf(at) == pos);
-        break;
-    default:
-        return nullptr;
+void SnakeMap::addFood(const sim::World& world, sim::FoodKey key, bool spat) {
+    const sim::Food* f = world.findFood(key);
+    if (!f) return;   // eaten in the step that made it
+    FoodSprite* sprite = FoodSprite::createFoodSprite(*f, foodLayer->getTexture());
+    if (!sprite) return;
+    foodLayer->addChild(sprite);
+    food[key] = sprite;
+    if (spat) {
+        // Thrown before this frame's pulse ran: it takes that pulse now.
+        sprite->pulse();
+        flying.push_back(sprite);
     }
+}
 
-    FoodSprite* food = FoodSprite::createFoodSprite(kind);
-    if (!food) return nullptr;
-    food->setMapPosition(at);
-    const kite::Vec2 id = food->getMapId();
-    // Off the grid: the (autoreleased) ball is simply dropped.
-    if (id.x < 0.f || id.y < 0.f) return nullptr;
-    foodLayer->addChild(food);
-    return food;
+void SnakeMap::addBall(const sim::World& world, sim::BallKey key) {
+    const sim::Ball* b = world.findBall(key);
+    if (!b) return;
+    SnakeSprite* sprite = SnakeSprite::createSnakeSprite(*b, drawScale(*b, world.rules()));
+    if (!sprite) return;
+    addChild(sprite, b->ai ? kAiZ : kPlayerZ);
+    balls[key] = sprite;
+}
+
+void SnakeMap::sync(const sim::World& world) {
+    for (const sim::Event& e : world.events()) {
+        switch (e.kind) {
+        case sim::EventKind::FoodSpawned:
+            addFood(world, e.food, e.flag);
+            break;
+        case sim::EventKind::FoodEaten:
+            if (auto it = food.find(e.food); it != food.end()) {
+                FoodSprite* sprite = it->second;
+                food.erase(it);
+                flying.erase(std::remove(flying.begin(), flying.end(), sprite), flying.end());
+                sprite->removeFood(e.at);
+            }
+            break;
+        case sim::EventKind::BallSpawned:
+            addBall(world, e.ball);
+            break;
+        case sim::EventKind::BallsMerged:
+        case sim::EventKind::BallDied:
+            // A dead AI ball leaves the map; the player's stays where it died.
+            if (auto it = balls.find(e.ball); it != balls.end() && !world.findBall(e.ball)) {
+                it->second->removeFromParentAndCleanup(true);
+                balls.erase(it);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    for (const sim::Ball& b : world.balls())
+        if (auto it = balls.find(b.key); it != balls.end()) it->second->show(b, drawScale(b, world.rules()));
+    size_t kept = 0;
+    for (FoodSprite* sprite : flying) {
+        const sim::Food* f = world.findFood(sprite->getKey());
+        if (!f) continue;
+        sprite->setPosition(f->position);
+        if (f->flying) flying[kept++] = sprite;
+    }
+    flying.resize(kept);
+    if (!world.isChallenge()) {
+        setPosition(world.scroll());
+        return;
+    }
+    // The player's ball stays in the middle of the screen while the view widens with it.
+    const sim::Ball* p = world.player();
+    const float wanted = sim::Camera::zoomFor(p->radius(), world.rules());
+    zoom = zoom == 0.f ? wanted : zoom + (wanted - zoom) * kZoomEase;
+    setScale(zoom);
+    const kite::Vec2 middle{sim::Camera::kScreenWidth / 2.f, sim::Camera::kScreenHeight / 2.f};
+    setPosition(middle - p->position * zoom);
+}
+
+void SnakeMap::showShield(const sim::World& world) {
+    for (const sim::Ball& b : world.balls())
+        if (!b.ai)
+            if (SnakeSprite* s = findBall(b.key)) s->setShielded(true);
+}
+
+SnakeSprite* SnakeMap::findBall(sim::BallKey key) const {
+    auto it = balls.find(key);
+    return it == balls.end() ? nullptr : it->second;
+}
+
+FoodSprite* SnakeMap::findFood(sim::FoodKey key) const {
+    auto it = food.find(key);
+    return it == food.end() ? nullptr : it->second;
 }

@@ -7,9 +7,9 @@
 #include "app/GameApp.h"
 #include "app/MainScene.h"
 #include "app/SaveNotice.h"
-#include "app/SceneManager.h"
+#include "screen/SceneManager.h"
 #include "app/NativeEntry.h"
-#include "app/SoundManager.h"
+#include "screen/SoundManager.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/base/Log.h"
@@ -21,7 +21,6 @@
 #include "host/HostEvents.h"
 #include "match/GameLayer.h"
 #include "menus/MainLayer.h"
-#include "world/SnakeSprite.h"
 #include "profile/DataManager.h"
 #include "support/GameTestEnvironment.h"
 #include "support/OtherInstance.h"
@@ -95,12 +94,12 @@ TEST_F(GameAppTest, BackgroundStopsTheLoopAndPausesTheMatchForegroundUndoesIt) {
     EXPECT_FALSE(director->isAnimating());
     for (int i = 0; i < 30; ++i) director->stepFrame(1.f / 60);
     EXPECT_FLOAT_EQ(game->getLeftTime(), left);  // nothing moves in the background
-    EXPECT_FALSE(game->getPlayerSnake()->getIsCanMove());
+    EXPECT_FALSE(game->getWorld().player()->canMove);
 
     app.applicationWillEnterForeground();
     EXPECT_TRUE(director->isAnimating());
     director->stepFrame(1.f / 60);
-    EXPECT_TRUE(game->getPlayerSnake()->getIsCanMove());
+    EXPECT_TRUE(game->getWorld().player()->canMove);
     EXPECT_LT(game->getLeftTime(), left);
 }
 
@@ -128,7 +127,7 @@ TEST_P(OverlappingHoldsTest, SnakesMoveOnlyOnceBothHoldsAreOver) {
         call();
         director->getMainThreadQueue().runPending();
     };
-    auto moves = [game] { return game->getPlayerSnake()->getIsCanMove(); };
+    auto moves = [game] { return game->getWorld().player()->canMove; };
 
     if (c.hostFirst) {
         hostCall(hostPause);

@@ -7,8 +7,6 @@
 #include "host/QuitPanel.h"
 #include "engine/input/EventDispatcher.h"
 #include "match/GameLayer.h"
-#include "world/SnakeSprite.h"
-#include "world/SpriteManager.h"
 
 namespace {
 
@@ -244,11 +242,11 @@ protected:
         GameLayer::isUpdateNum = false;
         ShellTest::TearDown();
     }
-    static bool snakesMove(bool expected) {
-        const auto& snakes = SpriteManager::getInstance()->getSnakeSprites();
-        if (snakes.empty()) return false;
-        for (const auto& s : snakes)
-            if (s && s->getIsCanMove() != expected) return false;
+    bool snakesMove(bool expected) const {
+        const auto& balls = game->getWorld().balls();
+        if (balls.empty()) return false;
+        for (const sim::Ball& b : balls)
+            if (b.canMove != expected) return false;
         return true;
     }
     GameLayer* game = nullptr;

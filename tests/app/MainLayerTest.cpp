@@ -1,10 +1,12 @@
 #include <string>
 #include <vector>
 #include "app/AppFixture.h"
-#include "app/UIUtils.h"
+#include "screen/UIUtils.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/media/Sprite.h"
 #include "engine/ui/Button.h"
+#include "match/GameLayer.h"
+#include "profile/DataManager.h"
 
 namespace {
 
@@ -127,6 +129,44 @@ TEST_F(MainMenuTest, StartFlowFollowsTheHostsAnswer) {
         EXPECT_EQ(host.ads, adsBefore + 1);  // asked even when no match starts
     }
 }
+
+TEST_F(MainMenuTest, TheModeSwitchBesidePlayPicksTheModeAndTheProfileKeepsIt) {
+    ASSERT_NE(dynamic_cast<kite::ui::Button*>(find("btn_mode")), nullptr);
+    EXPECT_EQ(DataManager::getInstance()->getGameMode(), 0) << "a profile that never chose plays Classic";
+    tap("btn_mode");
+    EXPECT_EQ(DataManager::getInstance()->getGameMode(), 1);
+    const auto& stored = kite::KeyValueStore::instance().values();
+    ASSERT_TRUE(stored.count("gameMode"));
+    EXPECT_EQ(std::get<int32_t>(stored.at("gameMode")), 1);
+
+    host.entryAnswer = 0;
+    tap("btn_start");
+    step(1);
+    auto* game = dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer"));
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->getWorld().isChallenge());
+
+    SceneManager::getInstance()->addLayer(MainLayer::createLayer());
+    step(1);
+    tap("btn_mode");
+    EXPECT_EQ(DataManager::getInstance()->getGameMode(), 0);
+    tap("btn_start");
+    step(1);
+    game = dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer"));
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(game->getWorld().isChallenge());
+}
+
+class StoredModeMenuTest : public MainMenuTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+    void prepareProfile(kite::KeyValueStore& store) override { store.setInt("gameMode", GetParam().first); }
+};
+
+TEST_P(StoredModeMenuTest, AStoredModeIsReadAndABadOneMeansClassic) {
+    EXPECT_EQ(DataManager::getInstance()->getGameMode(), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StoredModeMenuTest,
+                         ::testing::Values(std::pair{0, 0}, std::pair{1, 1}, std::pair{7, 0}, std::pair{-1, 0}));
 
 TEST_F(MainMenuTest, BackKeyAsksTheHostAndQuitEndsTheEngine) {
     kite::EventDispatcher& input = kite::Director::getInstance()->getEventDispatcher();

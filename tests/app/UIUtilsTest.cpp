@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
-#include "app/UIUtils.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/app/Director.h"

@@ -8,17 +8,25 @@
 #include "world/FoodSprite.h"
 #include "world/SnakeMap.h"
 #include "support/CaseName.h"
+#include "world/SnakeSprite.h"
 
 using namespace matchtest;
 
 namespace {
 
+size_t bigFoodIn(const sim::World& w, kite::Vec2 cell) {
+    return w.foodCell(static_cast<int>(cell.x), static_cast<int>(cell.y), true).size();
+}
+
+// The newest big food of a cell.
+const sim::Food& newestBigFood(const sim::World& w, kite::Vec2 cell) {
+    return w.foodSlots()[w.foodCell(static_cast<int>(cell.x), static_cast<int>(cell.y), true).back()];
+}
+
 // Somewhere left of the centre, away from every HUD button and the ranking board.
 const kite::Vec2 kDown{300.f, 300.f};
 
-size_t bigFoodIn(kite::Vec2 cell) {
-    return SpriteManager::getInstance()->getBigFoodCell(static_cast<int>(cell.x), static_cast<int>(cell.y)).size();
-}
+kite::Vec2 cellOf(kite::Vec2 p) { return {static_cast<float>(static_cast<int>(p.x / 48.f)), static_cast<float>(static_cast<int>(p.y / 48.f))}; }
 
 } // namespace
 
@@ -58,7 +66,8 @@ class StickPushTest : public MatchTest, public ::testing::WithParamInterface<Pus
 TEST_P(StickPushTest, DirectionStopsAtTheRimAndSteersEveryPlayerSnake) {
     const PushCase& c = GetParam();
     releaseButton("btn_spitbody");
-    ASSERT_EQ(game->getSplitSnakes().size(), 1u);
+    step();
+    ASSERT_EQ(splits().size(), 1u);
     JoyStick* stick = game->getJoyStick();
 
     events().touchBegan(1, kDown);
@@ -69,7 +78,7 @@ TEST_P(StickPushTest, DirectionStopsAtTheRimAndSteersEveryPlayerSnake) {
     EXPECT_NEAR(stick->getDirection().y, c.direction.y, 1e-5f);
     step();
     EXPECT_NEAR(player->getTargetDirection(), c.heading, 1e-5f);
-    EXPECT_NEAR(game->getSplitSnakes()[0]->getTargetDirection(), c.heading, 1e-5f);
+    EXPECT_NEAR(splits()[0]->getTargetDirection(), c.heading, 1e-5f);
     events().touchEnded(1, kDown + c.to);
 }
 
@@ -152,6 +161,7 @@ TEST_F(MatchTest, AFingerOnAButtonBelongsToTheButtonAndTheNextOneTakesTheStick) 
     EXPECT_TRUE(game->getIsTouching());
     // The button's lift fires the button and leaves the stick alone.
     events().touchEnded(1, onButton);
+    step();   // a press acts in the next step
     EXPECT_GT(game->getJiaSuTime(), 0.f);
     EXPECT_TRUE(stick->isShown());
     EXPECT_TRUE(game->getIsTouching());
@@ -178,12 +188,12 @@ TEST_P(SecondFingerTest, TapsItsButtonWhileTheFirstKeepsSteering) {
     step();
     ASSERT_NEAR(player->getTargetDirection(), std::numbers::pi_v<float> / 2.f, 1e-5f);
 
-    const size_t splits = game->getSplitSnakes().size();
+    const int splits = game->getSplitCount();
     const int length = player->getLength();
     tapButton(name, 2);
     step();
     if (name == "btn_addSpeed") { EXPECT_LT(player->getLength(), length); }
-    if (name == "btn_spitbody") { EXPECT_EQ(game->getSplitSnakes().size(), splits + 1); }
+    if (name == "btn_spitbody") { EXPECT_EQ(game->getSplitCount(), splits + 1); }
     if (name == "btn_wudi") { EXPECT_GT(game->getWudiTime(), 0.f); }
     if (name == "btn_release") { EXPECT_GT(game->getJiaSuTime(), 0.f); }
     if (name == "btn_chengzhang") { EXPECT_EQ(player->getGrowSpeed(), 5); }
@@ -236,23 +246,27 @@ TEST_P(SpitTest, SpitCostsLengthAndScoreNeverBelowZero) {
     player->setLength(c.length);
     player->setScore(c.score);
     if (c.grow) player->setGrowUp(true);
+    // Held, so that the ball does not eat what it spits.
+    world().stopBalls(true);
     const kite::Vec2 head = player->getSnakeHeadPoint();
-    const kite::Vec2 cell = SnakeMap::mapIdOf(head);
-    const size_t before = bigFoodIn(cell);
+    const kite::Vec2 cell = cellOf(head);
+    const size_t before = bigFoodIn(world(), cell);
     audio->clear();
 
     releaseButton("btn_addSpeed");
+    step();
     EXPECT_NE(std::find(audio->calls().begin(), audio->calls().end(), "effects stop"), audio->calls().end())
         << "effects are stopped on every spit release";
     EXPECT_EQ(player->getLength(), c.lengthAfter);
     EXPECT_EQ(player->getScore(), c.scoreAfter);
     // No stick direction yet: the food lands on the player's own ball.
-    ASSERT_EQ(bigFoodIn(cell), before + (c.spits ? 1 : 0));
+    ASSERT_EQ(bigFoodIn(world(), cell), before + (c.spits ? 1 : 0));
     if (c.spits) {
-        const auto& list = SpriteManager::getInstance()->getBigFoodCell(static_cast<int>(cell.x), static_cast<int>(cell.y));
-        FoodSprite* food = list.back().get();
-        EXPECT_EQ(food->getFoodScore(), 5.f);
-        EXPECT_TRUE(food->isVisible());
+        const sim::Food& food = newestBigFood(world(), cell);
+        EXPECT_EQ(food.score, 5.f);
+        FoodSprite* sprite = game->getSnakeMap()->findFood(food.key);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_TRUE(sprite->isVisible());
     }
 }
 
@@ -274,16 +288,25 @@ INSTANTIATE_TEST_SUITE_P(Costs, SpitTest,
 
 TEST_F(MatchTest, SpatFoodEatenInFlightLeavesTheFoodLayer) {
     player->setLength(20);
-    const kite::Vec2 cell = SnakeMap::mapIdOf(player->getSnakeHeadPoint());
-    const auto& list = SpriteManager::getInstance()->getBigFoodCell(static_cast<int>(cell.x), static_cast<int>(cell.y));
-    const size_t before = list.size();
-    // No stick direction: the food drops on the player's own ball, which eats it mid-flight.
+    const kite::Vec2 cell = cellOf(player->getSnakeHeadPoint());
+    const size_t before = bigFoodIn(world(), cell);
+    // No stick direction: the food drops on the player's own ball, which eats it mid-flight,
+    // in the step that throws it.
     releaseButton("btn_addSpeed");
-    ASSERT_EQ(list.size(), before + 1);
-    kite::RefPtr<FoodSprite> food(list.back().get());
-    ASSERT_GT(food->getNumberOfRunningActions(), 0u);
     step();
-    ASSERT_EQ(std::find(list.begin(), list.end(), food.get()), list.end()) << "eaten at once";
+    EXPECT_EQ(bigFoodIn(world(), cell), before);
+    sim::FoodKey eaten = sim::kNoKey;
+    for (const sim::Event& e : world().events())
+        if (e.kind == sim::EventKind::FoodEaten) eaten = e.food;
+    ASSERT_NE(eaten, sim::kNoKey);
+    // Its picture slides to the ball and goes.
+    kite::SpriteBatchNode* layer = game->getSnakeMap()->getFoodBatchNode();
+    FoodSprite* sliding = nullptr;
+    for (kite::Node* child : layer->getChildren())
+        if (auto* f = dynamic_cast<FoodSprite*>(child); f && f->getKey() == eaten) sliding = f;
+    ASSERT_NE(sliding, nullptr);
+    kite::RefPtr<FoodSprite> food(sliding);
+    EXPECT_TRUE(food->isEaten());
     step(kFrame, 10);
     EXPECT_EQ(food->getParent(), nullptr);
 }
@@ -294,23 +317,30 @@ TEST_F(MatchTest, SpitTargetIsClampedInsideTheArenaAndTheFoodFliesThere) {
     step();
     events().touchEnded(1, kDown);
     player->setLength(20);
+    world().stopBalls(true);
     // Near the top-right corner: 340 points along (1, 1)/sqrt 2 would leave the arena.
     const kite::Vec2 head{2700.f, 2750.f};
-    player->getSnakeHead()->setPosition(head);
+    player->place(head);
     const kite::Vec2 target{2800.f, 2800.f};
-    const size_t before = bigFoodIn(SnakeMap::mapIdOf(target));
+    const size_t before = bigFoodIn(world(), cellOf(target));
     releaseButton("btn_addSpeed");
-    ASSERT_EQ(bigFoodIn(SnakeMap::mapIdOf(target)), before + 1);
-    FoodSprite* food = SpriteManager::getInstance()->getBigFoodCell(58, 58).back().get();
-    const kite::Vec2 start = food->getPosition();
-    EXPECT_NEAR(start.x, head.x + 40.f * std::sqrt(0.5f), 1e-2f);
-    EXPECT_NEAR(start.y, head.y + 40.f * std::sqrt(0.5f), 1e-2f);
-    // Only the flight, not the snakes: the player sits at the edge.
-    kite::Director::getInstance()->getActionManager().update(0.3f);
-    EXPECT_GT(food->getPositionX(), start.x);
-    kite::Director::getInstance()->getActionManager().update(0.3f);
-    EXPECT_NEAR(food->getPositionX(), target.x, 1e-2f);
-    EXPECT_NEAR(food->getPositionY(), target.y, 1e-2f);
+    step();
+    ASSERT_EQ(bigFoodIn(world(), cellOf(target)), before + 1);
+    const sim::Food& food = newestBigFood(world(), cellOf(target));
+    EXPECT_NEAR(food.from.x, head.x + 40.f * std::sqrt(0.5f), 1e-2f);
+    EXPECT_NEAR(food.from.y, head.y + 40.f * std::sqrt(0.5f), 1e-2f);
+    EXPECT_GT(food.position.x, food.from.x);
+    const sim::FoodKey key = food.key;
+    // 0.6 s of flight in all.
+    step(kFrame, 35);
+    const sim::Food* landed = world().findFood(key);
+    ASSERT_NE(landed, nullptr);
+    EXPECT_FALSE(landed->flying);
+    EXPECT_NEAR(landed->position.x, target.x, 1e-2f);
+    EXPECT_NEAR(landed->position.y, target.y, 1e-2f);
+    FoodSprite* sprite = game->getSnakeMap()->findFood(key);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getPosition(), landed->position);
 }
 
 TEST_F(MatchTest, SpitNearTheLowerLeftEdgeLandsFiftyPointsIn) {
@@ -319,31 +349,40 @@ TEST_F(MatchTest, SpitNearTheLowerLeftEdgeLandsFiftyPointsIn) {
     step();
     events().touchEnded(1, kDown);
     player->setLength(20);
-    player->getSnakeHead()->setPosition({60.f, 70.f});
+    world().stopBalls(true);
+    player->place({60.f, 70.f});
     const kite::Vec2 target{50.f, 50.f};
-    const size_t before = bigFoodIn(SnakeMap::mapIdOf(target));
+    const size_t before = bigFoodIn(world(), cellOf(target));
     releaseButton("btn_addSpeed");
-    EXPECT_EQ(bigFoodIn(SnakeMap::mapIdOf(target)), before + 1);
+    step();
+    EXPECT_EQ(bigFoodIn(world(), cellOf(target)), before + 1);
 }
 
 TEST_F(MatchTest, SplitOffSnakeSharesTheNameAndIsSteered) {
-    const int before = SpriteManager::getInstance()->getSnakeNum();
+    const size_t before = world().balls().size();
     const int length = player->getLength();
     const int score = player->getScore();
+    world().stopBalls(true);
     releaseButton("btn_spitbody");
-    ASSERT_EQ(game->getSplitSnakes().size(), 1u);
-    SnakeSprite* split = game->getSplitSnakes()[0];
-    EXPECT_EQ(SpriteManager::getInstance()->getSnakeNum(), before + 1);
+    step();
+    ASSERT_EQ(splits().size(), 1u);
+    worldtest::BallHandle split = splits()[0];
+    EXPECT_EQ(world().balls().size(), before + 1);
     EXPECT_EQ(split->getNameIndex(), player->getNameIndex());
     EXPECT_FALSE(split->getIsAI());
     // A split costs nothing.
     EXPECT_EQ(player->getLength(), length);
     EXPECT_EQ(player->getScore(), score);
 
-    // Made while invincibility runs, it is not invincible.
-    game->setWudi(60.f);
+    // Made while the shield runs, it is shielded too, and shows it.
+    releaseButton("btn_wudi");
+    step();
     releaseButton("btn_spitbody");
-    ASSERT_EQ(game->getSplitSnakes().size(), 2u);
+    step();
+    ASSERT_EQ(splits().size(), 2u);
     EXPECT_TRUE(split->getIsWuDi());
-    EXPECT_FALSE(game->getSplitSnakes()[1]->getIsWuDi());
+    EXPECT_TRUE(splits()[1]->getIsWuDi());
+    kite::Node* decoration = game->getSnakeMap()->findBall(splits()[1].getKey())->getSnakeHead()->getChildByName("invi");
+    ASSERT_NE(decoration, nullptr);
+    EXPECT_TRUE(decoration->isVisible());
 }

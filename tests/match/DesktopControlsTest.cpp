@@ -41,12 +41,13 @@ class KeySteerTest : public DesktopTest, public ::testing::WithParamInterface<St
 
 TEST_P(KeySteerTest, HeldKeysSteerAsTheStickAtItsRim) {
     releaseButton("btn_spitbody");   // a split-off snake is steered too
-    ASSERT_EQ(game->getSplitSnakes().size(), 1u);
+    step();
+    ASSERT_EQ(splits().size(), 1u);
     player->setTargetDirection(1.f);
     for (KeyCode k : GetParam().held) sdl.key(k, true);
     step();
     EXPECT_NEAR(player->getTargetDirection(), GetParam().heading, 1e-5f);
-    EXPECT_NEAR(game->getSplitSnakes()[0]->getTargetDirection(), GetParam().heading, 1e-5f);
+    EXPECT_NEAR(splits()[0]->getTargetDirection(), GetParam().heading, 1e-5f);
     // The stick is pushed to its rim but stays out of sight.
     JoyStick* stick = game->getJoyStick();
     EXPECT_FALSE(stick->isShown());
@@ -123,23 +124,25 @@ TEST_P(TapTest, KeyAndPadButtonTapTheirButtonThroughItsTouchPath) {
     kite::ui::Button* button = hud(c.button);
     ASSERT_NE(button, nullptr);
     player->setLength(20);
+    world().stopBalls(true);   // the ball does not eat what it spits
     const int clicks = countAudio("effect ef_button0.mp3");
     press(true);
     EXPECT_FLOAT_EQ(button->getScale(), 0.9f);
     EXPECT_GT(countAudio("effect ef_button0.mp3"), clicks);
     press(false);
     EXPECT_FLOAT_EQ(button->getScale(), 1.f);
+    step();
 
     const std::string name = c.button;
     if (name == "btn_release") {
-        EXPECT_FLOAT_EQ(game->getJiaSuTime(), 5.f);
+        EXPECT_EQ(world().speedUpStepsLeft(), 5 * 60 - 1);
         EXPECT_EQ(countLogs("1112323"), 1);
     } else if (name == "btn_addSpeed") {
         EXPECT_EQ(player->getLength(), 15);
     } else if (name == "btn_spitbody") {
-        EXPECT_EQ(game->getSplitSnakes().size(), 1u);
+        EXPECT_EQ(splits().size(), 1u);
     } else if (name == "btn_wudi") {
-        EXPECT_FLOAT_EQ(game->getWudiTime(), 60.f);
+        EXPECT_EQ(world().shieldStepsLeft(), 60 * 60 - 1);
     } else if (name == "btn_chengzhang") {
         EXPECT_EQ(player->getGrowSpeed(), 5);
     }
@@ -185,7 +188,7 @@ TEST_F(DesktopTest, BehindThePausePanelTheKeysWorkNoButton) {
     sdl.tapKey(KeyCode::Space);
     sdl.tapKey(KeyCode::Q);
     EXPECT_EQ(game->getJiaSuTime(), 0.f);
-    EXPECT_TRUE(game->getSplitSnakes().empty());
+    EXPECT_TRUE(splits().empty());
 }
 
 struct PauseCase {
@@ -335,7 +338,8 @@ TEST_F(DesktopTest, WithFollowPointerTheBallHeadsForThePointerAndClicksLeaveTheS
     events().touchEnded(1, {700.f, 250.f});
     // A click on a button works it.
     tapButton("btn_spitbody", 0);
-    EXPECT_EQ(game->getSplitSnakes().size(), 1u);
+    step();
+    EXPECT_EQ(splits().size(), 1u);
 }
 
 } // namespace

@@ -17,9 +17,7 @@ std::string text(kite::ui::TextAtlas* label) { return label ? label->getString()
 TEST_F(MatchTest, CoinsAreOnePlusFivePerKillPlusScoreThousands) {
     DataManager* data = DataManager::getInstance();
     const int coinsBefore = data->getCoinNum();
-    player->setKillNum(3);
-    game->setScore(2999);
-    game->gameOver(false);
+    finishMatch(false, 2999, 3);
     EXPECT_EQ(game->getkillNum(), 3);
     EXPECT_EQ(game->getCoin(), 18);
     EXPECT_EQ(data->getCoinNum(), coinsBefore + 18);
@@ -30,10 +28,8 @@ TEST_F(MatchTest, CoinsAreOnePlusFivePerKillPlusScoreThousands) {
 }
 
 TEST_F(MatchTest, LostMatchShowsOverTitleAndWritesEveryRecord) {
-    step(0.5f);   // 599.5 s left: one whole second survived
-    game->setScore(4321);
-    player->setKillNum(2);
-    game->gameOver(false);
+    step(kFrame, 29);   // with the held step below, 599.5 s left: one whole second survived
+    finishMatch(false, 4321, 2);
     DataManager* data = DataManager::getInstance();
     EXPECT_EQ(game->getEndTitle(), "over_title.png");
     EXPECT_EQ(find<kite::ui::ImageView>("img_title")->getTextureFile(), "over_title.png");
@@ -50,13 +46,14 @@ TEST_F(MatchTest, LostMatchShowsOverTitleAndWritesEveryRecord) {
 }
 
 TEST_F(MatchTest, DeathBeforeTheFirstFullSecondShowsZeroTime) {
-    game->gameOver(false);
+    finishMatch(false);
     EXPECT_EQ(game->getEndTimeLabel()->getString(), "00:00");
     EXPECT_EQ(DataManager::getInstance()->getSurvivalTime(), 0);
 }
 
 TEST_F(MatchTest, MatchEndsOnceEvenWhenThePlayerDiesAfterTheClock) {
-    step(600.f);
+    world().stopBalls(true);
+    step(kFrame, 600 * 60);
     ASSERT_TRUE(game->getIsGameOver());
     EXPECT_EQ(game->getEndTitle(), "pass_title.png");
     EXPECT_TRUE(effectPlayed("ef_succ.mp3"));
@@ -66,16 +63,18 @@ TEST_F(MatchTest, MatchEndsOnceEvenWhenThePlayerDiesAfterTheClock) {
     const int coins = data->getCoinNum();
 
     // A time-out does not stop the snakes.
+    world().stopBalls(false);
     EXPECT_TRUE(allSnakesFree());
-    SceneManager::getInstance()->gameOver();
-    game->gameOver(false);
+    player->place({5.f, 1440.f});
+    step();
+    EXPECT_FALSE(player->getIsAlive());
     EXPECT_EQ(game->getEndTitle(), "pass_title.png");
     EXPECT_EQ(data->getPlayTimes(), 1);
     EXPECT_EQ(data->getCoinNum(), coins);
 }
 
 TEST_F(MatchTest, BallAtTheArenaEdgeEndsTheMatchAsLost) {
-    player->getSnakeHead()->setPosition({5.f, 1440.f});
+    player->place({5.f, 1440.f});
     player->setTargetDirection(3.14159265f);
     for (int i = 0; i < 10 && !game->getIsGameOver(); ++i) step();
     ASSERT_TRUE(game->getIsGameOver());
@@ -101,8 +100,7 @@ TEST_P(AchievementTest, SingleMatchScoreOpensSkinsInOrder) {
     DataManager* data = DataManager::getInstance();
     std::vector<bool> before;
     for (int skin = 1; skin <= 16; ++skin) before.push_back(data->getSkinStatusByIndex(skin));
-    game->setScore(c.score);
-    game->gameOver(true);
+    finishMatch(true, c.score);
     EXPECT_EQ(data->getNowOpenAchiSkinIndex(), c.positionAfter);
     for (int skin = 1; skin <= 16; ++skin) {
         const bool opened = c.firstOpened != 0 && skin >= c.firstOpened && skin <= c.positionAfter + 10;
@@ -166,7 +164,7 @@ TEST_F(MatchTest, LeavingTheWindowPausesOnlyARunningMatch) {
         SCOPED_TRACE(static_cast<int>(before));
         ASSERT_NO_FATAL_FAILURE(startMatch());
         if (before == Before::Paused) clickButton("btn_set");
-        if (before == Before::Lost) game->gameOver(false);
+        if (before == Before::Lost) finishMatch(false);
         step(kFrame, 30);
         const int ads = host.ads;
         game->pauseForLeftWindow();
@@ -216,11 +214,10 @@ class EndedMatchHostResumeTest : public MatchTest, public ::testing::WithParamIn
 TEST_P(EndedMatchHostResumeTest, OnlyALostMatchKeepsItsSnakesStopped) {
     const bool won = GetParam();
     if (won) {
-        step(kFrame, 1);
-        step(game->getLeftTime() + 1.f, 1);   // the clock runs out
+        sim::WorldAccess::setStepsLeft(world(), 1);
+        step();   // the clock runs out
     } else {
-        game->gameOver(false);
-        SpriteManager::getInstance()->pauseAllSnake(true);   // as the registry does at a death
+        finishMatch(false);
     }
     ASSERT_TRUE(game->getIsGameOver());
     ASSERT_EQ(game->isMatchLost(), !won);
@@ -258,8 +255,8 @@ TEST_F(MatchTest, TheBackKeyAfterTheMatchEndedDoesNothing) {
     for (bool success : {false, true}) {
         SCOPED_TRACE(success ? "won" : "lost");
         ASSERT_NO_FATAL_FAILURE(startMatch());
-        game->gameOver(success);
-        if (!success) SpriteManager::getInstance()->pauseAllSnake(true);  // as the registry does at a death
+        finishMatch(success);
+        if (success) world().stopBalls(false);
         step(kFrame, 30);
         events().keyReleased(kite::KeyCode::Back);
         step(kFrame, 30);
@@ -285,7 +282,8 @@ TEST_F(MatchTest, LeavingFromThePausePanelRecordsNothing) {
 
 TEST_F(MatchTest, ReplayBuildsAFreshMatchWhileTheOldOneStillExists) {
     releaseButton("btn_spitbody");
-    ASSERT_EQ(SpriteManager::getInstance()->getSnakeNum(), 11);
+    step();
+    ASSERT_EQ(world().balls().size(), 11u);
     step(kFrame, 3);
     GameLayer* old = game;
     clickButton("btn_pause_replay");
@@ -293,7 +291,7 @@ TEST_F(MatchTest, ReplayBuildsAFreshMatchWhileTheOldOneStillExists) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, old);
     EXPECT_EQ(sharedScene()->getChildrenCount(), 1u);
-    EXPECT_EQ(SpriteManager::getInstance()->getSnakeNum(), 10);
+    EXPECT_EQ(fresh->getWorld().balls().size(), 10u);
     EXPECT_EQ(fresh->getClockText(), "10:00");
     EXPECT_EQ(DataManager::getInstance()->getPlayTimes(), 0);
     game = fresh;

@@ -11,26 +11,49 @@ std::string labelText(kite::ui::TextAtlas* label) { return label ? label->getStr
 
 } // namespace
 
+// Frames of one step each, however long they took.
+constexpr int kPerSecond = 60;
+
 TEST_F(MatchTest, ClockReadsTenMinutesThenCountsDownAndEndsAsSuccessAtZero) {
+    // Held still, so that nothing ends the match before its time.
+    world().stopBalls(true);
     EXPECT_EQ(game->getClockText(), "10:00");
     step();
     EXPECT_EQ(game->getClockText(), "09:59");
     // 59.5 s left reads 00:59 (truncated seconds).
-    step(600.f - 59.5f - kFrame);
-    EXPECT_NEAR(game->getLeftTime(), 59.5f, 1e-3f);
+    step(kFrame, (600 * 2 - 119) * kPerSecond / 2 - 1);
+    EXPECT_EQ(world().stepsLeft(), 59 * kPerSecond + kPerSecond / 2);
     EXPECT_EQ(game->getClockText(), "00:59");
     EXPECT_FALSE(game->getIsGameOver());
 
-    step(59.5f + 0.25f);
+    step(kFrame, 59 * kPerSecond + kPerSecond / 2 - 1);
     EXPECT_EQ(game->getClockText(), "00:00");
+    EXPECT_FALSE(game->getIsGameOver()) << "one step is left";
+    step();
     EXPECT_EQ(game->getLeftTime(), 0.f);
     EXPECT_TRUE(game->getIsGameOver());
     EXPECT_EQ(game->getEndTitle(), "pass_title.png");
 
     // Over: the clock no longer runs.
-    step(5.f);
+    step(kFrame, 5 * kPerSecond);
     EXPECT_EQ(game->getLeftTime(), 0.f);
     EXPECT_EQ(game->getClockText(), "00:00");
+}
+
+TEST_F(MatchTest, TheClockAndTheItemsCountStepsNotTheLengthOfAFrame) {
+    // A frame that took a whole second is still one step of the match.
+    world().stopBalls(true);
+    releaseButton("btn_wudi");
+    releaseButton("btn_release");
+    step(1.f);
+    EXPECT_EQ(world().stepsLeft(), 600 * kPerSecond - 1);
+    EXPECT_EQ(game->getClockText(), "09:59");
+    EXPECT_EQ(world().shieldStepsLeft(), 60 * kPerSecond - 1);
+    EXPECT_EQ(world().speedUpStepsLeft(), 5 * kPerSecond - 1);
+    step(0.001f, 5 * kPerSecond - 1);
+    EXPECT_EQ(world().speedUpStepsLeft(), 0);
+    EXPECT_EQ(player->getSpeedRate(), 1.f);
+    EXPECT_EQ(world().stepsLeft(), 595 * kPerSecond);
 }
 
 TEST_F(MatchTest, InvincibilityCountdownShowsSecondsAndEndsOnPlayerAndSplitSnakes) {
@@ -41,23 +64,25 @@ TEST_F(MatchTest, InvincibilityCountdownShowsSecondsAndEndsOnPlayerAndSplitSnake
     EXPECT_FALSE(countdown->isVisible());
     EXPECT_EQ(countdown->getParent(), button);
 
+    world().stopBalls(true);
     releaseButton("btn_spitbody");
-    ASSERT_EQ(game->getSplitSnakes().size(), 1u);
-    SnakeSprite* split = game->getSplitSnakes()[0];
+    step();
+    ASSERT_EQ(splits().size(), 1u);
+    worldtest::BallHandle split = splits()[0];
 
-    game->setWudi(60.f);
+    releaseButton("btn_wudi");
     EXPECT_EQ(countdown->getString(), "1:00");
     EXPECT_TRUE(countdown->isVisible());
     EXPECT_EQ(button->getOpacity(), 128);
     EXPECT_FALSE(button->isTouchEnabled());
-    EXPECT_TRUE(player->getIsWuDi());
-    EXPECT_TRUE(split->getIsWuDi());
 
     step();
+    EXPECT_TRUE(player->getIsWuDi());
+    EXPECT_TRUE(split->getIsWuDi());
     EXPECT_EQ(countdown->getString(), "0:59");
-    step(30.f);
+    step(kFrame, 30 * kPerSecond);
     EXPECT_EQ(countdown->getString(), "0:29");
-    step(30.f);
+    step(kFrame, 30 * kPerSecond - 1);
     EXPECT_EQ(game->getWudiTime(), 0.f);
     EXPECT_FALSE(countdown->isVisible());
     EXPECT_EQ(countdown->getString(), "0:00");
@@ -68,22 +93,25 @@ TEST_F(MatchTest, InvincibilityCountdownShowsSecondsAndEndsOnPlayerAndSplitSnake
 }
 
 TEST_F(MatchTest, SpeedUpLastsFiveSecondsOnThePlayerOnly) {
+    world().stopBalls(true);
     releaseButton("btn_spitbody");
-    ASSERT_EQ(game->getSplitSnakes().size(), 1u);
-    SnakeSprite* split = game->getSplitSnakes()[0];
+    step();
+    ASSERT_EQ(splits().size(), 1u);
+    worldtest::BallHandle split = splits()[0];
     auto* button = find<kite::ui::Button>("btn_release");
     ASSERT_NE(button, nullptr);
 
     releaseButton("btn_release");
-    EXPECT_EQ(game->getJiaSuTime(), 5.f);
+    step();
+    EXPECT_EQ(world().speedUpStepsLeft(), 5 * kPerSecond - 1);
     EXPECT_EQ(player->getSpeedRate(), 2.f);
     EXPECT_EQ(split->getSpeedRate(), 1.f);
     EXPECT_EQ(button->getOpacity(), 128);
     EXPECT_FALSE(button->isTouchEnabled());
 
-    step(4.9f);
+    step(kFrame, 5 * kPerSecond - 2);
     EXPECT_FALSE(button->isTouchEnabled());
-    step(0.2f);
+    step();
     EXPECT_EQ(game->getJiaSuTime(), 0.f);
     EXPECT_EQ(player->getSpeedRate(), 1.f);
     EXPECT_EQ(button->getOpacity(), 255);
@@ -95,6 +123,7 @@ class SlideOffTest : public MatchTest, public ::testing::WithParamInterface<cons
 
 TEST_P(SlideOffTest, LeavesARunningSpeedUpAsItWas) {
     releaseButton("btn_release");
+    step();
     ASSERT_EQ(player->getSpeedRate(), 2.f);
     step();
     const float left = game->getJiaSuTime();
@@ -103,7 +132,7 @@ TEST_P(SlideOffTest, LeavesARunningSpeedUpAsItWas) {
     const kite::Size size = button->getContentSize();
     const kite::Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
     const int length = player->getLength();
-    const size_t splits = game->getSplitSnakes().size();
+    const int splits = game->getSplitCount();
     events().touchBegan(3, centre);
     EXPECT_FLOAT_EQ(button->getScale(), 0.9f);
     events().touchMoved(3, centre + kite::Vec2(0.f, 200.f));
@@ -112,13 +141,14 @@ TEST_P(SlideOffTest, LeavesARunningSpeedUpAsItWas) {
 
     EXPECT_EQ(player->getSpeedRate(), 2.f);
     EXPECT_EQ(player->getLength(), length);
-    EXPECT_EQ(game->getSplitSnakes().size(), splits);
+    EXPECT_EQ(game->getSplitCount(), splits);
     EXPECT_FLOAT_EQ(game->getJiaSuTime(), left);
     auto* release = find<kite::ui::Button>("btn_release");
     EXPECT_FALSE(release->isTouchEnabled());
-    // It ends when its time is over, and the button is ready again (one long frame: the ball
-    // would not live through five seconds of steps at double speed).
-    step(left + 0.1f);
+    // It ends when its time is over, and the button is ready again (the balls held still: the
+    // ball would not live through five seconds of steps at double speed).
+    world().stopBalls(true);
+    step(kFrame, static_cast<int>(left * 60.f) + 6);
     EXPECT_EQ(player->getSpeedRate(), 1.f);
     EXPECT_TRUE(release->isTouchEnabled());
     EXPECT_EQ(release->getOpacity(), 255);
@@ -132,7 +162,7 @@ TEST_F(MatchTest, ScoreLabelFollowsThePlayerFromTheFirstFrame) {
     step();
     EXPECT_EQ(game->getScore(), player->getScore());
     EXPECT_EQ(labelText(label), std::to_string(player->getScore()));
-    SpriteManager::getInstance()->pauseAllSnake(true);   // nothing eats: the score holds
+    world().stopBalls(true);   // nothing eats: the score holds
     player->setScore(1234);
     step();
     EXPECT_EQ(labelText(label), "1234");
@@ -171,6 +201,7 @@ TEST_F(MatchTest, ZeroStockReleasesDoNothing) {
     game->refush();
     releaseButton("btn_wudi");
     releaseButton("btn_chengzhang");
+    step();
     EXPECT_EQ(game->getWudiTime(), 0.f);
     EXPECT_FALSE(player->getIsWuDi());
     EXPECT_EQ(player->getGrowSpeed(), 1);
@@ -179,20 +210,24 @@ TEST_F(MatchTest, ZeroStockReleasesDoNothing) {
 }
 
 TEST_F(MatchTest, ItemsUseTheStockAndGrowStaysDisabled) {
+    world().stopBalls(true);
     releaseButton("btn_spitbody");
-    SnakeSprite* split = game->getSplitSnakes().at(0);
+    step();
+    worldtest::BallHandle split = splits().at(0);
     releaseButton("btn_wudi");
     EXPECT_EQ(DataManager::getInstance()->getDaojuNum(1), 0);
     EXPECT_EQ(labelText(find<kite::ui::TextAtlas>("atlasLabel_wudi_num")), "0");
-    EXPECT_EQ(game->getWudiTime(), 60.f);
+    step();
+    EXPECT_EQ(world().shieldStepsLeft(), 60 * kPerSecond - 1);
 
     releaseButton("btn_chengzhang");
+    step();
     EXPECT_EQ(DataManager::getInstance()->getDaojuNum(2), 0);
     EXPECT_EQ(labelText(find<kite::ui::TextAtlas>("atlasLabel_chengzhang_num")), "0");
     EXPECT_EQ(player->getGrowSpeed(), 5);
     EXPECT_EQ(split->getGrowSpeed(), 5);
     auto* grow = find<kite::ui::Button>("btn_chengzhang");
-    step(70.f);
+    step(kFrame, 70 * kPerSecond);
     EXPECT_EQ(grow->getOpacity(), 128);
     EXPECT_FALSE(grow->isTouchEnabled());
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/MainScene.h"
-#include "app/SceneManager.h"
+#include "screen/SceneManager.h"
 #include "engine/app/Director.h"
 #include "engine/base/Random.h"
 #include "engine/input/EventDispatcher.h"
@@ -14,8 +14,7 @@
 #include "match/JoyStick.h"
 #include "profile/DataManager.h"
 #include "support/GameTestEnvironment.h"
-#include "world/SnakeSprite.h"
-#include "world/SpriteManager.h"
+#include "support/WorldAccess.h"
 
 namespace matchtest {
 
@@ -57,8 +56,8 @@ protected:
         SceneManager::getInstance()->addLayer(GameLayer::createLayer());
         game = dynamic_cast<GameLayer*>(sharedScene()->getChildByName("GameLayer"));
         ASSERT_NE(game, nullptr);
-        player = game->getPlayerSnake();
-        ASSERT_NE(player, nullptr);
+        player = worldtest::BallHandle(&game->getWorld(), game->getWorld().player()->key);
+        ASSERT_TRUE(player);
     }
 
     // Frame length first, then how many frames of it.
@@ -107,14 +106,14 @@ protected:
     }
 
     bool allSnakesStopped() const {
-        for (const auto& s : SpriteManager::getInstance()->getSnakeSprites()) {
-            if (s && s->getIsCanMove()) return false;
+        for (const sim::Ball& b : game->getWorld().balls()) {
+            if (b.canMove) return false;
         }
         return true;
     }
     bool allSnakesFree() const {
-        for (const auto& s : SpriteManager::getInstance()->getSnakeSprites()) {
-            if (s && !s->getIsCanMove()) return false;
+        for (const sim::Ball& b : game->getWorld().balls()) {
+            if (!b.canMove) return false;
         }
         return true;
     }
@@ -126,8 +125,32 @@ protected:
         return false;
     }
 
+    sim::World& world() { return game->getWorld(); }
+
+    // Ends the match through the world: the clock runs out (success) or the player's ball
+    // reaches the arena's edge. A score given is first shown by the HUD (one held step).
+    void finishMatch(bool success, int score = -1, int kills = 0) {
+        world().stopBalls(true);
+        player->setKillNum(kills);
+        if (score >= 0) {
+            player->setScore(score);
+            step();
+        }
+        if (success) {
+            sim::WorldAccess::setStepsLeft(world(), 1);
+        } else {
+            sim::WorldAccess::clearFood(world());
+            player->place({5.f, 1440.f});
+            player->ball().canMove = true;
+        }
+        step();
+        ASSERT_TRUE(game->getIsGameOver());
+        ASSERT_EQ(game->isMatchLost(), !success);
+    }
+    std::vector<worldtest::BallHandle> splits() { return worldtest::splitBalls(game->getWorld()); }
+
     GameLayer* game = nullptr;
-    SnakeSprite* player = nullptr;
+    worldtest::BallHandle player;
 };
 
 } // namespace matchtest

@@ -1,6 +1,8 @@
 // The live ranking board: rows per name index, order by score, the player's place in green.
 #include "MatchFixture.h"
 
+#include <set>
+
 #include "engine/ui/TextAtlas.h"
 
 using namespace matchtest;
@@ -27,7 +29,7 @@ TEST_F(MatchTest, BoardIsEmptyUntilTheFirstFrameThenShowsEverySnakeInOrder) {
     EXPECT_EQ(own->getTextureRect(), kite::Rect(0.f, 25.f * static_cast<float>(name - 1), 230.f, 25.f));
 
     step();
-    const std::vector<int> order = SpriteManager::getInstance()->getAllSnakeNameIndexBySort();
+    const std::vector<int> order = world().board();
     ASSERT_EQ(order.size(), 10u);
     EXPECT_EQ(find("panel_rank_name")->getChildrenCount(), 10u);
     for (size_t i = 0; i < order.size(); ++i) {
@@ -44,10 +46,9 @@ TEST_F(MatchTest, BoardIsEmptyUntilTheFirstFrameThenShowsEverySnakeInOrder) {
 
 TEST_F(MatchTest, BoardRefreshesOnlyAfterMoreThanOneSecondAndMovesItsRows) {
     auto setOthers = [this](int score) {
-        for (const auto& s : SpriteManager::getInstance()->getSnakeSprites()) {
-            if (s.get() != player) s->setScore(score);
-        }
+        for (worldtest::BallHandle ai : worldtest::aiBalls(world())) ai->setScore(score);
     };
+    world().stopBalls(true);
     setOthers(100000);
     step();
     ASSERT_EQ(game->getRankNum(), 10);
@@ -57,10 +58,9 @@ TEST_F(MatchTest, BoardRefreshesOnlyAfterMoreThanOneSecondAndMovesItsRows) {
 
     setOthers(0);
     player->setScore(500);
-    step(0.5f);
-    step(0.5f);   // exactly 1.0 s: not yet
+    step(kFrame, 60);   // a second: not yet
     EXPECT_EQ(game->getRankNum(), 10);
-    step(0.01f);
+    step();
     EXPECT_EQ(game->getRankNum(), 1);
     EXPECT_EQ(find<kite::ui::TextAtlas>("atlasLabel_rank")->getString(), "1");
     // The same row, moved.
@@ -71,23 +71,37 @@ TEST_F(MatchTest, BoardRefreshesOnlyAfterMoreThanOneSecondAndMovesItsRows) {
 
 TEST_F(MatchTest, PlayerAboveAnAiSnakeOfTheSameScore) {
     // Stopped snakes eat nothing, so the scores stay equal; the board still refreshes.
-    SpriteManager::getInstance()->pauseAllSnake(true);
-    for (const auto& s : SpriteManager::getInstance()->getSnakeSprites()) s->setScore(10);
+    world().stopBalls(true);
+    player->setScore(10);
+    for (worldtest::BallHandle ai : worldtest::aiBalls(world())) ai->setScore(10);
     step();
     EXPECT_EQ(game->getRankNum(), 1);
 }
 
-TEST_F(MatchTest, DuplicateNameRowEndsAtItsLastPlace) {
+TEST_F(MatchTest, ASplitOffBallsNameHasOneRowAtItsBestPlace) {
+    world().stopBalls(true);
     releaseButton("btn_spitbody");
-    ASSERT_EQ(game->getSplitSnakes().size(), 1u);
-    SnakeSprite* split = game->getSplitSnakes()[0];
-    for (const auto& s : SpriteManager::getInstance()->getSnakeSprites()) s->setScore(1000);
+    step();
+    ASSERT_EQ(splits().size(), 1u);
+    worldtest::BallHandle split = splits()[0];
+    for (worldtest::BallHandle ai : worldtest::aiBalls(world())) ai->setScore(1000);
     player->setScore(100000);
     split->setScore(0);
-    step();
-    // The player's name comes first and last (the split-off ball): one row, at the last place.
-    EXPECT_EQ(SpriteManager::getInstance()->getSnakeNum(), 11);
-    EXPECT_EQ(game->getRankNum(), 11);
-    EXPECT_EQ(game->getRankSprite(player->getNameIndex())->getPositionY(), rowY(10));
+    step(kFrame, 61);
+    // The player's name comes first and last (the split-off ball): one row, at its best place,
+    // and the board's ten rows follow one another with no gap.
+    EXPECT_EQ(world().balls().size(), 11u);
+    EXPECT_EQ(game->getRankNum(), 1);
+    EXPECT_EQ(find<kite::ui::TextAtlas>("atlasLabel_rank")->getString(), "1");
+    EXPECT_EQ(game->getRankSprite(player->getNameIndex())->getPositionY(), rowY(0));
     EXPECT_EQ(find("panel_rank_name")->getChildrenCount(), 10u);
+    std::set<float> rows;
+    for (kite::Node* row : find("panel_rank_name")->getChildren()) rows.insert(row->getPositionY());
+    EXPECT_EQ(rows, (std::set<float>{rowY(0), rowY(1), rowY(2), rowY(3), rowY(4), rowY(5), rowY(6), rowY(7),
+                                     rowY(8), rowY(9)}));
+
+    // Behind every AI ball, the player's place is the board's last, never beyond it.
+    player->setScore(0);
+    step(kFrame, 61);
+    EXPECT_EQ(game->getRankNum(), 10);
 }

@@ -64,7 +64,7 @@ TEST_F(PadMenuTest, ThePadAloneGetsFromTheMenuIntoAMatchAndThroughItsPausePanel)
     ASSERT_TRUE(game->getIsPause());
     sdl.tapPad(PadButton::B);
     EXPECT_FALSE(game->getIsPause());
-    EXPECT_TRUE(game->getSplitSnakes().empty());
+    EXPECT_TRUE(game->getSplitCount() == 0);
 }
 
 TEST_F(PadMenuTest, AFingerPutsTheFrameAwayAndTheHelpKeyHintsAreForTheDesktop) {

@@ -1,4 +1,6 @@
+#include "engine/ui/TextAtlas.h"
 #include "menus/MenuFixture.h"
+#include "profile/DataManager.h"
 #include "menus/ShopItemNode.h"
 #include "menus/ShopLayer.h"
 #include "engine/media/TextureCache.h"
@@ -82,10 +84,38 @@ TEST_F(ShopLayerTest, FreshProfileShowsAllSkinsWithTheirStates) {
             EXPECT_FALSE(cell->getIsAchiLocked());
         }
     }
-    // The shop shows no balance.
-    kite::Node* coin = UIUtils::seekNodeByName(shop, "atlasLabel_coin");
+    // The balance shows beside the refills it pays for.
+    auto* coin = dynamic_cast<kite::ui::TextAtlas*>(UIUtils::seekNodeByName(shop, "atlasLabel_coin"));
     ASSERT_NE(coin, nullptr);
-    EXPECT_FALSE(coin->isVisible());
+    EXPECT_TRUE(coin->isVisible());
+    EXPECT_EQ(coin->getString(), "200");
+}
+
+TEST_F(ShopLayerTest, RefillsAreBoughtWithCoinsWhileTheCoinsLast) {
+    ShopLayer* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    DataManager* profile = DataManager::getInstance();
+    auto* coin = dynamic_cast<kite::ui::TextAtlas*>(UIUtils::seekNodeByName(shop, "atlasLabel_coin"));
+    ASSERT_NE(coin, nullptr);
+    struct Case {
+        const char* button;
+        int item;
+        bool bought;
+        int coinsAfter;
+    };
+    // 200 coins: two refills, then none.
+    const Case cases[] = {{"btn_refill_shield", 1, true, 100}, {"btn_refill_grow", 2, true, 0}, {"btn_refill_shield", 1, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const int stock = profile->getDaojuNum(c.item);
+        auto* button = dynamic_cast<kite::ui::Button*>(UIUtils::seekNodeByName(shop, c.button));
+        ASSERT_NE(button, nullptr);
+        shop->dealButtonClick(button);
+        EXPECT_EQ(profile->getCoinNum(), c.coinsAfter);
+        EXPECT_EQ(profile->getDaojuNum(c.item), stock + (c.bought ? 1 : 0));
+        EXPECT_EQ(coin->getString(), std::to_string(c.coinsAfter));
+    }
+    EXPECT_EQ(coin->getColor(), kite::Color3B(255, 80, 60)) << "too few coins: the balance blinks";
 }
 
 TEST_F(ShopLayerTest, OwnedTabListsOnlyOwnedSkinsAndGrowsWithAchievements) {

@@ -67,3 +67,6 @@ brevon_program_test(program_data_folder run_data_folder.cmake 60 -DRESOURCES=${C
 
 # A screenshot or state dump that cannot be written whole: reported, exit 1, nothing torn.
 brevon_program_test(program_full_disk run_full_disk.cmake 60)
+
+# The project's scripted matches give the recorded world hashes and results.
+brevon_program_test(program_scripted_reference run_reference.cmake 900)

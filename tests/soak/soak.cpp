@@ -17,7 +17,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <string>
 #include "profile/ProfileLocation.h"
 #include "app/MainScene.h"
-#include "app/SceneManager.h"
+#include "screen/SceneManager.h"
 #include "engine/app/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -112,7 +112,8 @@ int main() {
             return 1;
         }
         step(kPlayFrames);
-        SceneManager::getInstance()->gameOver();  // as when the player's ball dies
+        // The end panel, as when the player's ball dies.
+        if (auto* game = dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer"))) game->gameOver(false);
         step(kEndFrames);
         kite::AutoreleasePool::current().drain();
         if (replay == kBaseline) {

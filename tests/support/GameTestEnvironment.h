@@ -18,7 +18,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Resources.h"
 #include "engine/media/SpriteFrameCache.h"
-#include "app/SoundManager.h"
+#include "screen/SoundManager.h"
 #include "host/Host.h"
 #include "profile/DataManager.h"
 #include "support/ScratchDir.h"

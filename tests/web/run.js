@@ -394,6 +394,37 @@ async function main() {
       await waitFor(page, () => window.brevon.state().layers.includes("InfoLayer"), "the statistics panel");
     });
 
+    await check("the mode switch picks Challenge, kept by the profile, and a Challenge match plays by touch", async () => {
+      await loadPage(page, server.url + "?seed=3");
+      await waitFor(page, () => window.brevon.state().nodes.some((n) => n.name === "btn_mode"), "the mode switch");
+      expect((await state(page)).profile.gameMode === 0, "a fresh choice is not Classic");
+      await fingers.tap("btn_mode");
+      expect((await state(page)).profile.gameMode === 1, "the switch did not pick Challenge");
+      await loadPage(page, server.url + "?seed=3");
+      await waitFor(page, () => window.brevon.state().nodes.some((n) => n.name === "btn_start"), "the menu");
+      expect((await state(page)).profile.gameMode === 1, "the choice was not kept over a reload");
+      await fingers.tap("btn_start");
+      await waitFor(page, () => ["HelpLayer", "GameLayer"].some((l) => window.brevon.state().layers.includes(l)), "the start");
+      if ((await state(page)).layers.includes("HelpLayer")) await fingers.tap("btn_close");
+      await waitFor(page, () => window.brevon.state().layers.includes("GameLayer"), "the match");
+      const s = await state(page);
+      expect(s.match.mode === "challenge", `match mode ${s.match.mode}`);
+      expect(s.match.snakes.length === 16, `${s.match.snakes.length} balls`);
+      // Steered towards the middle, away from the walls.
+      if (player(s).position[0] > 1440) {
+        const left = await headingAfterDrag(150);
+        expect(Math.abs(Math.abs(left) - Math.PI) < 0.2, `heading ${left} is not to the left`);
+      } else {
+        const right = await headingAfterDrag(450);
+        expect(Math.abs(right) < 0.2, `heading ${right} is not to the right`);
+      }
+      // Back to Classic for whoever plays next on this profile.
+      await loadPage(page, server.url + "?seed=3");
+      await waitFor(page, () => window.brevon.state().nodes.some((n) => n.name === "btn_mode"), "the mode switch");
+      await fingers.tap("btn_mode");
+      expect((await state(page)).profile.gameMode === 0, "the switch did not go back to Classic");
+    });
+
     await installedChecks({browser, server, folder: served, check});
   } finally {
     await browser.close();

@@ -32,6 +32,7 @@ void makeShopPictures(Context& ctx);    // ShopPictures.cpp
 void makePanelPictures(Context& ctx);   // PanelPictures.cpp: statistics, help, dialogs
 void makeSounds(Context& ctx);          // Sounds.cpp
 void makeAppIcons(Context& ctx);        // AppIcons.cpp: the desktop and window icon
+void makeChallengePictures(Context& ctx);  // ChallengePictures.cpp: mode switch, minimap, refills
 
 // The sizes of the icon, "icons/<N>x<N>/brevon.png" (the hicolor theme's usual ones).
 inline constexpr int kAppIconSizes[] = {16, 24, 32, 48, 64, 128, 192, 256, 512};

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         resgen::makeShopPictures(ctx);
         resgen::makePanelPictures(ctx);
         resgen::makeAppIcons(ctx);
+        resgen::makeChallengePictures(ctx);
         tasks.run();
         std::printf("brevon_resgen: %zu files in %s\n", out.count(), argv[1]);
         return 0;

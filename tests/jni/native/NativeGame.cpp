@@ -23,8 +23,6 @@
 #include "jni/native/HeadlessRunner.h"
 #include "match/GameLayer.h"
 #include "profile/DataManager.h"
-#include "world/SnakeSprite.h"
-#include "world/SpriteManager.h"
 
 namespace {
 
@@ -193,16 +191,16 @@ JNIEXPORT jboolean JNICALL Java_com_vlek_tarpo_NativeGame_isMatchPaused(JNIEnv* 
 // static native int snakeCount() / movableSnakes(): registered snakes, and those that may move.
 JNIEXPORT jint JNICALL Java_com_vlek_tarpo_NativeGame_snakeCount(JNIEnv* env, jclass) {
     if (!onGameThread(env)) return 0;
-    jint count = 0;
-    for (const auto& snake : SpriteManager::getInstance()->getSnakeSprites()) count += snake ? 1 : 0;
-    return count;
+    GameLayer* game = runningMatch();
+    return game ? static_cast<jint>(game->getWorld().balls().size()) : 0;
 }
 
 JNIEXPORT jint JNICALL Java_com_vlek_tarpo_NativeGame_movableSnakes(JNIEnv* env, jclass) {
     if (!onGameThread(env)) return 0;
+    GameLayer* game = runningMatch();
     jint count = 0;
-    for (const auto& snake : SpriteManager::getInstance()->getSnakeSprites())
-        count += snake && snake->getIsCanMove() ? 1 : 0;
+    if (game)
+        for (const sim::Ball& b : game->getWorld().balls()) count += b.canMove ? 1 : 0;
     return count;
 }
 
@@ -211,9 +209,9 @@ JNIEXPORT jint JNICALL Java_com_vlek_tarpo_NativeGame_movableSnakes(JNIEnv* env,
 JNIEXPORT jfloatArray JNICALL Java_com_vlek_tarpo_NativeGame_playerPosition(JNIEnv* env, jclass) {
     if (!onGameThread(env)) return nullptr;
     GameLayer* game = runningMatch();
-    SnakeSprite* player = game ? game->getPlayerSnake() : nullptr;
+    const sim::Ball* player = game ? game->getWorld().player() : nullptr;
     if (!player) return nullptr;
-    const kite::Vec2 head = player->getSnakeHeadPoint();
+    const kite::Vec2 head = player->position;
     const jfloat xy[2] = {head.x, head.y};
     jfloatArray result = env->NewFloatArray(2);
     if (result) env->SetFloatArrayRegion(result, 0, 2, xy);

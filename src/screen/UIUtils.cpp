@@ -1,4 +1,4 @@
-#include "app/UIUtils.h"
+#include "screen/UIUtils.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -8,7 +8,6 @@
 #include "engine/base/Log.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrameCache.h"
-#include "match/JoyStick.h"
 
 namespace {
 
@@ -119,15 +118,3 @@ float UIUtils::getVectorRadians(float x1, float y1, float x2, float y2) {
     return std::acos(std::clamp(cosine, -1.f, 1.f));
 }
 
-void UIUtils::loadRocker(kite::Node* parent, JoyStick*& joyStick) {
-    joyStick = nullptr;
-    if (!parent) {
-        kite::logWarning(kLogTag, "loadRocker: no parent for the joystick");
-        return;
-    }
-    kite::Sprite* thumb = kite::Sprite::create("run_move_point.png");
-    kite::Sprite* background = kite::Sprite::create("run_move_panel.png");
-    if (!thumb || !background) return;
-    joyStick = JoyStick::JoyStickWithCenter(kite::Vec2(50.f, 50.f), 50.f, thumb, background, true);
-    if (joyStick) parent->addChild(joyStick);
-}

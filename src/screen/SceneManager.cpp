@@ -1,11 +1,10 @@
-#include "app/SceneManager.h"
+#include "screen/SceneManager.h"
 #include <new>
-#include "app/BaseLayer.h"
-#include "app/MainScene.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/media/TextureCache.h"
-#include "match/GameLayer.h"
+#include "screen/BaseLayer.h"
+#include "screen/ScreenHost.h"
 
 namespace {
 constexpr const char* kLogTag = "scene";
@@ -32,7 +31,7 @@ void dropPicturesOfClosedScreens() {
 } // namespace
 
 void SceneManager::addLayer(BaseLayer* screen) {
-    MainScene* scene = MainScene::g_mainScene;
+    ScreenHost* scene = screenHost;
     if (!screen) {
         kite::logWarning(kLogTag, "addLayer: the new screen could not be created; the current screen stays");
         return;
@@ -47,7 +46,7 @@ void SceneManager::addLayer(BaseLayer* screen) {
 }
 
 void SceneManager::addDialog(BaseLayer* dialog) {
-    MainScene* scene = MainScene::g_mainScene;
+    ScreenHost* scene = screenHost;
     if (!dialog) {
         kite::logWarning(kLogTag, "addDialog: the dialog could not be created; nothing opened");
         return;
@@ -60,16 +59,25 @@ void SceneManager::addDialog(BaseLayer* dialog) {
 }
 
 void SceneManager::removeLayerByName(const char* name) {
-    if (!name || !MainScene::g_mainScene) return;
-    MainScene::g_mainScene->removeLayerByName(name);
+    if (!name || !screenHost) return;
+    screenHost->removeLayerByName(name);
     dropPicturesOfClosedScreens();
 }
 
-void SceneManager::gameOver() {
-    if (GameLayer* game = runningMatch()) game->gameOver(false);
+kite::Node* SceneManager::findLayer(const std::string& name) const {
+    return screenHost ? screenHost->findLayer(name) : nullptr;
 }
 
-GameLayer* SceneManager::runningMatch() const {
-    MainScene* scene = MainScene::g_mainScene;
-    return scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;
+void SceneManager::setScreenFactory(const std::string& name, std::function<BaseLayer*()> make) {
+    factories[name] = std::move(make);
 }
+
+BaseLayer* SceneManager::createScreen(const std::string& name) const {
+    auto it = factories.find(name);
+    if (it == factories.end() || !it->second) {
+        kite::logWarning(kLogTag, "no screen \"%s\" to make", name.c_str());
+        return nullptr;
+    }
+    return it->second();
+}
+

@@ -9,8 +9,6 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 
-class JoyStick;
-
 class UIUtils {
 public:
     using ClickHandler = std::function<void(kite::Ref* sender)>;
@@ -25,6 +23,4 @@ public:
     static kite::Action* getEffectAction(int n, const char* const* names, float delay, bool forever);
     // Unsigned angle in [0, pi] between (x1, y1) and (x2, y2), in 32-bit floats.
     static float getVectorRadians(float x1, float y1, float x2, float y2);
-    // The match's joystick inside parent.
-    static void loadRocker(kite::Node* parent, JoyStick*& joyStick);
 };

@@ -1,4 +1,4 @@
-#include "app/SoundManager.h"
+#include "screen/SoundManager.h"
 #include <new>
 #include "engine/app/Director.h"
 #include "engine/audio/AudioPlayer.h"

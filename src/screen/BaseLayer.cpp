@@ -1,4 +1,4 @@
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"

@@ -1,0 +1,46 @@
+# The libraries at the bottom, shared by the desktop and the browser builds. Who may include
+# whom: docs/layers.md.
+
+# A library's headers are seen through an include root that holds its own folder alone, so
+# that a lower library cannot reach a higher one's headers (the build fails if it tries).
+# The folder is included as `as` ("sim/World.h" for src/sim as sim).
+function(brevon_header_root target folder as)
+  set(root ${CMAKE_BINARY_DIR}/layers/${target})
+  get_filename_component(parent ${root}/${as} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${as} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# The engine's base: maths, reference counting, the log, random numbers. No platform.
+file(GLOB KITE_BASE_SOURCES CONFIGURE_DEPENDS engine/base/*.cpp)
+add_library(kite_base STATIC ${KITE_BASE_SOURCES})
+brevon_header_root(kite_base engine/base engine/base)
+
+# The match world: plain data on the engine's base alone.
+file(GLOB SIM_SOURCES CONFIGURE_DEPENDS src/sim/*.cpp)
+add_library(brevon_sim STATIC ${SIM_SOURCES})
+brevon_header_root(brevon_sim src/sim sim)
+target_link_libraries(brevon_sim PUBLIC kite_base)
+
+
+# The game's layers above the engine, from the bottom up: each library is one folder of src/
+# and links only the layers below it (docs/layers.md gives the map and the reasons).
+# brevon_game is the whole game without the program's own layer; brevon_program is on top.
+function(brevon_game_libraries)
+  set(below brevon_sim brevon_engine)
+  foreach(layer util profile screen host world match menus app)
+    set(target brevon_${layer})
+    if(layer STREQUAL "world")
+      set(target brevon_views)
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
+    add_library(${target} STATIC ${sources})
+    brevon_header_root(${target} src/${layer} ${layer})
+    target_link_libraries(${target} PUBLIC ${below})
+    list(PREPEND below ${target})
+  endforeach()
+  add_library(brevon_game INTERFACE)
+  target_link_libraries(brevon_game INTERFACE brevon_app)
+
+endfunction()
