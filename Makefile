@@ -54,7 +54,7 @@ web-serve: web
 # The browser tests alone: the page in headless Chromium, played with touch events, then in
 # Firefox ESR and WebKitGTK (each on a virtual X server of its own).
 test-web: web tests/web/node_modules/.stamp
-	node tests/web/run.js build/web
+	BREVON_NATIVE=build/$(WEB_NATIVE)/brevon node tests/web/run.js build/web
 
 # Figures of the browser build: folder size, page load, match frame time (headless Chromium).
 bench-web: web tests/web/node_modules/.stamp

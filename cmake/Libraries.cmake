@@ -23,12 +23,18 @@ add_library(brevon_sim STATIC ${SIM_SOURCES})
 brevon_header_root(brevon_sim src/sim sim)
 target_link_libraries(brevon_sim PUBLIC kite_base)
 
+# Recorded matches: the file, the recorder and the player, on the world alone.
+file(GLOB REPLAY_SOURCES CONFIGURE_DEPENDS src/replay/*.cpp)
+add_library(brevon_replay STATIC ${REPLAY_SOURCES})
+brevon_header_root(brevon_replay src/replay replay)
+target_link_libraries(brevon_replay PUBLIC brevon_sim)
+
 
 # The game's layers above the engine, from the bottom up: each library is one folder of src/
 # and links only the layers below it (docs/layers.md gives the map and the reasons).
 # brevon_game is the whole game without the program's own layer; brevon_program is on top.
 function(brevon_game_libraries)
-  set(below brevon_sim brevon_engine)
+  set(below brevon_replay brevon_sim brevon_engine)
   foreach(layer util profile screen host world match menus app)
     set(target brevon_${layer})
     if(layer STREQUAL "world")
@@ -40,6 +46,8 @@ function(brevon_game_libraries)
     target_link_libraries(${target} PUBLIC ${below})
     list(PREPEND below ${target})
   endforeach()
+  # Kept in every replay the match records.
+  target_compile_definitions(brevon_match PRIVATE BREVON_VERSION="${PROJECT_VERSION}")
   add_library(brevon_game INTERFACE)
   target_link_libraries(brevon_game INTERFACE brevon_app)
 

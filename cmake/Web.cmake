@@ -36,8 +36,8 @@ file(GLOB WEB_RESOURCE_FILES CONFIGURE_DEPENDS ${BREVON_WEB_RESOURCES}/*/*)
 target_link_options(brevon PRIVATE
   -lGL -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sEXPORTED_FUNCTIONS=_main,_brevon_state_json,_kite_frame_stats_json,_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS
+  -sEXPORTED_FUNCTIONS=_main,_brevon_state_json,_brevon_open_replay,_kite_frame_stats_json,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,HEAPU8
   "--preload-file=${BREVON_WEB_RESOURCES}@/res"
   "--exclude-file=*.stamp")
 set_property(TARGET brevon APPEND PROPERTY LINK_DEPENDS ${WEB_RESOURCE_FILES})

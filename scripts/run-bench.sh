@@ -27,6 +27,7 @@ echo "== drawing and world benchmarks ($BENCH_RUNS repetitions each)"
 benchmark_medians "$BUILD/bench/match_frame_bench" | tee "$work/match.txt"
 benchmark_medians "$BUILD/bench/world_bench" | tee "$work/world.txt"
 benchmark_medians "$BUILD/bench/render_bench" | tee "$work/render.txt"
+benchmark_medians "$BUILD/bench/replay_bench" | tee "$work/replay.txt"
 value() { awk -v n="$2" '$1 == n {print $2}' "$1"; }
 
 echo "== start-up ($RUNS runs each)"

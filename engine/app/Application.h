@@ -92,6 +92,8 @@ public:
     virtual void applicationWillEnterForeground() = 0;
     // The player left the game's window or page (focus lost, minimised, hidden).
     virtual void applicationDidLeaveWindow() {}
+    // A file was dropped on the window (its path).
+    virtual void applicationDidReceiveFile(const std::string& /*path*/) {}
 
     // Runs the loop until the app ends or maxFrames; returns the process exit code.
     int run(const RunOptions& options);
@@ -110,6 +112,7 @@ public:
     void enterForeground();
     bool isInBackground() const { return background_; }
     void leaveWindow() { applicationDidLeaveWindow(); }
+    void receiveFile(const std::string& path) { applicationDidReceiveFile(path); }
 
     // Puts a window event into SDL's queue, as the window system would (scripted runs, tests);
     // it is handled at the next read of the queue. False when SDL's events are not running.

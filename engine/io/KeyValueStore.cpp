@@ -93,6 +93,11 @@ KeyValueStore& KeyValueStore::instance() {
     return *d.store;
 }
 
+void KeyValueStore::noteFolderWritten() {
+    DefaultStore& d = defaultStore();
+    if (d.store && d.store->writtenListener_) d.store->writtenListener_();
+}
+
 void KeyValueStore::repointDefault() {
     DefaultStore& d = defaultStore();
     if (!d.store) return;

@@ -100,6 +100,9 @@ public:
     // Told after each change to the store's files (a save, a bad file set aside): a backend
     // that mirrors the folder elsewhere copies it then rather than looking every frame.
     void setWrittenListener(std::function<void()> listener);
+    // Someone else wrote into the application's store folder (a file kept beside the store): its
+    // written listener is told, if the store is open.
+    static void noteFolderWritten();
 
     // The reader: false with a reason when the text is not a store. Integers beyond 32 bits are
     // saturated and values of other kinds dropped, each with a note naming the key.

@@ -3,7 +3,7 @@
 #include <memory>
 #include "screen/BaseLayer.h"
 #include "app/MainScene.h"
-#include "app/SaveNotice.h"
+#include "screen/SaveNotice.h"
 #include "screen/SceneManager.h"
 #include "profile/ProfileLocation.h"
 #include "engine/app/Director.h"
@@ -18,6 +18,7 @@
 #include "menus/HelpLayer.h"
 #include "menus/InfoLayer.h"
 #include "menus/ShopLayer.h"
+#include "profile/ReplayStore.h"
 
 namespace {
 
@@ -79,6 +80,18 @@ bool GameApp::isKnownScreen(const std::string& name) {
 bool GameApp::openFirstScreen() {
     const std::string& name = launch.firstScreen;
     SceneManager* screens = SceneManager::getInstance();
+    if (launch.replay) {
+        std::string problem;
+        GameLayer* viewer = GameLayer::createWatchLayer(*launch.replay, problem);
+        if (!viewer) {
+            kite::logError(kLogTag, "cannot watch the replay: %s", problem.c_str());
+            return false;
+        }
+        if (launch.quitAfterReplay) viewer->setQuitAtEnd(true);
+        // Over the menu: leaving the viewer shows it.
+        screens->addDialog(viewer);
+        return true;
+    }
     if (name.empty() || name == "MainLayer") return true;
     BaseLayer* screen = nullptr;
     if (name == "GameLayer") screen = GameLayer::createLayer();
@@ -103,6 +116,18 @@ void GameApp::applicationDidEnterBackground() {
 void GameApp::applicationWillEnterForeground() {
     kite::Director::getInstance()->startAnimation();
     backgroundResume();
+}
+
+void GameApp::applicationDidReceiveFile(const std::string& path) {
+    replay::Replay r;
+    std::string problem;
+    GameLayer* viewer = nullptr;
+    if (ReplayStore::load(path, r, problem)) viewer = GameLayer::createWatchLayer(std::move(r), problem);
+    if (!viewer) {
+        kite::logWarning(kLogTag, "cannot watch %s: %s", path.c_str(), problem.c_str());
+        return;
+    }
+    SceneManager::getInstance()->addDialog(viewer);
 }
 
 void GameApp::applicationDidLeaveWindow() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "replay/Replay.h"
 // The application object: the launch sequence, background and foreground.
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@ public:
         std::string firstScreen = "MainLayer";
         // How the design area fills the screen: stretched (touch devices) or letterboxed.
         kite::ResolutionPolicy policy = kite::ResolutionPolicy::ExactFit;
+        // A recorded match to watch first (over the menu; leaving it shows the menu).
+        std::optional<replay::Replay> replay;
+        // Stop the run when that replay has played to its end (scripted checks).
+        bool quitAfterReplay = false;
     };
 
     GameApp() : GameApp(LaunchOptions{}) {}
@@ -27,6 +32,8 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     void applicationDidLeaveWindow() override;
+    // A replay dropped on the window opens in the viewer over the screen shown.
+    void applicationDidReceiveFile(const std::string& path) override;
 
     // The folder under the user's data folder that holds the profile.
     static constexpr const char* kDataFolderName = "brevon";

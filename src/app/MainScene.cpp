@@ -30,6 +30,8 @@ bool MainScene::init() {
     if (!kite::Scene::init()) return false;
     // A running match takes the keys and the pad for steering; its panels are navigated.
     focusNavigator.setActiveCheck([this] {
+        // The replay viewer has keys of its own.
+        if (getChildByName(GameLayer::kWatchName)) return false;
         auto* game = dynamic_cast<GameLayer*>(getChildByName("GameLayer"));
         return !game || game->getIsPause() || game->getIsGameOver();
     });

@@ -1,5 +1,6 @@
 #include "menus/InfoLayer.h"
 
+#include "menus/ReplayListLayer.h"
 #include "screen/SceneManager.h"
 #include "screen/SoundManager.h"
 #include "screen/UIUtils.h"
@@ -54,6 +55,10 @@ void InfoLayer::initUI() {
     addChild(layout);
     panelInfo = layout->getChildByName("panel_info");
     UIUtils::initButtonClick(layout, "btn_close", [this](kite::Ref* sender) { dealButtonClick(sender); });
+    UIUtils::initButtonClick(layout, "btn_replays", [](kite::Ref*) {
+        SoundManager::getInstance()->playBtnClickAudio();
+        SceneManager::getInstance()->addDialog(ReplayListLayer::createLayer());
+    });
 
     setLabel(layout, "atlasLabel_playTims", playTimes);
     setLabel(layout, "atlasLabel_coin", coinNum);

@@ -238,6 +238,8 @@ void MainLayer::startMatch() {
 }
 
 void MainLayer::onKeyReleased(kite::KeyCode key) {
+    // Over the menu, the replay viewer takes the back key itself (to leave).
+    if (getParent() && getParent()->getChildByName(GameLayer::kWatchName)) return;
     if (!kite::isBackKey(key) || closeTopPanel()) return;
     // Only the bare menu asks to quit.
     Host::get().setIsShowExitDialog();

@@ -41,7 +41,7 @@ constexpr std::pair<const char*, bool ProgramOptions::*> kFlags[] = {
 constexpr std::pair<const char*, std::string ProgramOptions::*> kTexts[] = {
     {"--profile-dir", &ProgramOptions::profileDir}, {"--resources", &ProgramOptions::resources},
     {"--input", &ProgramOptions::inputFile},        {"--screenshot", &ProgramOptions::screenshot},
-    {"--state-out", &ProgramOptions::stateOut},
+    {"--state-out", &ProgramOptions::stateOut},     {"--replay", &ProgramOptions::replayFile},
 };
 
 template <class Member, size_t N>
@@ -188,6 +188,9 @@ Options:
                          program, else ../share/brevon from the program's folder)
   --screen NAME          first screen: MainLayer (default), GameLayer (a match starts at once),
                          ShopLayer, InfoLayer or HelpLayer (opened over the menu)
+  --replay FILE          watch a recorded match (a .brvr file: kept ones are in the data
+                         folder's replays/); with --headless it is played to its end and
+                         the run stops, the state dump then holding the replay's final hash
   --input FILE           timed input, one event a line, coordinates in design points
                          (1024 x 576, y up):
                            FRAME down X Y [ID]     finger ID (default 0) goes down

@@ -1,5 +1,7 @@
 #include "program/StateDump.h"
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <variant>
 #include <nlohmann/json.hpp>
 #include "app/MainScene.h"
@@ -105,6 +107,33 @@ json matchJson(const GameLayer& game) {
     };
 }
 
+std::string hex(uint64_t v) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+// The replay viewer: where it is in the match, and the world's digest there.
+json replayJson(const GameLayer& viewer) {
+    const replay::ReplayPlayback& p = *viewer.getPlayback();
+    const replay::Summary& s = p.replay().summary;
+    return {
+        {"position", p.position()},
+        {"length", p.length()},
+        {"atEnd", p.atEnd()},
+        {"playing", viewer.isWatchPlaying()},
+        {"speed", viewer.getWatchSpeed()},
+        {"followed", viewer.getFollowed()},
+        {"hash", hex(p.world().hash())},
+        {"finalHash", hex(s.finalHash)},
+        {"score", s.score},
+        {"place", s.place},
+        {"success", s.success},
+        {"clock", viewer.getClockText()},
+        {"shownScore", viewer.getScore()},
+    };
+}
+
 // The button keyboard and pad focus rests on, while its frame is shown.
 json focusJson() {
     kite::ui::Widget* focused =
@@ -144,6 +173,9 @@ std::string StateDump::toJson() {
 
     auto* game = scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;
     doc["match"] = game && game->isRunning() ? matchJson(*game) : json(nullptr);
+    auto* viewer = scene ? dynamic_cast<GameLayer*>(scene->getChildByName(GameLayer::kWatchName)) : nullptr;
+    doc["replay"] = viewer && viewer->isWatching() ? replayJson(*viewer) : json(nullptr);
+    if (game && game->isRunning()) doc["match"]["keptReplay"] = game->getKeptReplay();
     doc["focus"] = focusJson();
     doc["log"] = kite::recentLogLines(kLogLines);
     // Names and log lines are our own text, but a stray byte must not abort the dump.

@@ -12,8 +12,11 @@
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/io/Resources.h"
+#include "screen/SceneManager.h"
 #include "host/DesktopHost.h"
+#include "match/GameLayer.h"
 #include "program/StateDump.h"
+#include "replay/ReplayFormat.h"
 
 namespace {
 
@@ -52,7 +55,54 @@ GameApp::LaunchOptions launchFromAddress() {
     return launch;
 }
 
+// The page hands a file to the player as a download.
+EM_JS(void, brevon_page_download, (const char* name, const uint8_t* bytes, int size), {
+    var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: "application/octet-stream"});
+    var a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = UTF8ToString(name);
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function() { URL.revokeObjectURL(a.href); }, 1000);
+});
+
+// The desktop host's answers, with exports as the page's downloads.
+class PageHost : public Host {
+public:
+    std::optional<int> firstEntry() override { return DesktopHost::instance().firstEntry(); }
+    bool showAd() override { return DesktopHost::instance().showAd(); }
+    bool setIsShowExitDialog() override { return DesktopHost::instance().setIsShowExitDialog(); }
+    bool showTipsDialog() override { return DesktopHost::instance().showTipsDialog(); }
+    void quitPressed() override { DesktopHost::instance().quitPressed(); }
+    // The page's full screen is the browser's own; the mouse steers and the keys work as on a desktop.
+    Options optionsOffered() const override { return {.fullscreen = false, .followPointer = true, .keyMap = true}; }
+    bool offerFile(const std::string& name, const std::string& bytes, std::string& where) override {
+        brevon_page_download(name.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        where = "a download";
+        return true;
+    }
+};
+
 } // namespace
+
+// A replay file the player picked or dropped on the page: opened in the viewer over the screen
+// shown. The problem in one line when it is refused ("" when it opened); valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brevon_open_replay(const uint8_t* bytes, int size) {
+    static std::string problem;
+    problem.clear();
+    replay::Replay r;
+    const replay::DecodeResult read =
+        replay::decode({bytes, size > 0 ? static_cast<size_t>(size) : 0}, r);
+    GameLayer* viewer = read.ok ? GameLayer::createWatchLayer(std::move(r), problem) : nullptr;
+    if (!read.ok) problem = read.problem;
+    if (!viewer) {
+        kite::logWarning("main", "cannot watch the replay: %s", problem.c_str());
+        return problem.c_str();
+    }
+    SceneManager::getInstance()->addDialog(viewer);
+    return problem.c_str();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* brevon_state_json() {
     // Valid until the next call: the page copies it out at once.
@@ -65,8 +115,8 @@ int main() {
     kite::Resources::instance().setRoot("/res");
     // A page that ends cannot be started again but by a reload: quitting is asked first.
     DesktopHost::instance().setAskBeforeQuit(true);
-    // The page's full screen is the browser's own; the mouse steers and the keys work as on a desktop.
-    DesktopHost::instance().setOptionsOffered({.fullscreen = false, .followPointer = true, .keyMap = true});
+    static PageHost host;
+    Host::install(&host);
     // The page's life is the process's life: the application is never destroyed.
     GameApp* app = nativeInit(launchFromAddress());
     if (!app) {

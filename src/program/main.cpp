@@ -12,7 +12,9 @@
 #include "app/NativeEntry.h"
 #include "match/DesktopControls.h"
 #include "menus/HelpLayer.h"
+#include "profile/ReplayStore.h"
 #include "program/ProgramOptions.h"
+#include "replay/ReplayPlayback.h"
 #include "program/ResourceLocator.h"
 #include "program/ScriptRunner.h"
 #include "program/DesktopSettings.h"
@@ -89,6 +91,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return kExitBadUsage;
     }
+    std::optional<replay::Replay> watched;
+    if (!options.replayFile.empty()) {
+        // Checked before anything opens: a bad file gets one line naming what is wrong.
+        replay::Replay r;
+        replay::ReplayPlayback check;
+        std::string problem;
+        if (!ReplayStore::load(options.replayFile, r, problem) || !check.open(r, problem)) {
+            std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), options.replayFile.c_str(), problem.c_str());
+            return kExitBadUsage;
+        }
+        watched = std::move(r);
+    }
     const fs::path programDir = ResourceLocator::programDir(argc > 0 ? argv[0] : "brevon");
     const std::string resources = ResourceLocator::find(options.resources, programDir);
     if (resources.empty()) {
@@ -114,6 +128,8 @@ int main(int argc, char** argv) {
     GameApp::LaunchOptions launch;
     launch.seed = options.seed;
     launch.firstScreen = options.screen;
+    launch.replay = std::move(watched);
+    launch.quitAfterReplay = options.headless && launch.replay.has_value();
     launch.policy = options.stretch ? kite::ResolutionPolicy::ExactFit : kite::ResolutionPolicy::ShowAll;
     std::unique_ptr<GameApp> app(nativeInit(launch));
     if (!app) {

@@ -6,7 +6,7 @@
 #include "profile/ProfileLocation.h"
 #include "app/GameApp.h"
 #include "app/MainScene.h"
-#include "app/SaveNotice.h"
+#include "screen/SaveNotice.h"
 #include "screen/SceneManager.h"
 #include "app/NativeEntry.h"
 #include "screen/SoundManager.h"
@@ -242,7 +242,7 @@ TEST_F(GameAppTest, TheNoticeOfASecondInstanceSaysWhyAndCoversNoButtonOfTheMenu)
         ++buttons;
         EXPECT_FALSE(box.overlaps(worldBoxOf(n))) << n->getName();
     }
-    EXPECT_EQ(buttons, 7);
+    EXPECT_EQ(buttons, 8);   // with the mode switch
 }
 
 } // namespace

@@ -122,15 +122,18 @@ TEST_F(KeyboardMenuTest, TheFocusGoesIntoAPanelAndBackToTheButtonThatOpenedIt) {
 }
 
 TEST_F(KeyboardMenuTest, ArrowsAndTabReachEveryButtonInReadingOrder) {
-    const std::vector<std::string> order = {"btn_main_close", "btn_set",  "btn_change", "btn_start",
-                                            "btn_statistics", "btn_shop", "btn_help"};
+    const std::vector<std::string> order = {"btn_main_close", "btn_set",        "btn_change", "btn_start",
+                                            "btn_mode",       "btn_statistics", "btn_shop",   "btn_help"};
     tapKey(KeyCode::Tab);  // shows the focus on play
     ASSERT_EQ(focused(), "btn_start");
     tapKey(KeyCode::Up);
     EXPECT_EQ(focused(), "btn_change");
-    tapKey(KeyCode::Down);  // back to play, not past it to the bottom row
+    tapKey(KeyCode::Down);  // the mode switch sits right under NAME, beside play
+    EXPECT_EQ(focused(), "btn_mode");
+    tapKey(KeyCode::Left);
     EXPECT_EQ(focused(), "btn_start");
-    tapKey(KeyCode::Down);
+    tapKey(KeyCode::Down);  // to the bottom row, not past play
+    EXPECT_EQ(focused(), "btn_shop");
     tapKey(KeyCode::Left);
     EXPECT_EQ(focused(), "btn_statistics");
 
@@ -143,11 +146,11 @@ TEST_F(KeyboardMenuTest, ArrowsAndTabReachEveryButtonInReadingOrder) {
         tapKey(KeyCode::BackTab);
         backwards.push_back(focused());
     }
-    const std::vector<std::string> wantForwards = {"btn_shop", "btn_help", "btn_main_close", "btn_set",
-                                                   "btn_change", "btn_start", "btn_statistics"};
+    const std::vector<std::string> wantForwards = {"btn_shop",   "btn_help",  "btn_main_close", "btn_set",
+                                                   "btn_change", "btn_start", "btn_mode",       "btn_statistics"};
     EXPECT_EQ(forwards, wantForwards);
-    const std::vector<std::string> wantBackwards = {"btn_start", "btn_change", "btn_set", "btn_main_close",
-                                                    "btn_help", "btn_shop", "btn_statistics"};
+    const std::vector<std::string> wantBackwards = {"btn_mode",       "btn_start", "btn_change", "btn_set",
+                                                    "btn_main_close", "btn_help",  "btn_shop",   "btn_statistics"};
     EXPECT_EQ(backwards, wantBackwards);
 }
 

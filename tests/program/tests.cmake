@@ -20,6 +20,12 @@ brevon_program_test(program_headless_menu run_headless.cmake 120)
 brevon_program_test(program_scripted_start run_scripted.cmake 120
   -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/start_match.txt)
 
+# A match is kept as a replay; --replay plays it (and the committed one) to the recorded end;
+# bad files are refused naming the fault.
+brevon_program_test(program_replay run_replay.cmake 120
+  -DSCRIPT=${CMAKE_SOURCE_DIR}/tests/replay/data/busy_match.txt
+  -DFIXTURE=${CMAKE_SOURCE_DIR}/tests/replay/data/busy_seed7.brvr)
+
 # A bad input script stops the program before it runs, with the line number.
 brevon_program_test(program_bad_script run_bad_script.cmake 60)
 

@@ -15,6 +15,23 @@ const {PHONE, DESIGN, expect, launch, load: loadPage, state, node, player, waitF
        setHidden} = require("./page.js");
 
 const FOLDER = path.resolve(process.argv[2] || path.join(__dirname, "..", "..", "build", "web"));
+// The native program of the same source (make test-web sets it), to compare replays with.
+const NATIVE = path.resolve(process.env.BREVON_NATIVE || path.join(FOLDER, "..", "release", "brevon"));
+const REPLAY_FIXTURE = path.join(__dirname, "..", "replay", "data", "busy_seed7.brvr");
+
+// Plays a replay file natively, headless, to its end: the state dump's replay part.
+function nativeReplay(file) {
+  const fs = require("fs");
+  const os = require("os");
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "brevon-replay-"));
+  const out = path.join(dir, "state.json");
+  const run = require("child_process").spawnSync(NATIVE, ["--headless", "--replay", file, "--profile-dir",
+    path.join(dir, "profile"), "--state-out", out], {env: {...process.env, SDL_VIDEODRIVER: "dummy", SDL_AUDIODRIVER: "dummy"}});
+  expect(run.status === 0, `native --replay exited ${run.status}: ${run.stderr}`);
+  const replay = JSON.parse(fs.readFileSync(out, "utf8")).replay;
+  fs.rmSync(dir, {recursive: true, force: true});
+  return replay;
+}
 const STORE_KEY = "kite.data/brevon/profile.json";
 
 const results = [];
@@ -290,6 +307,71 @@ async function main() {
       expect(JSON.stringify(s.layers) === '["MainLayer"]', `layers ${JSON.stringify(s.layers)}`);
       for (const line of ["seed=x is not a number", "screen=Nowhere is not a screen"])
         expect(s.log.some((l) => l.includes(line)), `no log line "${line}"`);
+    });
+
+    await check("a replay recorded natively plays in the browser to the same final state", async () => {
+      const native = nativeReplay(REPLAY_FIXTURE);
+      expect(native.atEnd && native.hash === native.finalHash, `native: ${JSON.stringify(native)}`);
+      await load();
+      const picker = await page.$("#replay-file");
+      await picker.uploadFile(REPLAY_FIXTURE);
+      await waitFor(page, () => window.brevon.state().replay, "the viewer");
+      // Up to 8x, then seeks back and forth with the keys; follows another ball.
+      for (let i = 0; i < 3; ++i) await page.keyboard.press("ArrowUp");
+      await waitFor(page, () => window.brevon.state().replay.speed === 8, "8x");
+      await page.keyboard.press("KeyF");
+      await waitFor(page, () => window.brevon.state().replay.followed !== 0, "another ball followed");
+      await waitFor(page, () => window.brevon.state().replay.atEnd, "the replay's end");
+      const end = (await state(page)).replay;
+      expect(end.hash === native.hash, `browser ${end.hash}, native ${native.hash}`);
+      await page.keyboard.press("ArrowLeft");
+      const back = (await state(page)).replay;
+      expect(back.position === end.length - 300, `5 s back: position ${back.position} of ${end.length}`);
+      await page.keyboard.press("Escape");
+      await waitFor(page, () => !window.brevon.state().replay, "the viewer to close");
+      expect((await state(page)).layers.includes("MainLayer"), "not back on the menu");
+    });
+
+    await check("a match played in the browser is kept, survives a reload and plays natively the same", async () => {
+      await loadPage(page, server.url + "?seed=2&screen=GameLayer");
+      await page.keyboard.down("ArrowLeft");
+      await waitFor(page, () => window.brevon.state().match.over, "the match's end");
+      await page.keyboard.up("ArrowLeft");
+      const kept = (await state(page)).match.keptReplay;
+      expect(kept, "no replay kept");
+      await load();
+      const bytes = await page.evaluate((name) => {
+        const find = (dir) => {
+          for (const entry of Module.FS.readdir(dir)) {
+            if (entry === "." || entry === "..") continue;
+            const p = dir + "/" + entry;
+            if (entry === name) return p;
+            if (Module.FS.isDir(Module.FS.stat(p).mode)) { const f = find(p); if (f) return f; }
+          }
+          return null;
+        };
+        const file = find("/home");
+        return file && Array.from(Module.FS.readFile(file));
+      }, kept);
+      expect(bytes && bytes.length > 40, `the kept replay ${kept} is not in the page's files after a reload`);
+      const fs = require("fs");
+      const file = path.join(require("os").tmpdir(), `brevon-web-${process.pid}.brvr`);
+      fs.writeFileSync(file, Buffer.from(bytes));
+      const native = nativeReplay(file);
+      fs.rmSync(file, {force: true});
+      expect(native.atEnd && native.hash === native.finalHash, `native play of the browser's replay: ${JSON.stringify(native)}`);
+    });
+
+    await check("a file that is not a replay is refused with a notice naming the fault", async () => {
+      const file = path.join(require("os").tmpdir(), `brevon-not-${process.pid}.brvr`);
+      require("fs").writeFileSync(file, "{\"isMusic\": true}");
+      const picker = await page.$("#replay-file");
+      await picker.uploadFile(file);
+      await waitFor(page, () => getComputedStyle(document.getElementById("replay-problem")).display === "flex", "the notice");
+      const text = await page.evaluate(() => document.getElementById("replay-problem").textContent);
+      require("fs").rmSync(file, {force: true});
+      expect(/not a replay file/.test(text), `notice: ${text}`);
+      expect(!(await state(page)).replay, "a viewer opened");
     });
 
     await check("the quit button asks first: no stays, yes ends the game and the page offers to start again", async () => {

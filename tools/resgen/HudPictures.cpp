@@ -189,13 +189,46 @@ void panelButtons(Context& ctx) {
     textButton(ctx.out, ctx.fonts, "btn_menu.png", 200, 72, palette::orange, "MENU", Icon::Home);
 }
 
+// The replay viewer's controls and the kept-replay list's buttons.
+void replayButtons(Context& ctx) {
+    textButton(ctx.out, ctx.fonts, "btn_watch.png", 200, 72, palette::green, "WATCH", Icon::Play);
+    roundButton(ctx.out, ctx.fonts, "btn_rp_play.png", 72, 72, palette::green, Icon::Play, "");
+    roundButton(ctx.out, ctx.fonts, "btn_rp_pause.png", 72, 72, palette::green, Icon::Pause, "");
+    textButton(ctx.out, ctx.fonts, "btn_rp_slower.png", 64, 56, palette::blue, "-");
+    textButton(ctx.out, ctx.fonts, "btn_rp_faster.png", 64, 56, palette::blue, "+");
+    textButton(ctx.out, ctx.fonts, "btn_rp_follow.png", 170, 56, palette::purple, "FOLLOW", Icon::Person);
+    textButton(ctx.out, ctx.fonts, "btn_rp_leave.png", 150, 56, palette::orange, "LEAVE", Icon::Close);
+    textButton(ctx.out, ctx.fonts, "btn_rp_export.png", 150, 56, palette::teal, "EXPORT");
+    roundButton(ctx.out, ctx.fonts, "btn_rp_star.png", 52, 52, palette::grey, Icon::Trophy, "");
+    roundButton(ctx.out, ctx.fonts, "btn_rp_star_on.png", 52, 52, palette::yellow, Icon::Trophy, "");
+    roundButton(ctx.out, ctx.fonts, "btn_rp_delete.png", 52, 52, palette::red, Icon::Close, "");
+    roundButton(ctx.out, ctx.fonts, "btn_rp_open.png", 52, 52, palette::green, Icon::Play, "");
+    roundButton(ctx.out, ctx.fonts, "btn_rp_export_small.png", 52, 52, palette::teal, Icon::Check, "");
+    textButton(ctx.out, ctx.fonts, "btn_replays.png", 180, 60, palette::purple, "REPLAYS", Icon::Replay);
+    Canvas list(820, 470);
+    paintTitledPanel(list, ctx.fonts, 28, "REPLAYS", 260, palette::yellow);
+    ctx.out.png(list, "image", "replay_list_panel.png");
+}
+
+// The viewer's timeline: a bar the match's length across, and the knob on it.
+void replayTimeline(Context& ctx) {
+    Canvas bar(640, 18);
+    draw::roundedRect(bar.cr(), 1, 1, 638, 16, 8);
+    draw::fillAndStroke(bar.cr(), palette::panelInner, 2, palette::panelRim);
+    ctx.out.png(bar, "image", "rp_timeline.png");
+    Canvas knob(30, 30);
+    draw::circle(knob.cr(), 15, 15, 12);
+    draw::fillAndStroke(knob.cr(), palette::gold, 3, palette::ink);
+    ctx.out.png(knob, "image", "rp_knob.png");
+}
+
 } // namespace
 
 void makeHudPictures(Context& ctx) {
     queue(ctx, {joystick, actionButtons, plates, rankBoard});
     ctx.tasks.add([&ctx] { ribbonTitle(ctx, "pass_title.png", "YOU SURVIVED!", palette::green); });
     ctx.tasks.add([&ctx] { ribbonTitle(ctx, "over_title.png", "GAME OVER", palette::red); });
-    queue(ctx, {endPanel, pausePanel, panelButtons});
+    queue(ctx, {endPanel, pausePanel, panelButtons, replayButtons, replayTimeline});
 }
 
 } // namespace resgen

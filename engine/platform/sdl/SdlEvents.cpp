@@ -98,6 +98,12 @@ void SdlEvents::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         handleWindowEvent(e);
         return;
+    case SDL_DROPFILE:
+        if (e.drop.file) {
+            app_.receiveFile(e.drop.file);
+            SDL_free(e.drop.file);
+        }
+        return;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         // The GPU copies of the pictures are gone; they are made again at the next draw.

@@ -1,4 +1,4 @@
-#include "app/SaveNotice.h"
+#include "screen/SaveNotice.h"
 #include "engine/app/Director.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/media/Sprite.h"
@@ -46,6 +46,8 @@ void show(bool saves) {
 }
 
 } // namespace
+
+void SaveNotice::showNotSaved() { show(false); }
 
 void SaveNotice::attach() {
     kite::KeyValueStore& store = kite::KeyValueStore::instance();

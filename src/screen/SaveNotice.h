@@ -8,4 +8,7 @@ public:
     // Shows the notice on the running scene now if saving fails, and whenever saving stops or
     // starts working again.
     static void attach();
+    // Something other than the profile (a match's replay) could not be saved: the same notice,
+    // until the profile's store next reports that it saves.
+    static void showNotSaved();
 };
