@@ -69,6 +69,9 @@ struct RunOptions {
     RendererChoice renderer = RendererChoice::Automatic;
     // Called at the start of each frame with its index (scripted input, screenshots).
     std::function<void(uint64_t frame)> frameHook;
+    // Window: whether the loop may rest on the event queue while the screen stays unchanged
+    // (unset: always). A script with frames still to act on says no, so its frames keep time.
+    std::function<bool()> mayRest;
     // Called once after the last frame, before teardown (state dumps, last screenshot).
     std::function<void()> onFinish;
 };

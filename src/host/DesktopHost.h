@@ -24,6 +24,8 @@ public:
     // game for good) the quit button opens the quit question as the back key does.
     void quitPressed() override;
     void setAskBeforeQuit(bool ask) { askBeforeQuit = ask; }
+    // All three on a desktop.
+    Options optionsOffered() const override { return {.fullscreen = true, .followPointer = true, .keyMap = true}; }
 
     // Scripted runs: the answer the next exit question gets (true: quit). Unanswered: the quit
     // panel opens and waits for yes, no or the back key.

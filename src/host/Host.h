@@ -21,6 +21,16 @@ public:
     // Downloads folder. False with the reason; `where` says where it went.
     virtual bool offerFile(const std::string& name, const std::string& bytes, std::string& where);
 
+    // What the options panel offers on this host. None (a phone: always full screen, neither
+    // keys nor a pointer) leaves its button out of the settings panel.
+    struct Options {
+        bool fullscreen = false;
+        bool followPointer = false;
+        bool keyMap = false;
+        bool any() const { return fullscreen || followPointer || keyMap; }
+    };
+    virtual Options optionsOffered() const { return {}; }
+
     // The host in use (the desktop host unless another was installed). Never null.
     static Host& get();
     // Installs another host (the Java bridge, tests); the previous one is returned.

@@ -13,6 +13,7 @@
 #include "match/GameLayer.h"
 #include "menus/HelpLayer.h"
 #include "menus/InfoLayer.h"
+#include "menus/OptionsLayer.h"
 #include "menus/ShopLayer.h"
 #include "profile/DataManager.h"
 
@@ -33,6 +34,7 @@ constexpr const char* kButtons[] = {
     "btn_set",        "btn_help",         "btn_statistics", "btn_start",
     "btn_main_close", "btn_shop",         "btn_change",     "btn_music_open",
     "btn_music_close", "btn_effect_open", "btn_effect_close", "btn_set_close", "btn_mode",
+    "btn_options",
 };
 
 // The mode switch beside PLAY shows the mode the next match is played in.
@@ -93,6 +95,10 @@ void MainLayer::initUI() {
     for (const char* name : kButtons) UIUtils::initButtonClick(layout, name, onClick);
     modeButton = dynamic_cast<kite::ui::Button*>(UIUtils::seekNodeByName(layout, "btn_mode"));
     showMode();
+
+    // A host with nothing to offer there (a phone) shows no options button.
+    if (kite::Node* options = UIUtils::seekNodeByName(layout, "btn_options"))
+        options->setVisible(Host::get().optionsOffered().any());
 
     if (kite::Node* shop = UIUtils::seekNodeByName(layout, "btn_shop")) {
         shop->runAction(kite::RepeatForever::create(
@@ -174,6 +180,8 @@ void MainLayer::dealButtonClick(kite::Ref* sender) {
         isAudio = false;
         if (profile) profile->setIsAudio(false);
         moveX(effectMarker, kSwitchOffset);
+    } else if (name == "btn_options") {
+        screens->addDialog(OptionsLayer::createLayer());
     } else if (name == "btn_set_close") {
         closeSettings();
     }

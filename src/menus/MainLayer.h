@@ -1,6 +1,6 @@
 #pragma once
-// The main menu: start a match, change the name, settings with music and effects switches, the
-// help, statistics and skin panels, quit.
+// The main menu: start a match, change the name, settings with music and effects switches (and
+// the options panel where the host offers one), the help, statistics and skin panels, quit.
 #include "screen/BaseLayer.h"
 #include "engine/media/Sprite.h"
 #include "engine/ui/Button.h"

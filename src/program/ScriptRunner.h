@@ -16,6 +16,8 @@ public:
 
     // The Director's frame hook.
     void onFrame(uint64_t frame);
+    // Whether events or photographs are still to come (their frames must keep time).
+    bool hasWorkAhead() const { return nextEvent < events.size() || nextShot < shots.size() || !pendingShot.empty(); }
     // After the last frame; false when an output could not be written.
     bool finish();
 

@@ -76,6 +76,8 @@ public:
     bool setIsShowExitDialog() override { return DesktopHost::instance().setIsShowExitDialog(); }
     bool showTipsDialog() override { return DesktopHost::instance().showTipsDialog(); }
     void quitPressed() override { DesktopHost::instance().quitPressed(); }
+    // The page's full screen is the browser's own; the mouse steers and the keys work as on a desktop.
+    Options optionsOffered() const override { return {.fullscreen = false, .followPointer = true, .keyMap = true}; }
     bool offerFile(const std::string& name, const std::string& bytes, std::string& where) override {
         brevon_page_download(name.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
         where = "a download";

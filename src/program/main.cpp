@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
     DesktopControls::setFollowPointer(settings.followPointerFor(options));
     if (!options.headless) chooseWindow(options, settings, resources, run);
     run.frameHook = [&runner](uint64_t frame) { runner.onFrame(frame); };
+    run.mayRest = [&runner] { return !runner.hasWorkAhead(); };
     bool outputsOk = true;
     run.onFinish = [&runner, &outputsOk] { outputsOk = runner.finish(); };
     const int rc = app->run(run);

@@ -58,7 +58,9 @@ public:
     bool showAd() override { ++ads; return true; }
     bool setIsShowExitDialog() override { ++exitDialogs; return true; }
     bool showTipsDialog() override { ++tips; return true; }
+    Options optionsOffered() const override { return offered; }
     std::optional<int> entryAnswer = 0;
+    Options offered{.fullscreen = true, .followPointer = true, .keyMap = true};
     int entries = 0, ads = 0, exitDialogs = 0, tips = 0;
 };
 

@@ -312,10 +312,61 @@ void quitDialog(Context& ctx) {
     textButton(ctx.out, ctx.fonts, "btn_quit_no.png", 160, 64, palette::green, "NO", Icon::Close);
 }
 
+// Options 560 x 440: the titled panel alone; its rows are pictures of their own, so that a
+// platform shows only the rows that apply to it, stacked from the top.
+void optionsPanel(Context& ctx) {
+    Canvas cv(560, 440);
+    paintTitledPanel(cv, ctx.fonts, 28, "OPTIONS", 260, palette::teal);
+    ctx.out.png(cv, "image", "options_panel.png");
+
+    // A switch row 492 x 68: icon and caption at the left, the ON / OFF switches go at x 340 and 443.
+    const RowStyle row{.x = 0, .width = 492, .height = 68, .radius = 22, .well = palette::panelInner.withAlpha(0.85),
+                       .iconX = 38, .iconSize = 36, .iconOutline = 2.5, .textX = 66, .textSize = 22, .textOutline = 2.5,
+                       .textMaxWidth = 220};
+    const struct { Icon icon; const char* caption; const char* file; } rows[] = {
+        {Icon::Expand, "FULL SCREEN", "options_row_fullscreen.png"},
+        {Icon::Hand, "FOLLOW POINTER", "options_row_pointer.png"},
+    };
+    for (const auto& r : rows) {
+        Canvas rc(492, 68);
+        paintIconRow(rc.cr(), ctx.fonts, 34, r.icon, r.caption, row);
+        ctx.out.png(rc, "image", r.file);
+    }
+
+    // The key map 492 x 180: two columns of keys and what they do.
+    Canvas keys(492, 180);
+    cairo_t* cr = keys.cr();
+    draw::roundedRect(cr, 0, 0, 492, 180, 22);
+    draw::fill(cr, palette::panelInner.withAlpha(0.85));
+    TextStyle head{.size = 18, .bold = true, .align = Align::Left, .fill = palette::gold, .outline = 2};
+    draw::text(cr, ctx.fonts, "KEYS", 20, 22, head);
+    struct Entry { std::vector<const char*> caps; const char* what; };
+    const Entry entries[8] = {
+        {{"\u2190", "\u2191", "\u2193", "\u2192", "WASD"}, "steer"}, {{"F"}, "shield"},
+        {{"SPACE"}, "speed"},                                    {{"G"}, "grow"},
+        {{"E"}, "spit"},                                         {{"P", "ESC"}, "pause"},
+        {{"Q"}, "split"},                                        {{"F11", "ALT+ENTER"}, "full screen"},
+    };
+    const TextStyle word{.size = 14, .bold = false, .align = Align::Left, .fill = palette::white};
+    for (int i = 0; i < 8; ++i) {
+        const double y = 56 + 34 * (i / 2);
+        double x = i % 2 ? 262 : 20;
+        for (const char* cap : entries[i].caps) x += keyCap(cr, ctx.fonts, cap, x, y) + 3;
+        const double right = (i % 2 ? 472 : 246);
+        const double room = right - (x + 5);
+        if (room < draw::textWidth(cr, ctx.fonts, entries[i].what, word.size, word.bold))
+            throw std::runtime_error(std::string("options key map: no room for ") + entries[i].what);
+        draw::text(cr, ctx.fonts, entries[i].what, x + 5, y, word);
+    }
+    ctx.out.png(keys, "image", "options_keys.png");
+
+    textButton(ctx.out, ctx.fonts, "btn_options.png", 190, 52, palette::blue, "OPTIONS", Icon::Gear);
+}
+
 } // namespace
 
 void makePanelPictures(Context& ctx) {
-    queue(ctx, {infoPanel, helpPanel, helpKeys, tipsPicture, notSavedNotice, quitDialog});
+    queue(ctx, {infoPanel, helpPanel, helpKeys, tipsPicture, notSavedNotice, quitDialog, optionsPanel});
 }
 
 } // namespace resgen

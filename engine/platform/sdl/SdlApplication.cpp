@@ -28,6 +28,12 @@ constexpr float kHeadlessFrameTime = 1.0f / 60;
 constexpr int kMaxStepsPerFrame = 8;
 // While in the background the loop wakes this often to run the main-thread queue.
 constexpr int kBackgroundWaitMs = 100;
+// A window whose frame came out unchanged this many frames running rests on the event queue:
+// it wakes on input or after kStillWaitMs, then runs the steps owed meanwhile in one frame (at
+// most kMaxStepsPerFrame of them, so the wait stays below that many steps).
+constexpr int kStillFramesBeforeRest = 30;
+constexpr int kStillWaitMs = 100;
+static_assert(kStillWaitMs * 60 < kMaxStepsPerFrame * 1000, "a rest must not cost play time");
 
 // The sound device opens beside the first frames, not before them.
 std::unique_ptr<AudioPlayer> openAudio() {
@@ -208,6 +214,7 @@ int Application::runWindow(const RunOptions& options, SdlEvents& events) {
     }
     double last = seconds();
     double deadline = last;
+    int stillFrames = 0;
     for (int64_t frame = 0; !events.quitRequested() && !director->isEndRequested() &&
                             (options.maxFrames < 0 || frame < options.maxFrames);
          ++frame) {
@@ -217,6 +224,7 @@ int Application::runWindow(const RunOptions& options, SdlEvents& events) {
             director->stepFrame(0.f);
             last = deadline = seconds();
             clock.reset();
+            stillFrames = 0;
             continue;
         }
         events.pollAll();
@@ -226,12 +234,23 @@ int Application::runWindow(const RunOptions& options, SdlEvents& events) {
         clock.setStep(director->getAnimationInterval());
         const int steps = clock.advance(std::clamp(now - last, 0.0, static_cast<double>(kMaxFrameTime)));
         last = now;
+        const uint64_t skippedBefore = renderer ? renderer->framesSkipped() : 0;
         director->stepFrame(static_cast<float>(clock.step()), steps);
+        stillFrames = renderer && renderer->framesSkipped() != skippedBefore ? stillFrames + 1 : 0;
 
         double interval = director->getAnimationInterval();
         if (vsync && displayInterval > 0.0) interval = std::min(interval, displayInterval);
         deadline += interval;
         const double after = seconds();
+        if (stillFrames >= kStillFramesBeforeRest && (!options.mayRest || options.mayRest())) {
+            // Nothing on screen changes: no reason to wake 60 times a second to find that out.
+            events.waitAndPollAll(kStillWaitMs);
+            const double woke = seconds();
+            // The frames not run meanwhile count toward the frame limit, which stays a time.
+            frame += static_cast<int64_t>((woke - after) / interval);
+            deadline = woke;
+            continue;
+        }
         if (after > deadline + interval) {
             deadline = after;  // fell behind (a long frame): start a fresh schedule
             continue;
