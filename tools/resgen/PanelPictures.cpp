@@ -315,7 +315,7 @@ void quitDialog(Context& ctx) {
 // Options 560 x 440: the titled panel alone; its rows are pictures of their own, so that a
 // platform shows only the rows that apply to it, stacked from the top.
 void optionsPanel(Context& ctx) {
-    Canvas cv(560, 440);
+    Canvas cv(560, 440, ctx.out.scale());
     paintTitledPanel(cv, ctx.fonts, 28, "OPTIONS", 260, palette::teal);
     ctx.out.png(cv, "image", "options_panel.png");
 
@@ -328,13 +328,13 @@ void optionsPanel(Context& ctx) {
         {Icon::Hand, "FOLLOW POINTER", "options_row_pointer.png"},
     };
     for (const auto& r : rows) {
-        Canvas rc(492, 68);
+        Canvas rc(492, 68, ctx.out.scale());
         paintIconRow(rc.cr(), ctx.fonts, 34, r.icon, r.caption, row);
         ctx.out.png(rc, "image", r.file);
     }
 
     // The key map 492 x 180: two columns of keys and what they do.
-    Canvas keys(492, 180);
+    Canvas keys(492, 180, ctx.out.scale());
     cairo_t* cr = keys.cr();
     draw::roundedRect(cr, 0, 0, 492, 180, 22);
     draw::fill(cr, palette::panelInner.withAlpha(0.85));
