@@ -4,9 +4,10 @@
 // dump when the run ends.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
-#include "engine/platform/sdl/SyntheticInput.h"
+#include "engine/input/InputInjector.h"
 #include "program/InputScript.h"
 #include "program/ProgramOptions.h"
 
@@ -30,7 +31,8 @@ private:
     void savePendingShot();
 
     std::vector<InputEvent> events;
-    kite::SyntheticInput devices;
+    // The backend's own: what it injects takes the way the hardware's takes.
+    std::unique_ptr<kite::InputInjector> devices = kite::InputInjector::make();
     size_t nextEvent = 0;
     std::vector<ProgramOptions::Shot> shots;   // by frame
     size_t nextShot = 0;

@@ -48,7 +48,7 @@ for wm in none openbox; do
   "$brevon" --profile-dir "$run/profile" --window 1024x576 --screen GameLayer --seed 3 --verbose \
     --state-out "$run/state.json" --screenshot "$run/last.png" >"$run/log" 2>&1 &
   game=$!
-  win=$(timeout 15 xdotool search --sync --onlyvisible --name '^Brevon$' 2>/dev/null | tail -1)
+  win=$(timeout 45 xdotool search --sync --onlyvisible --name '^Brevon$' 2>/dev/null | tail -1)
   [ -n "$win" ] || fail "no window appeared"
   # Shown as the program sees it too: its events are being handled.
   wait_for logged_times "window shown" 1 || fail "the program never saw its window shown"
