@@ -32,7 +32,7 @@ struct ChallengeTuning {
     int splitMinScore = 60;
     // The fair start: no bigger ball within spawnClearance, guarded for spawnGuard seconds.
     float spawnClearance = 800.f;
-    float spawnGuard = 3.f;
+    float spawnGuard = 20.f;
     float respawnGuard = 1.f;
     // New bots start with a score in [botMinScore, botMaxScore).
     int botMinScore = 20;
