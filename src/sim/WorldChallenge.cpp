@@ -443,7 +443,7 @@ void World::think(size_t index) {
             if (&o != &b && o.alive && o.listed && o.ai && o.id == b.id) half = &o;
     }
     const float fleeRange = (140.f + 1.2f * (threat ? threat->radius() : 0.f)) * (1.5f - b.courage);
-    const float huntRange = sight * (0.35f + 0.65f * b.courage);
+    const float huntRange = sight * (0.7f + 0.3f * b.courage);
     if (threat && threatGap < fleeRange && !b.guarded()) {
         intent = BotIntent::Flee;
         heading = unit(at - threat->position);
