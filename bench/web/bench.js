@@ -52,11 +52,15 @@ async function matchFigures(evaluate) {
   const f0 = await frames();
   for (let f = f0; f < f0 + WARM_FRAMES; f = await frames()) await new Promise((r) => setTimeout(r, 100));
   const a = await look();
+  // The ball's speed over two seconds: it runs straight from the middle and would reach the
+  // edge before the frames below are over.
+  await new Promise((r) => setTimeout(r, 2000));
+  const m = await look();
   const f1 = await frames();
   for (let f = f1; f < f1 + MEASURED_FRAMES; f = await frames()) await new Promise((r) => setTimeout(r, 100));
   const b = await look();
   const seconds = (b.t - a.t) / 1000;
-  const speed = a.at && b.at ? Math.hypot(b.at[0] - a.at[0], b.at[1] - a.at[1]) / seconds : NaN;
+  const speed = a.at && m.at ? Math.hypot(m.at[0] - a.at[0], m.at[1] - a.at[1]) / ((m.t - a.t) / 1000) : NaN;
   return {work: b.stats, steps: (b.steps - a.steps) / seconds, frameRate: (await frames() - f1) / seconds, speed};
 }
 
