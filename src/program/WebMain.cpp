@@ -3,7 +3,6 @@
 // game's state through brevon_state_json (the same JSON as a scripted run's state dump) and
 // learns when the first frame is up (Module.brevonFirstFrame, a performance.now() time). The
 // address may carry a seed and a first screen: "index.html?seed=1&screen=GameLayer".
-#include <emscripten.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "app/GameApp.h"
 #include "app/NativeEntry.h"
 #include "engine/app/Application.h"
+#include "engine/app/Page.h"
 #include "engine/base/Log.h"
 #include "engine/io/Resources.h"
 #include "screen/SceneManager.h"
@@ -21,21 +21,7 @@
 
 namespace {
 
-// One parameter of the page's address ("?seed=1&screen=GameLayer"), empty when absent.
-EM_JS(char*, brevon_page_parameter, (const char* name), {
-    var value = new URLSearchParams(window.location.search).get(UTF8ToString(name)) || "";
-    var size = lengthBytesUTF8(value) + 1;
-    var text = _malloc(size);
-    stringToUTF8(value, text, size);
-    return text;
-});
-
-std::string pageParameter(const char* name) {
-    char* text = brevon_page_parameter(name);
-    std::string value = text;
-    std::free(text);
-    return value;
-}
+std::string pageParameter(const char* name) { return kite::page::parameter(name); }
 
 // What the address may change about the launch, as the desktop's --seed and --screen do
 // (tests and the benchmark use them); anything else is ignored with a log line.
@@ -56,18 +42,6 @@ GameApp::LaunchOptions launchFromAddress() {
     return launch;
 }
 
-// The page hands a file to the player as a download.
-EM_JS(void, brevon_page_download, (const char* name, const uint8_t* bytes, int size), {
-    var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: "application/octet-stream"});
-    var a = document.createElement("a");
-    a.href = URL.createObjectURL(blob);
-    a.download = UTF8ToString(name);
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(function() { URL.revokeObjectURL(a.href); }, 1000);
-});
-
 // The desktop host's answers, with exports as the page's downloads.
 class PageHost : public Host {
 public:
@@ -79,7 +53,7 @@ public:
     // The page's full screen is the browser's own; the mouse steers and the keys work as on a desktop.
     Options optionsOffered() const override { return {.fullscreen = false, .followPointer = true, .keyMap = true}; }
     bool offerFile(const std::string& name, const std::string& bytes, std::string& where) override {
-        brevon_page_download(name.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        kite::page::download(name, bytes);
         where = "a download";
         return true;
     }
@@ -89,7 +63,7 @@ public:
 
 // A replay file the player picked or dropped on the page: opened in the viewer over the screen
 // shown. The problem in one line when it is refused ("" when it opened); valid until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* brevon_open_replay(const uint8_t* bytes, int size) {
+extern "C" [[gnu::used]] const char* brevon_open_replay(const uint8_t* bytes, int size) {
     static std::string problem;
     problem.clear();
     replay::Replay r;
@@ -105,7 +79,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brevon_open_replay(const uint8_t* by
     return problem.c_str();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* brevon_state_json() {
+extern "C" [[gnu::used]] const char* brevon_state_json() {
     // Valid until the next call: the page copies it out at once.
     static std::string text;
     text = StateDump::toJson();
@@ -131,7 +105,7 @@ int main() {
     kite::RunOptions run;
     run.frameHook = [](uint64_t frame) {
         // Frame 0 has been drawn when frame 1 starts.
-        if (frame == 1) EM_ASM({ Module.brevonFirstFrame = performance.now(); });
+        if (frame == 1) kite::page::markFirstFrame();
     };
     return app->run(run);
 }

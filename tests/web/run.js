@@ -491,7 +491,7 @@ async function main() {
       await waitFor(page, () => window.brevon.state().layers.includes("GameLayer"), "the match");
       const s = await state(page);
       expect(s.match.mode === "challenge", `match mode ${s.match.mode}`);
-      expect(s.match.snakes.length === 16, `${s.match.snakes.length} balls`);
+      expect(s.match.snakes.length === 19, `${s.match.snakes.length} balls (the player and 18 bots)`);
       // Steered towards the middle, away from the walls.
       if (player(s).position[0] > 1440) {
         const left = await headingAfterDrag(150);
