@@ -1,7 +1,9 @@
 // A static file server for the browser build, on 127.0.0.1 only.
 // As a program: node serve.js [folder] [port]   (port 0: any free port; the URL is printed)
-// As a module: start(folder, port) resolves to {url, close, offline(bool)}; offline(true) makes
-// every request fail as a dropped network would, so that tests can reload without a server.
+// As a module: start(folder, port) resolves to {url, close, offline(bool), hold(test)};
+// offline(true) makes every request fail as a dropped network would, so that tests can reload
+// without a server; hold(test) keeps every answer for a file whose name passes test(name) back
+// until the function it returns is called (a slow network for those files alone).
 //
 // Caching as a static host should do it: every answer carries a strong ETag (the file's size and
 // change time) and Last-Modified, and a matching If-None-Match or If-Modified-Since gets 304.
@@ -42,11 +44,20 @@ function notModified(req, stat, etag) {
 function start(folder, port) {
   const root = path.resolve(folder);
   let dropping = false;
+  const holds = [];
   const server = http.createServer((req, res) => {
     if (dropping) {
       req.socket.destroy();
       return;
     }
+    const held = holds.find((h) => h.test(path.posix.basename(req.url.split("?")[0])));
+    if (held) {
+      held.waiting.push(() => answer(req, res));
+      return;
+    }
+    answer(req, res);
+  });
+  const answer = (req, res) => {
     let name;
     try {
       name = decodeURIComponent(new URL(req.url, "http://localhost").pathname);
@@ -89,7 +100,7 @@ function start(folder, port) {
       }
       fs.createReadStream(file).on("error", () => res.destroy()).pipe(res);
     });
-  });
+  };
   const sockets = new Set();
   server.on("connection", (s) => {
     sockets.add(s);
@@ -101,6 +112,14 @@ function start(folder, port) {
       const url = `http://127.0.0.1:${server.address().port}/`;
       resolve({
         url,
+        hold: (test) => {
+          const h = {test, waiting: []};
+          holds.push(h);
+          return () => {
+            holds.splice(holds.indexOf(h), 1);
+            for (const go of h.waiting.splice(0)) go();
+          };
+        },
         offline: (on) => {
           dropping = on;
           // Kept-alive connections would still answer: drop them too.
