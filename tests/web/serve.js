@@ -6,12 +6,13 @@
 // until the function it returns is called (a slow network for those files alone).
 //
 // Caching as a static host should do it: every answer carries a strong ETag (the file's size and
-// change time) and Last-Modified, and a matching If-None-Match or If-Modified-Since gets 304.
+// change time, and whether it is compressed) and Last-Modified, and a matching If-None-Match or If-Modified-Since gets 304.
 // The page, the service worker and the manifest are revalidated at every load (no-cache): they
 // name the version. The rest is revalidated too, but may be used for an hour without asking:
 // the service worker's versioned cache is what keeps a phone offline, not the HTTP cache.
 "use strict";
 const http = require("http");
+const zlib = require("zlib");
 const fs = require("fs");
 const path = require("path");
 
@@ -24,6 +25,16 @@ const TYPES = {
   ".png": "image/png",
   ".webmanifest": "application/manifest+json",
 };
+// Sent compressed to a browser that takes gzip: the code and the page. The packs are mostly PNG
+// and MP3, which gain little.
+const COMPRESSED = new Set([".html", ".js", ".wasm", ".json", ".webmanifest"]);
+// Compressed once per file version.
+const gzipped = new Map();
+function gzipOf(file, etag) {
+  const key = file + " " + etag;
+  if (!gzipped.has(key)) gzipped.set(key, zlib.gzipSync(fs.readFileSync(file), {level: 9}));
+  return gzipped.get(key);
+}
 // Files that name the version: never used from the HTTP cache without asking.
 const ALWAYS_ASK = new Set(["index.html", "sw.js", "manifest.webmanifest"]);
 
@@ -81,15 +92,32 @@ function start(folder, port) {
         res.writeHead(404, {"Content-Type": "text/plain"}).end("not found\n");
         return;
       }
-      const etag = etagOf(stat);
+      const gzip = COMPRESSED.has(path.extname(file)) && /\bgzip\b/.test(req.headers["accept-encoding"] || "");
+      // The compressed copy is another representation: a validator of its own.
+      const etag = gzip ? etagOf(stat).replace(/"$/, '-gz"') : etagOf(stat);
       const headers = {
         "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
         "Cache-Control": cacheControl(file),
         "ETag": etag,
         "Last-Modified": new Date(stat.mtimeMs).toUTCString(),
       };
+      if (COMPRESSED.has(path.extname(file))) headers["Vary"] = "Accept-Encoding";
       if (notModified(req, stat, etag)) {
         res.writeHead(304, headers).end();
+        return;
+      }
+      if (gzip) {
+        let body;
+        try {
+          body = gzipOf(file, etag);
+        } catch (e) {
+          res.writeHead(500).end();
+          return;
+        }
+        headers["Content-Encoding"] = "gzip";
+        headers["Content-Length"] = body.length;
+        res.writeHead(200, headers);
+        res.end(req.method === "HEAD" ? undefined : body);
         return;
       }
       headers["Content-Length"] = stat.size;
