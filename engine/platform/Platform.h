@@ -33,7 +33,7 @@ public:
                                                       const std::string& name) = 0;
     // A target of that pixel size needing no display; null (and a log line) where there is none.
     virtual std::unique_ptr<RenderDevice> makeOffscreenDevice(int width, int height) = 0;
-    // Input made up for scripted runs; null (and a log line) where scripts cannot run.
+    // Input made up for scripted runs (where scripts cannot run, one that refuses every call).
     virtual std::unique_ptr<InputInjector> makeInputInjector() = 0;
     // The sound device (a silent player where none opens).
     virtual std::unique_ptr<AudioPlayer> openAudio() = 0;
