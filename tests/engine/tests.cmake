@@ -16,7 +16,7 @@ endif()
 # decoded, no sound): what they check must not hang on the desktop backend.
 set(NULL_BACKEND_SUITES ActionFactories ActionsTest DefaultStoreTest DirectorTest Easing EventsTest FixedStepClockTest
     Displays/FixedStepRateTest InputTest Engine/LayerTest Log LogLevels MultiStepFrameTest NodeTest Random SchedulerTest StoreTest
-    StoreSafetyTest View NullBackendTest PixelRectTest)
+    StoreSafetyTest View NullBackendTest PixelRectTest TouchTrackerTest)
 list(TRANSFORM NULL_BACKEND_SUITES APPEND ".*")
 list(JOIN NULL_BACKEND_SUITES ":" NULL_BACKEND_FILTER)
 add_test(NAME engine_tests_on_the_null_backend
