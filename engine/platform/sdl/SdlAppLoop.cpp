@@ -60,17 +60,17 @@ View* SdlAppLoop::createView(const std::string& name, const Rect& rect, float fr
         director->setAudio(std::make_unique<SilentAudioPlayer>());
         return view;
     }
-    int w = options_.windowWidth, h = options_.windowHeight;
+    int w = window_.width, h = window_.height;
     if (w <= 0 || h <= 0) {
         const float zoom = frameZoom > 0.f ? frameZoom : 1.f;
         w = std::max(1, static_cast<int>(rect.size.width * zoom));
         h = std::max(1, static_cast<int>(rect.size.height * zoom));
     }
-    WindowView* view = WindowView::create(name, w, h, options_.fullscreen);
+    WindowView* view = WindowView::create(name, w, h, window_.fullscreen);
     if (!view) return nullptr;
-    view->setMinimumSize(options_.minWindowWidth, options_.minWindowHeight);
-    if (!options_.iconFile.empty()) view->setIcon(options_.iconFile);
-    std::unique_ptr<SdlRenderDevice> device = SdlRenderDevice::forWindow(view->window(), options_.renderer);
+    view->setMinimumSize(window_.minWidth, window_.minHeight);
+    if (!window_.iconFile.empty()) view->setIcon(window_.iconFile);
+    std::unique_ptr<SdlRenderDevice> device = SdlRenderDevice::forWindow(view->window(), window_.renderer);
     if (!device) {
         delete view;
         return nullptr;
@@ -123,7 +123,8 @@ int SdlAppLoop::run(Application& app, const RunOptions& options) {
     const bool headless = options.headless;
     noDisplay_ = false;
     lastWindow_ = WindowState{};
-    options_ = options;
+    window_ = WindowOptions{options.windowWidth, options.windowHeight, options.fullscreen, options.minWindowWidth,
+                            options.minWindowHeight, options.iconFile, options.renderer};
     Director* director = Director::getInstance();
     if (headless) {
         // No video: the queue only, for scripted window events, keys and the virtual pad.

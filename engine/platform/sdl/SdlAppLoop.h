@@ -1,6 +1,7 @@
 #pragma once
 // The desktop backend's application loop: SDL2, a window or headless (see
 // engine/app/Application.h for what each does).
+#include <string>
 #include "engine/platform/AppLoop.h"
 
 namespace kite {
@@ -20,8 +21,15 @@ private:
     int runWindow(const RunOptions& options, SdlEvents& events);
     int runHeadless(const RunOptions& options, SdlEvents& events);
     bool startVideo();
-    // The options of the run going on (a window's size, icon and renderer choice).
-    RunOptions options_;
+    // What the window of the run going on is made with (RunOptions' window fields).
+    struct WindowOptions {
+        int width = 1024, height = 576;
+        bool fullscreen = false;
+        int minWidth = 512, minHeight = 288;
+        std::string iconFile;
+        RendererChoice renderer = RendererChoice::Automatic;
+    };
+    WindowOptions window_;
     bool noDisplay_ = false;
     WindowState lastWindow_;
 };
