@@ -12,7 +12,8 @@ public:
     int targetWidth() const override { return width_; }
     int targetHeight() const override { return height_; }
     bool isOffscreen() const override { return true; }
-    bool isSoftware() const override { return true; }
+    // Nothing draws, in software or otherwise.
+    bool isSoftware() const override { return false; }
     bool hasVsync() const override { return false; }
     void beginFrame(int, int, const PixelRect&) override {
         ++counts_.framesBegun;
