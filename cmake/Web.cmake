@@ -34,8 +34,9 @@ target_include_directories(brevon PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(brevon PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${BREVON_WEB_OUTPUT})
 # The packs. The first ones hold what the first menu frame draws (web/menu-files.txt, and every
 # layout): brevon.data, preloaded with the program, and menu-<set>.data, the picture set's share.
-# The rest is loaded behind the menu: pictures-<set>.data (the set's other pictures), skins.data
-# (the ball's frames and sheets) and sounds.data. A page fetches only its own set's packs.
+# The rest is loaded behind the menu: pictures-<set>.data (the set's other pictures, the ball's
+# frames among them), skins.data (the ball's sprite sheets) and sounds.data. A page fetches only
+# its own set's packs.
 file(STRINGS ${CMAKE_SOURCE_DIR}/web/menu-files.txt MENU_FILES REGEX "^[^#]")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/menu-files.txt)
 find_program(FILE_PACKAGER file_packager PATHS /usr/share/emscripten/tools REQUIRED)
