@@ -3,6 +3,7 @@
 #include "engine/media/Renderer.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 #include "engine/base/EngineServices.h"
 #include "engine/media/Texture.h"
@@ -22,6 +23,11 @@ void Renderer::visit(Node* node, const Affine& parent, float r, float g, float b
     b *= static_cast<float>(c.b) / 255.f;
     const Affine world = parent * node->nodeToParentTransform();
     const size_t clips = clipDepth();
+    if (node->keepsChildrenComposed() && keepComposed_ && !signing_ && !composing_) {
+        visitComposed(node, world, r, g, b, a);
+        while (clipDepth() > clips) popClip();
+        return;
+    }
     const std::vector<Node*>& children = node->sortedChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(children[i], world, r, g, b, a);
@@ -73,7 +79,7 @@ void Renderer::clipPixels(const Vec2* corners, float targetW, float targetH, int
 
 namespace {
 
-// FNV-1a, 64 bits: fast, and two different frames come out alike only by a freak of chance.
+// FNV-1a over 64-bit words: fast, and two different frames come out alike only by a freak of chance.
 constexpr uint64_t kSignatureSeed = 0xcbf29ce484222325ULL;
 constexpr uint64_t kSignaturePrime = 0x100000001b3ULL;
 
@@ -83,7 +89,15 @@ enum class SignedCall : uint8_t { Quad = 1, Solid, Clip, PopClip, Target };
 
 void Renderer::mix(const void* data, size_t bytes) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < bytes; ++i) signature_ = (signature_ ^ p[i]) * kSignaturePrime;
+    size_t i = 0;
+    // A word at a time: every frame signs the whole scene, and kept children sign theirs.
+    for (; i + sizeof(uint64_t) <= bytes; i += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        signature_ = (signature_ ^ word) * kSignaturePrime;
+        signature_ ^= signature_ >> 32;
+    }
+    for (; i < bytes; ++i) signature_ = (signature_ ^ p[i]) * kSignaturePrime;
 }
 
 void Renderer::signQuad(const Texture* texture, const Rect& src, const Affine& world, float w, float h, float r,
@@ -136,6 +150,22 @@ uint64_t Renderer::frameSignature(Node* root) {
     }
     signClips_ = 0;
     return signature_;
+}
+
+Renderer::SigningState Renderer::beginSigning() {
+    const SigningState before{signing_, signature_, signClips_};
+    signing_ = true;
+    signature_ = kSignatureSeed;
+    signClips_ = 0;
+    return before;
+}
+
+uint64_t Renderer::endSigning(const SigningState& before) {
+    const uint64_t signature = signature_;
+    signing_ = before.signing;
+    signature_ = before.signature;
+    signClips_ = before.clips;
+    return signature;
 }
 
 bool Renderer::skipAsUnchanged(Node* root) {

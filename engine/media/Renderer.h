@@ -11,13 +11,16 @@
 // (EngineServices::getVisibleSize, 1024 x 576) is placed on the target by the view's policy, y up:
 // stretched over all of it (exact fit), or letterboxed with black bars that nothing draws on.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "engine/base/Math.h"
 
 namespace kite {
 
+class KeptPicture;
 class Node;
 class Texture;
 
@@ -89,6 +92,16 @@ public:
     // Times the target was cleared: a frame whose opaque pictures cover it needs no clear.
     uint64_t clearsDone() const { return clears_; }
 
+    // Children of a node that keeps them composed (Node::setKeepsChildrenComposed): on by
+    // default, on targets that can keep pictures (software ones; elsewhere, and off, they are
+    // drawn every frame, to the same pixels). Runs of children that stay still are drawn into a
+    // kept picture when they change, and the picture is drawn in their place each frame.
+    void setKeepingComposedChildren(bool on) { keepComposed_ = on; }
+    bool isKeepingComposedChildren() const { return keepComposed_; }
+    // Times a kept picture was drawn anew, and times one was drawn onto the target.
+    uint64_t keptPicturesComposed() const { return keptComposed_; }
+    uint64_t keptPicturesShown() const { return keptShown_; }
+
     // Software targets: pictures kept as drawn (scaled, tinted, turned), on by default; off draws
     // every picture straight from its source (the reference the kept ones are checked against).
     void setPictureCaching(bool on);
@@ -132,6 +145,26 @@ private:
     void signClip(const Affine& world, float w, float h);
     void signPopClip();
     void mix(const void* data, size_t bytes);
+    // Children kept composed (engine/media/ComposedChildren.cpp).
+    struct Composition;
+    void visitComposed(Node* node, const Affine& world, float r, float g, float b, float a);
+    // Signing what one part (a child's subtree, or a node's own picture) would draw, as one
+    // number, in the middle of drawing a frame: begin, draw the part, end (the signature).
+    struct SigningState {
+        bool signing;
+        uint64_t signature;
+        size_t clips;
+    };
+    SigningState beginSigning();
+    uint64_t endSigning(const SigningState& before);
+    // Compositions not drawn in the frame just drawn are dropped (their nodes may be gone).
+    void dropUnusedCompositions();
+    // Per backend: a kept picture for this target (null where pictures cannot be kept); drawing
+    // `drawParts` into it instead of the target (false when what it drew will be drawn
+    // differently next frame, once the pictures it met are kept); drawing it onto the target.
+    std::unique_ptr<KeptPicture> newKeptPicture();
+    bool composeKept(KeptPicture& picture, const std::function<void()>& drawParts);
+    void showKept(const KeptPicture& picture);
 
     bool offscreen_ = false;
     bool vsync_ = false;
@@ -141,6 +174,11 @@ private:
     bool haveLastSignature_ = false;
     size_t signClips_ = 0;
     uint64_t signature_ = 0, lastSignature_ = 0, skipped_ = 0;
+    bool keepComposed_ = true;
+    // While parts are drawn into a kept picture: nested compositions draw as usual.
+    bool composing_ = false;
+    uint64_t keptComposed_ = 0, keptShown_ = 0;
+    std::unordered_map<const Node*, std::unique_ptr<Composition>> compositions_;
     std::unique_ptr<Device> device_;
 };
 

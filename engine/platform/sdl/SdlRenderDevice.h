@@ -16,6 +16,7 @@
 #include "engine/media/Renderer.h"
 #include "engine/media/Texture.h"
 #include "engine/platform/sdl/DrawnPictureCache.h"
+#include "engine/platform/sdl/SdlKeptPicture.h"
 
 namespace kite {
 
@@ -42,6 +43,8 @@ struct Renderer::Device {
     // the copies held with it.
     void settleClear();
     SDL_Surface* lastFrame();
+    // The surface drawn on: the offscreen one, or the window's (software targets).
+    SDL_Surface* drawSurface() const { return surface ? surface : SDL_GetWindowSurface(window); }
 
     // Back-reference to the renderer this draws for.
     Renderer& owner;
@@ -95,6 +98,10 @@ struct Renderer::Device {
     double turnedAngle = 0;
     SDL_FPoint turnedPivot{};
     uint16_t turnedStep = 0;
+    // Software targets: where kept pictures are drawn (engine/platform/sdl/SdlKeptRendering.cpp),
+    // and whether drawing goes there now.
+    KeptCanvas keptCanvas;
+    bool composingKept = false;
 };
 
 } // namespace kite

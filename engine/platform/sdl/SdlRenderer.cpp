@@ -17,6 +17,7 @@
 #include "engine/io/RegularFile.h"
 #include "engine/platform/sdl/DrawnPictureCache.h"
 #include "engine/platform/sdl/SdlTexture.h"
+#include "engine/media/KeptComposition.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/sdl/GpuDevices.h"
 #include "engine/scene/Node.h"
@@ -190,6 +191,7 @@ void Renderer::renderFrame(Node* root) {
         visit(root, Affine{}, 1.f, 1.f, 1.f, 1.f);
         root->drawOverlay(*this);
     }
+    dropUnusedCompositions();
     flush();
     device_->settleClear();
     b.clips.clear();
@@ -552,6 +554,7 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
     // Corners counter-clockwise from the node's bottom-left.
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
     if (!onTarget(corners)) return;
+    if (device_->composingKept) device_->keptCanvas.mark(corners);
     // NOTE: SDL's software triangle filler reads outside the texture on quads that cross the
     // target's edge (and is ten times slower than a blit), so the software target blits.
     if (device_->software) {
@@ -581,6 +584,7 @@ void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g
     const Affine full = device_->designToTarget * world;
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
     if (!onTarget(corners)) return;
+    if (device_->composingKept) device_->keptCanvas.mark(corners);
     ++quads_;
     countRun(nullptr);
     if (device_->software && full.b == 0.f && full.c == 0.f) {

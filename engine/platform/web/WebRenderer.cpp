@@ -12,6 +12,8 @@
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/base/Log.h"
+#include "engine/media/KeptComposition.h"
+#include "engine/media/KeptPicture.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/web/WebTexture.h"
@@ -242,6 +244,7 @@ void Renderer::renderFrame(Node* root) {
         visit(root, Affine{}, 1.f, 1.f, 1.f, 1.f);
         root->drawOverlay(*this);
     }
+    dropUnusedCompositions();
     flush();
     b.clips.clear();
     glDisable(GL_SCISSOR_TEST);
@@ -249,6 +252,16 @@ void Renderer::renderFrame(Node* root) {
 }
 
 size_t Renderer::clipDepth() const { return signing_ ? signClips_ : device_->clips.size(); }
+
+// WebGL draws every part each frame: a few quads cost the GPU next to nothing.
+std::unique_ptr<KeptPicture> Renderer::newKeptPicture() { return nullptr; }
+
+bool Renderer::composeKept(KeptPicture&, const std::function<void()>& drawParts) {
+    drawParts();
+    return false;
+}
+
+void Renderer::showKept(const KeptPicture&) {}
 
 bool Renderer::onTarget(const Vec2* corners) const {
     const Device& bt = *device_;
