@@ -1,7 +1,7 @@
 // Children kept composed: each frame every part (child, or the node's own picture) is signed;
-// a part that changed in two of the last eight frames moves (an arena, a stick under the finger)
-// and is drawn as usual; the runs of still parts between them are drawn from kept pictures, drawn
-// anew only when a part of the run changed.
+// a part that keeps changing moves (an arena, a stick under the finger) and is drawn as usual;
+// the runs of still parts between them are drawn from kept pictures, drawn anew only when a part
+// of the run changed.
 #include <bit>
 #include <cstring>
 #include "engine/media/KeptComposition.h"
@@ -13,10 +13,9 @@ namespace kite {
 
 namespace {
 
-// Changed in this many of the last eight frames: moving.
-constexpr int kMovingChanges = 2;
-
-bool isMoving(uint8_t changes) { return std::popcount(changes) >= kMovingChanges; }
+// Changed in the last two frames, or in three of the last eight: moving. A part that changes
+// now and then (a clock, a pressed button) stays kept.
+bool isMoving(uint8_t changes) { return (changes & 3u) == 3u || std::popcount(changes) >= 3; }
 
 } // namespace
 
@@ -41,7 +40,9 @@ void Renderer::visitComposed(Node* node, const Affine& world, float r, float g, 
         else node->draw(*this, world, r, g, b, a);
     };
 
-    // How each part draws now, against how it drew before.
+    // How each part draws now, against how it drew before. A part that draws nothing (hidden,
+    // or a node without a picture of its own) is left out.
+    const uint64_t nothing = endSigning(beginSigning());
     c.nextParts.clear();
     for (size_t i = 0; i < count; ++i) {
         const Node* child = partNode(i);
@@ -100,6 +101,7 @@ void Renderer::visitComposed(Node* node, const Affine& world, float r, float g, 
         c.pending.clear();
     };
     for (size_t i = 0; i < count; ++i) {
+        if (c.parts[i].signature == nothing) continue;
         if (isMoving(c.parts[i].changes)) {
             drawRun();
             drawPart(i);
