@@ -1,7 +1,7 @@
 // Children kept composed: each frame every part (child, or the node's own picture) is signed;
 // a part that keeps changing moves (an arena, a stick under the finger) and is drawn as usual;
-// the runs of still parts between them are drawn from kept pictures, drawn anew only when a part
-// of the run changed.
+// a still one is drawn from its kept picture, drawn anew only when the part changed (the score
+// changing redraws the score, not the board).
 #include <bit>
 #include <cstring>
 #include "engine/media/KeptComposition.h"
@@ -16,6 +16,9 @@ namespace {
 // Changed in the last two frames, or in three of the last eight: moving. A part that changes
 // now and then (a clock, a pressed button) stays kept.
 bool isMoving(uint8_t changes) { return (changes & 3u) == 3u || std::popcount(changes) >= 3; }
+
+// A part moving for long is signed one frame in this many.
+constexpr uint64_t kMovingCheck = 4;
 
 } // namespace
 
@@ -49,69 +52,68 @@ void Renderer::visitComposed(Node* node, const Affine& world, float r, float g, 
         Composition::Part part;
         part.node = child;
         part.arrival = child ? child->getOrderOfArrival() : 0;
-        const SigningState before = beginSigning();
-        drawPart(i);
-        part.signature = endSigning(before);
-        const Composition::Part* last = nullptr;
+        Composition::Part* last = nullptr;
         if (i < c.parts.size() && c.parts[i].node == part.node && c.parts[i].arrival == part.arrival) {
             last = &c.parts[i];
         } else {
-            for (const Composition::Part& p : c.parts)
+            for (Composition::Part& p : c.parts)
                 if (p.node == part.node && p.arrival == part.arrival) last = &p;
         }
-        const bool changed = !last || last->signature != part.signature;
+        bool changed = true;
+        if (last && last->changes == 0xFF && frames_ % kMovingCheck != 0) {
+            // Changed in each of the last eight frames: drawn as usual anyway, and only looked
+            // at now and then to tell when it comes to rest (the whole arena is a part).
+            part.signature = last->signature;
+        } else {
+            const SigningState before = beginSigning();
+            drawPart(i);
+            part.signature = endSigning(before);
+            changed = !last || last->signature != part.signature;
+        }
         part.changes = static_cast<uint8_t>((last ? last->changes << 1 : 0) | (changed ? 1 : 0));
-        c.nextParts.push_back(part);
+        if (last) {
+            part.picture = std::move(last->picture);
+            part.pictureSignature = last->pictureSignature;
+            part.pictureDrawn = last->pictureDrawn;
+            part.again = last->again;
+        }
+        c.nextParts.push_back(std::move(part));
     }
     c.parts.swap(c.nextParts);
 
-    size_t run = 0;
-    auto drawRun = [&]() {
-        if (c.pending.empty()) return;
-        if (run == c.runs.size()) c.runs.emplace_back();
-        Composition::Run& kept = c.runs[run++];
-        if (!kept.picture) kept.picture = newKeptPicture();
-        if (!kept.picture) {
-            for (size_t i : c.pending) drawPart(i);
-            c.pending.clear();
-            return;
+    // Each still part from its kept picture, drawn anew when the part changed; a moving one as usual.
+    const int target[] = {targetWidth(), targetHeight(), static_cast<int>(clipDepth())};
+    for (size_t i = 0; i < count; ++i) {
+        Composition::Part& part = c.parts[i];
+        if (part.signature == nothing) continue;
+        if (isMoving(part.changes)) {
+            // Its picture would only be stale (an arena's is as big as the target).
+            part.picture.reset();
+            part.pictureDrawn = false;
+            drawPart(i);
+            continue;
         }
-        // The run's parts, how they draw, and the target they were drawn for.
+        if (!part.picture) part.picture = newKeptPicture();
+        if (!part.picture) {
+            drawPart(i);
+            continue;
+        }
+        // The part as drawn, for the target it was drawn for.
         const SigningState before = beginSigning();
-        const int target[] = {targetWidth(), targetHeight(), static_cast<int>(clipDepth())};
         mix(target, sizeof target);
-        for (size_t i : c.pending) {
-            const Composition::Part& p = c.parts[i];
-            const uint64_t values[] = {reinterpret_cast<uintptr_t>(p.node), p.arrival, p.signature};
-            mix(values, sizeof values);
-        }
+        mix(&part.signature, sizeof part.signature);
         const uint64_t signature = endSigning(before);
-        if (!kept.drawn || kept.again || kept.signature != signature) {
+        if (!part.pictureDrawn || part.again || part.pictureSignature != signature) {
             composing_ = true;
-            kept.again = !composeKept(*kept.picture, [&] {
-                for (size_t i : c.pending) drawPart(i);
-            });
+            part.again = !composeKept(*part.picture, [&] { drawPart(i); });
             composing_ = false;
-            kept.signature = signature;
-            kept.drawn = true;
+            part.pictureSignature = signature;
+            part.pictureDrawn = true;
             ++keptComposed_;
         }
-        showKept(*kept.picture);
+        showKept(*part.picture);
         ++keptShown_;
-        c.pending.clear();
-    };
-    for (size_t i = 0; i < count; ++i) {
-        if (c.parts[i].signature == nothing) continue;
-        if (isMoving(c.parts[i].changes)) {
-            drawRun();
-            drawPart(i);
-        } else {
-            c.pending.push_back(i);
-        }
     }
-    drawRun();
-    // Runs no longer there let their pictures go.
-    c.runs.resize(run);
 }
 
 void Renderer::dropUnusedCompositions() {

@@ -1,7 +1,6 @@
 #pragma once
 // What the renderer remembers of a node that keeps its children composed: how each part (a
-// child, or the node's own picture) drew in the frames before, and the kept pictures of the runs
-// of still parts.
+// child, or the node's own picture) drew in the frames before, and its kept picture.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,19 +18,16 @@ struct Renderer::Composition {
         uint64_t signature = 0;
         // One bit a frame, newest lowest: set when the part drew differently from the frame before.
         uint8_t changes = 0;
-    };
-    struct Run {
-        uint64_t signature = 0;
-        bool drawn = false;
+        // The part kept drawn, and what it showed then (with the target it was drawn for).
+        std::unique_ptr<KeptPicture> picture;
+        uint64_t pictureSignature = 0;
+        bool pictureDrawn = false;
         // Drawn again next frame: it met pictures that will be drawn another way from then on.
         bool again = false;
-        std::unique_ptr<KeptPicture> picture;
     };
     std::vector<Part> parts;
-    std::vector<Run> runs;
     // Scratch of one frame, kept for its storage.
     std::vector<Part> nextParts;
-    std::vector<size_t> pending;
     bool usedThisFrame = false;
 };
 

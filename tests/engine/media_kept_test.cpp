@@ -20,6 +20,7 @@ protected:
         writePicture("solid.png", 60, 60, Rgba{30, 200, 90});
         writePicture("moving.png", 60, 60, kBlue);
         writePicture("under.png", 40, 40, kWhite);
+        writePicture("badge.png", 20, 20, Rgba{255, 0, 0, 128});
         writePicture("fading.png", 256, 40, [](int x, int) {
             return Rgba{250, 40, 160, static_cast<uint8_t>(x)};
         });
@@ -30,8 +31,9 @@ protected:
         under = add("under.png", {300, 230}, holder, 0);
         moving = add("moving.png", {100, 250}, holder, 1);
         solid = add("solid.png", {300, 300}, holder, 2);
-        fading = add("fading.png", {320, 300}, holder, 3);
-        over = add("fading.png", {400, 310}, holder, 4);   // see-through over see-through
+        add("badge.png", {30, 30}, solid, 1);   // see-through, over the solid square
+        fading = add("fading.png", {600, 300}, holder, 3);
+        over = add("fading.png", {680, 310}, holder, 4);   // see-through over see-through
     }
     Sprite* add(const std::string& file, Vec2 pos, Node* parent, int z) {
         Sprite* s = Sprite::create(file);
@@ -61,25 +63,26 @@ TEST_F(KeptTest, StillChildrenAreDrawnAnewOnlyWhenOneOfThemChanges) {
     const uint64_t shown = renderer().keptPicturesShown();
     for (int i = 0; i < 20; ++i) frame();
     EXPECT_EQ(renderer().keptPicturesComposed(), composed);
-    // Two kept pictures a frame: the square under the moving one, and the three over it.
-    EXPECT_EQ(renderer().keptPicturesShown() - shown, 40u);
+    // A kept picture for each still child, each frame.
+    EXPECT_EQ(renderer().keptPicturesShown() - shown, 80u);
 
     struct Case {
         const char* change;
         std::function<void()> apply;
+        uint64_t redrawn;
     } cases[] = {
-        {"tinted", [&] { solid->setColor(Color3B(255, 0, 0)); }},
-        {"moved", [&] { fading->setPosition(330, 300); }},
-        {"faded", [&] { over->setOpacity(100); }},
-        {"hidden", [&] { over->setVisible(false); }},
-        {"a child added", [&] { add("solid.png", {20, 20}, solid, 0); }},
+        {"tinted", [&] { solid->setColor(Color3B(255, 0, 0)); }, 1},
+        {"moved", [&] { fading->setPosition(610, 300); }, 1},
+        {"faded", [&] { over->setOpacity(100); }, 1},
+        {"hidden: left out, nothing to draw", [&] { over->setVisible(false); }, 0},
+        {"a child added", [&] { add("solid.png", {20, 20}, solid, 0); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         const uint64_t before = renderer().keptPicturesComposed();
         c.apply();
         frame();
-        EXPECT_EQ(renderer().keptPicturesComposed(), before + 1);
+        EXPECT_EQ(renderer().keptPicturesComposed(), before + c.redrawn);
         // Once more the next frame when a picture in it is drawn a new way (tinted, faded),
         // which is kept from its second frame on; then no more.
         frame();
@@ -90,6 +93,7 @@ TEST_F(KeptTest, StillChildrenAreDrawnAnewOnlyWhenOneOfThemChanges) {
     }
     // What is shown is what changed.
     EXPECT_PIXEL(300, 274, (Rgba{30, 0, 0}));
+    EXPECT_PIXEL(300, 300, (Rgba{143, 0, 0}));   // the badge over it, tinted alike
 }
 
 TEST_F(KeptTest, TheFrameLooksAsTheChildrenDrawnOneByOne) {
@@ -109,9 +113,9 @@ TEST_F(KeptTest, TheFrameLooksAsTheChildrenDrawnOneByOne) {
         const int x = static_cast<int>(i % 1024), y = 575 - static_cast<int>(i / 1024);
         const int d = std::max({std::abs(kept[i].r - direct[i].r), std::abs(kept[i].g - direct[i].g),
                                 std::abs(kept[i].b - direct[i].b), std::abs(kept[i].a - direct[i].a)});
-        // Covered: the solid square (270..330, 270..330), whatever is drawn over it,
-        // and the opaque end of the fading strip: whatever lies over them is drawn over them alike.
-        const bool covered = (x >= 272 && x < 328 && y >= 272 && y < 328) || (x == 447 && y >= 282 && y < 318);
+        // Covered: the solid square (270..330, 270..330) with its see-through badge, and the
+        // opaque end of a fading strip: what they show does not depend on what lies beneath.
+        const bool covered = (x >= 272 && x < 328 && y >= 272 && y < 328) || (x == 727 && y >= 282 && y < 288);
         (covered ? worstCovered : worstSeeThrough) = std::max(covered ? worstCovered : worstSeeThrough, d);
     }
     EXPECT_EQ(worstCovered, 0);
