@@ -93,6 +93,13 @@ void Renderer::visitComposed(Node* node, const Affine& world, float r, float g, 
             drawPart(i);
             continue;
         }
+        if (part.changes & 1u) {
+            // Changed (or new) this frame: drawn as usual, and kept from the next frame on if it
+            // stays so. A frame drawn alone (a screenshot of a headless run) is drawn exactly as
+            // the parts draw.
+            drawPart(i);
+            continue;
+        }
         if (!part.picture) part.picture = newKeptPicture();
         if (!part.picture) {
             drawPart(i);

@@ -93,8 +93,8 @@ public:
     uint64_t clearsDone() const { return clears_; }
 
     // Children of a node that keeps them composed (Node::setKeepsChildrenComposed): on by
-    // default, on targets that can keep pictures (software ones; elsewhere, and off, they are
-    // drawn every frame, to the same pixels). Runs of children that stay still are drawn into a
+    // default on targets that can keep pictures (software ones); elsewhere, and off, they are
+    // drawn every frame, to the same pixels. Runs of children that stay still are drawn into a
     // kept picture when they change, and the picture is drawn in their place each frame.
     void setKeepingComposedChildren(bool on) { keepComposed_ = on; }
     bool isKeepingComposedChildren() const { return keepComposed_; }

@@ -81,13 +81,16 @@ TEST_F(KeptTest, StillChildrenAreDrawnAnewOnlyWhenOneOfThemChanges) {
         SCOPED_TRACE(c.change);
         const uint64_t before = renderer().keptPicturesComposed();
         c.apply();
+        // The frame of the change draws the part as usual; the next one keeps it.
+        frame();
+        EXPECT_EQ(renderer().keptPicturesComposed(), before);
         frame();
         EXPECT_EQ(renderer().keptPicturesComposed(), before + c.redrawn);
         // Once more the next frame when a picture in it is drawn a new way (tinted, faded),
         // which is kept from its second frame on; then no more.
         frame();
         const uint64_t settled = renderer().keptPicturesComposed();
-        EXPECT_LE(settled, before + 2);
+        EXPECT_LE(settled, before + 2 * c.redrawn);
         for (int i = 0; i < 8; ++i) frame();
         EXPECT_EQ(renderer().keptPicturesComposed(), settled);
     }
@@ -123,6 +126,21 @@ TEST_F(KeptTest, TheFrameLooksAsTheChildrenDrawnOneByOne) {
     // The moving square went on over the white one, and under the solid one.
     EXPECT_PIXEL(300, 230, kBlue);
     EXPECT_PIXEL(300, 274, (Rgba{30, 200, 90}));
+}
+
+TEST_F(KeptTest, AFrameDrawnAloneIsExactlyThePartsDrawnOneByOne) {
+    // As a headless run draws only the frames it photographs: nothing kept yet, nothing approximate.
+    draw();
+    const std::vector<Color4B> first = pixels();
+    renderer().setKeepingComposedChildren(false);
+    draw();
+    const std::vector<Color4B> direct = pixels();
+    ASSERT_EQ(first.size(), direct.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        differing += first[i].r != direct[i].r || first[i].g != direct[i].g || first[i].b != direct[i].b ||
+                     first[i].a != direct[i].a;
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(KeptTest, ChildrenOfAGoneNodeAreForgotten) {

@@ -127,6 +127,8 @@ std::unique_ptr<Renderer> Renderer::Device::forWindow(SDL_Window* window, Render
         logf("media", "window renderer: %s%s", info.name, renderer->vsync_ ? ", vsync" : "");
     }
     if (renderer->device_->software) renderer->device_->looks = std::make_unique<DrawnPictureCache>(sdl);
+    // A GPU draws a few quads for next to nothing: composed children are drawn every frame there.
+    renderer->keepComposed_ = renderer->device_->software;
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     return renderer;
 }

@@ -168,6 +168,8 @@ std::unique_ptr<Renderer> Renderer::createForCanvas(const std::string& selector)
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const uint8_t white[4] = {255, 255, 255, 255};
     b.white = web::uploadTexture(white, 1, 1);
+    // WebGL keeps no pictures: composed children are drawn every frame (no signing for nothing).
+    renderer->keepComposed_ = false;
     return renderer;
 }
 
