@@ -189,7 +189,7 @@ public:
         auto frame = medians.find("BM_MatchFrame");
         auto floor = medians.find("BM_FullScreenCopyFloor");
         if (frame != medians.end() && floor != medians.end() && floor->second > 0) {
-            std::printf("median match frame %.1f us, median opaque full-screen copy %.1f us, ratio %.2f (aim: under 1000 us, at most 9)\n",
+            std::printf("median match frame %.1f us, median opaque full-screen copy %.1f us, ratio %.2f (aim: under 1000 us, at most 6)\n",
                         frame->second, floor->second, frame->second / floor->second);
             for (const char* part :
                  {"BM_MatchFrameHudRedrawn", "BM_MatchStepOnly", "BM_MatchDrawOnly", "BM_MatchDrawHudOnly"}) {
