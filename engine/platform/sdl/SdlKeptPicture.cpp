@@ -26,11 +26,11 @@ bool KeptCanvas::prepare(const SDL_Surface& target) {
         alphaLane_ = SDL_BYTEORDER == SDL_LIL_ENDIAN ? shift : 3 - shift;
     }
     const size_t pixels = static_cast<size_t>(pitch_) * static_cast<size_t>(h_);
-    black_.assign(pixels, blackBg_);
-    white_.assign(pixels, whiteBg_);
+    pixels_.assign(pixels, blackBg_);
     squaresX_ = (w_ + kSquare - 1) / kSquare;
     squaresY_ = (h_ + kSquare - 1) / kSquare;
     marks_.assign(static_cast<size_t>(squaresX_) * static_cast<size_t>(squaresY_), 0);
+    firstMarks_ = marks_;
     return true;
 }
 
@@ -53,19 +53,44 @@ void KeptCanvas::mark(const Vec2* corners) {
         std::memset(&marks_[static_cast<size_t>(y) * squaresX_ + x0], 1, static_cast<size_t>(x1 - x0 + 1));
 }
 
-void KeptCanvas::wipe() {
+void KeptCanvas::fillMarked(Uint32 colour) {
     for (int sy = 0; sy < squaresY_; ++sy) {
         for (int sx = 0; sx < squaresX_; ++sx) {
-            if (!marked(sx, sy)) continue;
+            if (!marks_[static_cast<size_t>(sy) * squaresX_ + sx]) continue;
             const int x0 = sx * kSquare, x1 = std::min(w_, x0 + kSquare);
             for (int y = sy * kSquare; y < std::min(h_, (sy + 1) * kSquare); ++y) {
                 const size_t row = static_cast<size_t>(y) * pitch_;
-                std::fill(black_.begin() + row + x0, black_.begin() + row + x1, blackBg_);
-                std::fill(white_.begin() + row + x0, white_.begin() + row + x1, whiteBg_);
+                std::fill(pixels_.begin() + row + x0, pixels_.begin() + row + x1, colour);
             }
         }
     }
+}
+
+void KeptCanvas::keepBlackAndWhiten() {
+    firstMarks_ = marks_;
+    int top = squaresY_, bottom = 0;
+    for (int sy = 0; sy < squaresY_; ++sy) {
+        for (int sx = 0; sx < squaresX_; ++sx) {
+            if (!marks_[static_cast<size_t>(sy) * squaresX_ + sx]) continue;
+            top = std::min(top, sy);
+            bottom = std::max(bottom, sy + 1);
+        }
+    }
+    bandTop_ = 0;
+    band_.clear();
+    if (top < bottom) {
+        bandTop_ = top * kSquare;
+        const int rows = std::min(h_, bottom * kSquare) - bandTop_;
+        const auto first = pixels_.begin() + static_cast<ptrdiff_t>(bandTop_) * pitch_;
+        band_.assign(first, first + static_cast<ptrdiff_t>(rows) * pitch_);
+    }
+    fillMarked(whiteBg_);
+}
+
+void KeptCanvas::wipe() {
+    fillMarked(blackBg_);
     std::fill(marks_.begin(), marks_.end(), 0);
+    std::fill(firstMarks_.begin(), firstMarks_.end(), 0);
 }
 
 void SdlKeptPicture::clear() {
@@ -87,10 +112,11 @@ void SdlKeptPicture::build(const KeptCanvas& canvas) {
         rowStart_[y] = static_cast<uint32_t>(spans_.size());
         const size_t firstSpan = spans_.size();
         const int sy = y / KeptCanvas::kSquare;
-        const Uint32* black = canvas.overBlack() + static_cast<size_t>(y) * canvas.pitchPixels();
-        const Uint32* white = canvas.overWhite() + static_cast<size_t>(y) * canvas.pitchPixels();
+        const Uint32* black = nullptr;
+        const Uint32* white = canvas.whiteRow(y);
         for (int sx = 0; sx < canvas.squaresX(); ++sx) {
             if (!canvas.marked(sx, sy)) continue;
+            if (!black) black = canvas.blackRow(y);
             const int x1 = std::min(w_, (sx + 1) * KeptCanvas::kSquare);
             for (int x = sx * KeptCanvas::kSquare; x < x1; ++x) {
                 const Uint32 k = black[x], wh = white[x];

@@ -5,7 +5,8 @@
 // nothing was drawn (skipped); elsewhere each channel is a straight line between the two (what
 // the parts show over black, and how much shows through), blended over what lies beneath.
 // NOTE: drawn the same way as the parts themselves, covered pixels come out exactly as drawing
-// the parts onto the target would; see-through ones within a level of it.
+// the parts onto the target would; see-through ones within two levels of it (SDL rounds down
+// at each layer it blends).
 #include <SDL.h>
 #include <cstdint>
 #include <vector>
@@ -14,36 +15,43 @@
 
 namespace kite {
 
-// The two pictures parts are drawn onto, the size of the target, kept between compositions:
-// only the squares drawn on are looked at and put back.
+// The picture parts are drawn onto, the size of the target, kept between compositions: first
+// over opaque black, then (the rows drawn on kept aside) over clear white. Only the squares drawn
+// on are looked at and put back.
 class KeptCanvas {
 public:
     static constexpr int kSquare = 32;
     // Ready for a target of this size and layout; false when its pixels are not 32 bits.
     bool prepare(const SDL_Surface& target);
-    Uint32* overBlack() { return black_.data(); }
-    Uint32* overWhite() { return white_.data(); }
-    const Uint32* overBlack() const { return black_.data(); }
-    const Uint32* overWhite() const { return white_.data(); }
+    // What the target surface points at while parts are drawn here.
+    Uint32* pixels() { return pixels_.data(); }
     // A quad drawn here, by its corners in target pixels.
     void mark(const Vec2* corners);
+    // After the parts were drawn over black: keeps the rows drawn on, and whitens the squares
+    // drawn on for the second drawing.
+    void keepBlackAndWhiten();
+    // Row y as drawn over black (a row drawn on in the first drawing), and over white.
+    const Uint32* blackRow(int y) const { return band_.data() + static_cast<size_t>(y - bandTop_) * pitch_; }
+    const Uint32* whiteRow(int y) const { return pixels_.data() + static_cast<size_t>(y) * pitch_; }
     int width() const { return w_; }
     int height() const { return h_; }
-    int pitchPixels() const { return pitch_; }
     Uint32 blackBackground() const { return blackBg_; }
     Uint32 whiteBackground() const { return whiteBg_; }
     int alphaLane() const { return alphaLane_; }
-    bool marked(int squareX, int squareY) const { return marks_[squareY * squaresX_ + squareX] != 0; }
+    // Drawn on in the first drawing.
+    bool marked(int squareX, int squareY) const { return firstMarks_[squareY * squaresX_ + squareX] != 0; }
     int squaresX() const { return squaresX_; }
     int squaresY() const { return squaresY_; }
-    // Puts the backgrounds back where drawn, and forgets the marks.
+    // Puts the black background back where drawn, and forgets the marks.
     void wipe();
-    size_t bytes() const { return (black_.capacity() + white_.capacity()) * sizeof(Uint32); }
+    size_t bytes() const { return (pixels_.capacity() + band_.capacity()) * sizeof(Uint32); }
 
 private:
-    std::vector<Uint32> black_, white_;
-    std::vector<uint8_t> marks_;
+    void fillMarked(Uint32 colour);
+    std::vector<Uint32> pixels_, band_;
+    std::vector<uint8_t> marks_, firstMarks_;
     int w_ = 0, h_ = 0, pitch_ = 0, squaresX_ = 0, squaresY_ = 0;
+    int bandTop_ = 0;
     Uint32 format_ = 0;
     Uint32 blackBg_ = 0, whiteBg_ = 0;
     int alphaLane_ = -1;

@@ -43,10 +43,11 @@ bool Renderer::composeKept(KeptPicture& picture, const std::function<void()>& dr
         flush();
         SDL_RenderFlush(b.sdl);
     };
-    drawOnto(b.keptCanvas.overBlack());
+    drawOnto(b.keptCanvas.pixels());
+    b.keptCanvas.keepBlackAndWhiten();
     // The parts count once among the frame's quads.
     const uint64_t quads = quads_, batches = batches_;
-    drawOnto(b.keptCanvas.overWhite());
+    drawOnto(b.keptCanvas.pixels());
     quads_ = quads;
     batches_ = batches;
     target->pixels = pixels;
