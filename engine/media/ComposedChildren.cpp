@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 #include "engine/media/KeptComposition.h"
-#include "engine/media/KeptPicture.h"
+#include "engine/platform/KeptPicture.h"
 #include "engine/media/Renderer.h"
 #include "engine/scene/Node.h"
 
@@ -100,7 +100,7 @@ void Renderer::visitComposed(Node* node, const Affine& world, float r, float g, 
             drawPart(i);
             continue;
         }
-        if (!part.picture) part.picture = newKeptPicture();
+        if (!part.picture) part.picture = device_->newKeptPicture();
         if (!part.picture) {
             drawPart(i);
             continue;
@@ -112,13 +112,29 @@ void Renderer::visitComposed(Node* node, const Affine& world, float r, float g, 
         const uint64_t signature = endSigning(before);
         if (!part.pictureDrawn || part.again || part.pictureSignature != signature) {
             composing_ = true;
-            part.again = !composeKept(*part.picture, [&] { drawPart(i); });
+            // The device draws the part twice; its quads count once among the frame's.
+            int passes = 0;
+            uint64_t quads = 0, batches = 0;
+            part.again = !device_->composeKept(*part.picture, [&] {
+                if (passes++ == 1) {
+                    quads = quads_;
+                    batches = batches_;
+                }
+                drawPart(i);
+                if (passes == 2) {
+                    quads_ = quads;
+                    batches_ = batches;
+                }
+            });
             composing_ = false;
             part.pictureSignature = signature;
             part.pictureDrawn = true;
             ++keptComposed_;
         }
-        showKept(*part.picture);
+        flush();
+        device_->showKept(*part.picture);
+        ++quads_;
+        countRun(part.picture.get());
         ++keptShown_;
     }
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-#include "engine/media/KeptPicture.h"
+#include "engine/platform/KeptPicture.h"
 #include "engine/media/Renderer.h"
 
 namespace kite {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 #include "engine/base/Math.h"
-#include "engine/media/KeptPicture.h"
+#include "engine/platform/KeptPicture.h"
 
 namespace kite {
 
