@@ -64,9 +64,12 @@ void Renderer::visitComposed(Node* node, const Affine& world, float r, float g, 
             // Changed in each of the last eight frames: drawn as usual anyway, and only looked
             // at now and then to tell when it comes to rest (the whole arena is a part).
             part.signature = last->signature;
+            part.setsClip = last->setsClip;
         } else {
             const SigningState before = beginSigning();
             drawPart(i);
+            // A clip the node's own picture sets holds for the parts after it: drawn every frame.
+            part.setsClip = signClips_ > 0;
             part.signature = endSigning(before);
             changed = !last || last->signature != part.signature;
         }
@@ -86,7 +89,7 @@ void Renderer::visitComposed(Node* node, const Affine& world, float r, float g, 
     for (size_t i = 0; i < count; ++i) {
         Composition::Part& part = c.parts[i];
         if (part.signature == nothing) continue;
-        if (isMoving(part.changes)) {
+        if (isMoving(part.changes) || part.setsClip) {
             // Its picture would only be stale (an arena's is as big as the target).
             part.picture.reset();
             part.pictureDrawn = false;

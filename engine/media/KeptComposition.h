@@ -18,6 +18,8 @@ struct Renderer::Composition {
         uint64_t signature = 0;
         // One bit a frame, newest lowest: set when the part drew differently from the frame before.
         uint8_t changes = 0;
+        // It leaves a clip set for the parts after it (a clipping panel's own picture).
+        bool setsClip = false;
         // The part kept drawn, and what it showed then (with the target it was drawn for).
         std::unique_ptr<KeptPicture> picture;
         uint64_t pictureSignature = 0;

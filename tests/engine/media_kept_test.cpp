@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 #include "engine/media/Sprite.h"
+#include "engine/ui/Panel.h"
 #include "media_fixture.h"
 
 namespace kite::test {
@@ -141,6 +142,23 @@ TEST_F(KeptTest, AFrameDrawnAloneIsExactlyThePartsDrawnOneByOne) {
         differing += first[i].r != direct[i].r || first[i].g != direct[i].g || first[i].b != direct[i].b ||
                      first[i].a != direct[i].a;
     EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(KeptTest, AClippingNodeKeepsCuttingItsChildrenWhileTheyAreKept) {
+    ui::Panel* panel = ui::Panel::create();
+    panel->setContentSize(Size(100, 100));
+    panel->setPosition(600, 100);
+    panel->setClippingEnabled(true);
+    panel->setKeepsChildrenComposed(true);
+    scene->addChild(panel);
+    Sprite* square = add("solid.png", {100, 50}, panel, 0);   // half of it outside the panel
+    for (int i = 0; i < 10; ++i) draw();
+    // The frame the square moves in draws it as usual, under the panel's clip all the same.
+    square->setPosition(101, 50);
+    draw();
+    EXPECT_PIXEL(690, 150, (Rgba{30, 200, 90}));
+    // Beyond the panel's right edge: the backdrop, not the square.
+    EXPECT_PIXEL(710, 150, (Rgba{177, 188, 111}));
 }
 
 TEST_F(KeptTest, ChildrenOfAGoneNodeAreForgotten) {
