@@ -419,7 +419,7 @@ void World::think(size_t index) {
         const float d = at.distance(o.position);
         if (d > sight + o.radius()) continue;
         const float gap = d - o.radius() - r;
-        // A newcomer it could eat, or could after a meal, even behind it.
+        // A newcomer player it could eat now or after a meal is kept in mind even behind it.
         if (!o.ai && r * t.eatRatio > o.radius() && isNewcomer(o)) {
             if (gap < newcomerGap) {
                 newcomerGap = gap;
@@ -461,6 +461,14 @@ void World::think(size_t index) {
         for (const Ball& o : balls_)
             if (&o != &b && o.alive && o.listed && o.ai && o.id == b.id) half = &o;
     }
+    // Running along a wall beats running into it.
+    const auto alongWalls = [&](kite::Vec2& h) {
+        const float wall = r + 140.f;
+        if (at.x < wall) h.x = std::max(h.x, 0.6f);
+        if (at.x > rules_.arenaSize - wall) h.x = std::min(h.x, -0.6f);
+        if (at.y < wall) h.y = std::max(h.y, 0.6f);
+        if (at.y > rules_.arenaSize - wall) h.y = std::min(h.y, -0.6f);
+    };
     const float fleeRange = (140.f + 1.2f * (threat ? threat->radius() : 0.f)) * (1.5f - b.courage);
     const float huntRange = sight * (0.7f + 0.3f * b.courage);
     if (threat && threatGap < fleeRange && !b.guarded()) {
@@ -468,15 +476,12 @@ void World::think(size_t index) {
         heading = unit(at - threat->position);
         // Not through a newcomer on the way out.
         if (newcomer) {
-            heading = unit(heading + unit(at - newcomer->position) * (2.f * (1.f - newcomerGap / t.giveWayReach)));
-            if (newcomerGap < 0.5f * t.giveWayReach && b.speedRate != kBoostFactor) startBotBoost(b, 0.5f, Sprint::Dodge);
+            const float push = 2.f * (1.f - newcomerGap / t.giveWayReach);
+            heading = unit(heading + unit(at - newcomer->position) * push);
+            if (newcomerGap < 0.5f * t.giveWayReach && b.speedRate != kBoostFactor)
+                startBotBoost(b, 0.5f, Sprint::Dodge);
         }
-        // Running along the wall beats running into it.
-        const float wall = r + 140.f;
-        if (at.x < wall) heading.x = std::max(heading.x, 0.6f);
-        if (at.x > rules_.arenaSize - wall) heading.x = std::min(heading.x, -0.6f);
-        if (at.y < wall) heading.y = std::max(heading.y, 0.6f);
-        if (at.y > rules_.arenaSize - wall) heading.y = std::min(heading.y, -0.6f);
+        alongWalls(heading);
         if (threatGap < 60.f + 0.6f * threat->radius()) startBotBoost(b, 0.5f + 0.5f * b.courage);
     } else if (newcomer) {
         // Fair play: out of the newcomer's path, sideways rather than straight away, at a
@@ -487,12 +492,9 @@ void World::think(size_t index) {
         kite::Vec2 side = away - path * (away.x * path.x + away.y * path.y);
         if (side.x * side.x + side.y * side.y < 0.01f) side = {-path.y, path.x};
         heading = unit(unit(side) + away * 0.5f);
-        const float wall = r + 140.f;
-        if (at.x < wall) heading.x = std::max(heading.x, 0.6f);
-        if (at.x > rules_.arenaSize - wall) heading.x = std::min(heading.x, -0.6f);
-        if (at.y < wall) heading.y = std::max(heading.y, 0.6f);
-        if (at.y > rules_.arenaSize - wall) heading.y = std::min(heading.y, -0.6f);
-        if (newcomerGap < 0.5f * t.giveWayReach && b.speedRate != kBoostFactor) startBotBoost(b, 0.5f, Sprint::Dodge);
+        alongWalls(heading);
+        if (newcomerGap < 0.5f * t.giveWayReach && b.speedRate != kBoostFactor)
+            startBotBoost(b, 0.5f, Sprint::Dodge);
         // Keeps an eye on it.
         b.thinkIn = std::min(b.thinkIn, 6);
     } else if (half) {

@@ -150,7 +150,9 @@ void fields(A& a, Rules& r, bool challenge) {
     ChallengeTuning& t = r.challenge;
     for (float* f : {&t.baseRadius, &t.radiusPerRootScore, &t.maxRadius, &t.speedRadius, &t.speedExponent,
                      &t.minSpeed, &t.maxSpeed, &t.eatRatio, &t.eatGain, &t.boostCost, &t.spawnClearance,
-                     &t.spawnGuard, &t.respawnGuard, &t.boostRest, &t.chaseSeconds, &t.ignoreSeconds, &t.sight, &t.sightCone, &t.worthShare, &t.decayPerSecond, &t.newcomerSeconds, &t.giveWayReach, &t.botNewcomerSeconds, &t.splitReach, &t.mergeSeconds})
+                     &t.spawnGuard, &t.respawnGuard, &t.boostRest, &t.chaseSeconds, &t.ignoreSeconds, &t.sight,
+                     &t.sightCone, &t.worthShare, &t.decayPerSecond, &t.newcomerSeconds, &t.giveWayReach,
+                     &t.botNewcomerSeconds, &t.splitReach, &t.mergeSeconds})
         a.io(*f);
     for (int* i : {&t.boostMinScore, &t.spitMinScore, &t.spitPrice, &t.splitMinScore, &t.botMinScore,
                    &t.botMaxScore, &t.respawnMinScore, &t.respawnMaxScore, &t.decayFloor})
@@ -288,8 +290,8 @@ bool World::challengeStateIsSound(const World& w) {
     const float values[] = {t.baseRadius, t.radiusPerRootScore, t.maxRadius, t.speedRadius, t.speedExponent,
                             t.minSpeed, t.maxSpeed, t.eatRatio, t.eatGain, t.boostCost, t.spawnClearance,
                             t.spawnGuard, t.respawnGuard, t.boostRest, t.chaseSeconds, t.ignoreSeconds, t.sight,
-                            t.sightCone, t.worthShare, t.decayPerSecond, t.newcomerSeconds, t.giveWayReach, t.botNewcomerSeconds, t.splitReach,
-                            t.mergeSeconds, w.rules_.stepSeconds, w.rules_.arenaSize, w.rules_.cellSize};
+                            t.sightCone, t.worthShare, t.decayPerSecond, t.newcomerSeconds, t.giveWayReach,
+                            t.botNewcomerSeconds, t.splitReach, t.mergeSeconds, w.rules_.stepSeconds, w.rules_.arenaSize, w.rules_.cellSize};
     for (float v : values)
         if (!std::isfinite(v) || std::fabs(v) > 1e6f) return false;
     if (!(t.baseRadius > 0.f && t.maxRadius >= t.baseRadius && t.radiusPerRootScore >= 0.f)) return false;

@@ -285,7 +285,8 @@ TEST(ChallengeStartTest, TheStartShieldLastsThreeSeconds) {
         // Ends on time unless a bigger ball covers it (then it ends once clear).
         bool covered = false;
         for (const sim::Ball& b : w.balls())
-            if (b.ai && b.alive && b.radius() > w.player()->radius() && b.position.distance(w.player()->position) < b.radius())
+            if (b.ai && b.alive && b.radius() > w.player()->radius() &&
+                b.position.distance(w.player()->position) < b.radius())
                 covered = true;
         if (!covered) {
             EXPECT_FALSE(w.player()->guarded()) << "seed " << seed << " just after 3 s";

@@ -253,6 +253,8 @@ void challengeHelpPanel(Context& ctx) {
     const sim::Rules r = sim::Rules::challengeRules();
     const sim::ChallengeTuning& t = r.challenge;
     const auto whole = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+    const std::string shield = whole(t.spawnGuard), grace = whole(t.newcomerSeconds);
+    const std::string minutes = whole(static_cast<float>(r.matchSteps) / static_cast<float>(r.stepsPerSecond) / 60.f);
     paintHelpPanel(ctx, {"help_panel_challenge.png",
                          "Bigger ball wins!",
                          {
@@ -260,12 +262,11 @@ void challengeHelpPanel(Context& ctx) {
                              "Cover a smaller ball's centre to eat it.",
                              "Boost, spit and split cost size.",
                              "Bots hunt and flee. The edge is a wall.",
-                             whole(t.spawnGuard) + " s start shield; bots leave you be " + whole(t.newcomerSeconds) + " s.",
+                             shield + " s start shield; bots leave you be " + grace + " s.",
                              "The view zooms out as you grow.",
                              "Minimap: you and the biggest balls.",
                              "Kill feed: who ate whom.",
-                             "Survive " + whole(static_cast<float>(r.matchSteps) / static_cast<float>(r.stepsPerSecond) / 60.f) +
-                                 " minutes to win the match.",
+                             "Survive " + minutes + " minutes to win the match.",
                          },
                          15,
                          27});
