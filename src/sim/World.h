@@ -164,7 +164,9 @@ private:
     void challengeFood(size_t ball);
     void challengeKill(size_t victim, size_t killer);
     void think(size_t ball);
-    void startBotBoost(Ball& b, float seconds, bool opening = false);
+    bool isNewcomer(const Ball& b) const;
+    enum class Sprint : uint8_t { Ordinary, Opening, Dodge };
+    void startBotBoost(Ball& b, float seconds, Sprint kind = Sprint::Ordinary);
     void splitBot(size_t ball, kite::Vec2 towards);
     bool mergeWith(size_t ball, size_t other);
     void resize(Ball& b) const;
