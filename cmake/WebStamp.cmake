@@ -2,6 +2,8 @@
 # the output folder, both stamped with the build's version (a hash of every file the page
 # uses), and gives the page the byte sizes of what it downloads, for its progress bar.
 #   -DWEB_SOURCE=<web/ of the source tree> -DWEB_OUTPUT=<the folder to host>
+#   -DLATE_PACKS=<the packs loaded behind the menu, in order: "name:set:folder,folder+...",
+#                 set "all" for a pack every page loads>
 cmake_minimum_required(VERSION 3.25)
 
 file(GLOB hosted RELATIVE ${WEB_OUTPUT} ${WEB_OUTPUT}/*)
@@ -20,12 +22,12 @@ string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 version)
 
 # What the service worker keeps: the page under both of its addresses, every file but the
-# picture packs, and the packs of the page's picture set.
+# picture sets' packs, and the packs of the page's picture set.
 set(files "\"./\", \"index.html\"")
 set(set_files "")
 foreach(name IN LISTS hosted)
-  if(name MATCHES "^pictures-([0-9]+x)\\.")
-    string(APPEND set_files "${CMAKE_MATCH_1} ${name};")
+  if(name MATCHES "^(menu|pictures)-([0-9]+x)\\.")
+    string(APPEND set_files "${CMAKE_MATCH_2} ${name};")
   else()
     string(APPEND files ", \"${name}\"")
   endif()
@@ -44,11 +46,23 @@ endforeach()
 string(REGEX REPLACE ", $" "" sets "${sets}")
 
 set(sizes "")
-foreach(name brevon.js brevon.wasm brevon.data pictures-1x.js pictures-1x.data pictures-2x.js pictures-2x.data)
+foreach(name IN LISTS hosted)
   file(SIZE ${WEB_OUTPUT}/${name} size)
   string(APPEND sizes "\"${name}\": ${size}, ")
 endforeach()
 string(REGEX REPLACE ", $" "" sizes "${sizes}")
+
+set(late "")
+string(REPLACE "+" ";" packs "${LATE_PACKS}")
+foreach(pack IN LISTS packs)
+  string(REPLACE ":" ";" fields "${pack}")
+  list(GET fields 0 name)
+  list(GET fields 1 set)
+  list(GET fields 2 folders)
+  string(REPLACE "," "\", \"" folders "${folders}")
+  string(APPEND late "{\"name\": \"${name}\", \"set\": \"${set}\", \"folders\": [\"${folders}\"]}, ")
+endforeach()
+string(REGEX REPLACE ", $" "" late "${late}")
 
 foreach(page index.html sw.js)
   file(READ ${WEB_SOURCE}/${page} text)
@@ -56,6 +70,7 @@ foreach(page index.html sw.js)
   string(REPLACE "@BREVON_FILES@" "${files}" text "${text}")
   string(REPLACE "@BREVON_SET_FILES@" "${sets}" text "${text}")
   string(REPLACE "@BREVON_SIZES@" "${sizes}" text "${text}")
+  string(REPLACE "@BREVON_LATE_PACKS@" "${late}" text "${text}")
   file(WRITE ${WEB_OUTPUT}/${page}.new "${text}")
   file(RENAME ${WEB_OUTPUT}/${page}.new ${WEB_OUTPUT}/${page})
 endforeach()

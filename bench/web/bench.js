@@ -155,12 +155,17 @@ async function main() {
   for (const r of sizes) console.log(`  ${r.file.padEnd(22)} ${mb(r.raw).padStart(10)} raw ${mb(r.gzip).padStart(10)} gzip`);
   const total = sizes.reduce((a, r) => ({raw: a.raw + r.raw, gzip: a.gzip + r.gzip}), {raw: 0, gzip: 0});
   console.log(`  ${"total".padEnd(22)} ${mb(total.raw).padStart(10)} raw ${mb(total.gzip).padStart(10)} gzip`);
-  // What a page fetches with each picture set: every file but the other set's pack.
+  // What a page fetches with each picture set: every file but the other set's packs; and of it,
+  // what comes before the first menu frame (the program, brevon.data and the set's menu pack).
+  const ofSet = (set) => (r) => !/^(menu|pictures)-/.test(r.file) || r.file.includes(`-${set}.`);
+  const gz = (rows) => rows.reduce((a, r) => a + r.gzip, 0);
+  const raw = (rows) => rows.reduce((a, r) => a + r.raw, 0);
   for (const set of ["1x", "2x"]) {
-    const fetched = sizes.filter((r) => !/^pictures-/.test(r.file) || r.file.startsWith(`pictures-${set}.`));
-    const gz = fetched.reduce((a, r) => a + r.gzip, 0);
-    const pack = sizes.filter((r) => r.file.startsWith(`pictures-${set}.`)).reduce((a, r) => a + r.gzip, 0);
-    console.log(`picture set ${set}: the folder as its page fetches it ${mb(gz)} gzip (its own pack ${mb(pack)})`);
+    const fetched = sizes.filter(ofSet(set));
+    const first = fetched.filter((r) => /^(brevon\.(js|wasm|data)|menu-)/.test(r.file));
+    const pictures = fetched.filter((r) => /^(menu|pictures)-/.test(r.file));
+    console.log(`picture set ${set}: the folder as its page fetches it ${mb(gz(fetched))} gzip; before the first menu frame ` +
+                `${mb(gz(first))} gzip (${mb(raw(first))} raw); the set's own packs ${mb(gz(pictures))} gzip`);
   }
 
   // A copy is served: nothing of the build is touched.

@@ -9,7 +9,8 @@ namespace kite::page {
 std::string parameter(const std::string& name);
 // Hands a file to the player as a download.
 void download(const std::string& name, const std::string& bytes);
-// Notes the time of the first drawn frame on the page (Module.brevonFirstFrame), for its timing.
+// Notes the time of the first drawn frame on the page (Module.brevonFirstFrame), for its timing,
+// and tells the page (Module.onFirstFrame).
 void markFirstFrame();
 
 } // namespace kite::page

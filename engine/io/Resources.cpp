@@ -62,6 +62,14 @@ std::optional<Resources::Picture> Resources::picturePathFor(const std::string& n
     return Picture{*path, 1.f};
 }
 
+bool Resources::isPending(const std::string& name) const {
+    if (!latePacks_.anyPending() || !isBareName(name)) return false;
+    if (paths_.empty()) return latePacks_.fills("");
+    for (const std::string& folder : paths_)
+        if (latePacks_.fills(folder)) return true;
+    return false;
+}
+
 std::optional<std::string> Resources::readText(const std::string& name) const {
     std::optional<std::string> path = fullPathFor(name);
     if (!path) return std::nullopt;

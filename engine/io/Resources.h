@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "engine/io/LatePacks.h"
 
 namespace kite {
 
@@ -33,12 +34,19 @@ public:
     // Reads the whole file (a regular file within kMaxTextResourceBytes); nullopt when missing,
     // refused or too large.
     std::optional<std::string> readText(const std::string& name) const;
+    // The packs still on their way (a browser's, loaded behind the first screen).
+    LatePacks& latePacks() { return latePacks_; }
+    const LatePacks& latePacks() const { return latePacks_; }
+    // Asked of a name that was not found: true when a pack still on its way fills one of the
+    // search folders, so that the file is not missing, only not here yet.
+    bool isPending(const std::string& name) const;
 
 private:
     std::string root_ = ".";
     std::vector<std::string> paths_;
     std::string setFolder_;
     float setScale_ = 1.f;
+    LatePacks latePacks_;
 };
 
 } // namespace kite

@@ -1,4 +1,5 @@
 #include "engine/media/SpriteFrameCache.h"
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include "engine/base/EngineServices.h"
@@ -23,6 +24,7 @@ std::string SpriteFrameCache::defaultPictureName(const std::string& sheetName) {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName) {
     std::optional<std::string> text = Resources::instance().readText(sheetName);
+    if (!text && Resources::instance().isPending(sheetName)) return waitForPack(sheetName);
     if (!text) {
         logWarning("media", "sprite sheet \"%s\" cannot be loaded: not found", sheetName.c_str());
         return false;
@@ -39,12 +41,30 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName) {
             pictureName = picture->get<std::string>();
     }
     Texture* texture = EngineServices::current().getTextureCache().addImage(pictureName);
+    if (!texture && Resources::instance().isPending(pictureName)) return waitForPack(sheetName);
     if (!texture) {
         logWarning("media", "sprite sheet \"%s\": its picture \"%s\" cannot be loaded", sheetName.c_str(),
              pictureName.c_str());
         return false;
     }
     return addSpriteFramesFromJson(*text, sheetName, texture);
+}
+
+bool SpriteFrameCache::waitForPack(const std::string& sheetName) {
+    if (std::find(waiting_.begin(), waiting_.end(), sheetName) == waiting_.end()) waiting_.push_back(sheetName);
+    logf("media", "sprite sheet \"%s\" waits for its pack", sheetName.c_str());
+    return false;
+}
+
+int SpriteFrameCache::loadArrivedSheets() {
+    int loaded = 0;
+    // In the order they were asked for: a later sheet may use a frame name again on purpose.
+    std::vector<std::string> sheets;
+    sheets.swap(waiting_);
+    // One still waiting (or its picture) is kept again.
+    for (const std::string& sheet : sheets)
+        if (addSpriteFramesWithFile(sheet)) ++loaded;
+    return loaded;
 }
 
 bool SpriteFrameCache::addSpriteFramesFromJson(const std::string& jsonText, const std::string& sourceName,

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 #include "engine/base/RefPtr.h"
 #include "engine/media/SpriteFrame.h"
 
@@ -15,7 +16,11 @@ namespace kite {
 class SpriteFrameCache {
 public:
     // Loads every frame of the sheet; false (and a log line) if the sheet or its picture is bad.
+    // A sheet whose pack is still on its way is kept for loadArrivedSheets (false for now).
     bool addSpriteFramesWithFile(const std::string& sheetName);
+    // Loads the kept sheets whose packs are in; the number loaded.
+    int loadArrivedSheets();
+    size_t sheetsWaiting() const { return waiting_.size(); }
     // Parses sheet text (used by the loader and the fuzzer); frames refer to the given texture.
     // Well-formed frames are added even when others are bad; the result is false (one log line
     // naming the sheet and the first fault) if the text or any frame was bad.
@@ -27,16 +32,19 @@ public:
     // As getSpriteFrameByName, but a missing name is logged (once per name).
     SpriteFrame* findOrReport(const std::string& name);
     size_t size() const { return frames_.size(); }
-    void removeAll() { frames_.clear(); missing_.clear(); }
+    void removeAll() { frames_.clear(); missing_.clear(); waiting_.clear(); }
 
 private:
     using Fault = std::function<void(const std::string&)>;
     // Checks and files one frame; a bad one is reported through fault.
     void addFrame(const std::string& name, const Rect& rect, Texture* textureOrNull, const Fault& fault);
+    // Keeps the sheet for loadArrivedSheets; false.
+    bool waitForPack(const std::string& sheetName);
     static bool reportFaults(const std::string& sourceName, int faults, const std::string& firstFault);
     static std::string defaultPictureName(const std::string& sheetName);
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
     std::set<std::string> missing_;
+    std::vector<std::string> waiting_;
 };
 
 } // namespace kite

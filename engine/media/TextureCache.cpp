@@ -10,6 +10,12 @@ Texture* TextureCache::addImage(const std::string& name) {
     // Each missing picture is reported once; the callers then draw the placeholder.
     if (failed_.count(name)) return nullptr;
     std::optional<Resources::Picture> path = Resources::instance().picturePathFor(name);
+    if (!path && Resources::instance().isPending(name)) {
+        // Asked again once its pack is in.
+        if (notYet_.insert(name).second)
+            logf("media", "picture \"%s\" is not here yet: its pack is still loading", name.c_str());
+        return nullptr;
+    }
     if (!path) {
         failed_.insert(name);
         logWarning("media", "picture \"%s\" cannot be loaded: not found", name.c_str());
@@ -55,6 +61,7 @@ Texture* TextureCache::placeholder() {
 void TextureCache::removeAll() {
     textures_.clear();
     failed_.clear();
+    notYet_.clear();
 }
 
 size_t TextureCache::removeUnusedTextures() {

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures loaded once by bare name through the resource lookup. A picture that cannot be loaded
-// gives null and one log line naming the file (once per name).
+// gives null and one log line naming the file (once per name); so does one whose pack is still
+// on its way, but it is not marked as failed: asked again after its pack is in, it loads.
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@ public:
 private:
     std::map<std::string, RefPtr<Texture>> textures_;
     std::set<std::string> failed_;
+    std::set<std::string> notYet_;
     RefPtr<Texture> placeholder_;
 };
 

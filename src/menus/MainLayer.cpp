@@ -1,4 +1,5 @@
 #include "menus/MainLayer.h"
+#include "screen/PackWait.h"
 #include "screen/SceneManager.h"
 #include "screen/SoundManager.h"
 #include "screen/UIUtils.h"
@@ -140,17 +141,22 @@ void MainLayer::dealButtonClick(kite::Ref* sender) {
     const std::string& name = button->getName();
     SceneManager* screens = SceneManager::getInstance();
 
+    // The screens beyond the menu draw pictures that may still be on their way: "Loading…"
+    // until they are in, then the screen opens.
+    auto whenReady = [this](std::function<void()> open) {
+        PackWait::whenReady(this, PackWait::pictureFolders(), std::move(open));
+    };
     if (name == "btn_set") {
         closing = false;
         UIUtils::showDialog(panelSet, "img_set", kSetOpenSeconds);
     } else if (name == "btn_help") {
-        screens->addDialog(HelpLayer::createLayer());
+        whenReady([screens] { screens->addDialog(HelpLayer::createLayer()); });
     } else if (name == "btn_statistics") {
-        screens->addDialog(InfoLayer::createLayer());
+        whenReady([screens] { screens->addDialog(InfoLayer::createLayer()); });
     } else if (name == "btn_shop") {
-        screens->addDialog(ShopLayer::createLayer());
+        whenReady([screens] { screens->addDialog(ShopLayer::createLayer()); });
     } else if (name == "btn_start") {
-        startMatch();
+        whenReady([this] { startMatch(); });
     } else if (name == "btn_mode") {
         if (profile) profile->setGameMode(profile->getGameMode() == 1 ? 0 : 1);
         showMode();
@@ -181,7 +187,7 @@ void MainLayer::dealButtonClick(kite::Ref* sender) {
         if (profile) profile->setIsAudio(false);
         moveX(effectMarker, kSwitchOffset);
     } else if (name == "btn_options") {
-        screens->addDialog(OptionsLayer::createLayer());
+        whenReady([screens] { screens->addDialog(OptionsLayer::createLayer()); });
     } else if (name == "btn_set_close") {
         closeSettings();
     }

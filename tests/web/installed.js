@@ -68,7 +68,7 @@ async function installedChecks({browser, server, folder, check}) {
       const parts = seen.map((t) => /([\d.]+) of ([\d.]+) MB/.exec(t)).filter((m) => m).map((m) => [Number(m[1]), Number(m[2])]);
       expect(parts.length >= 3, `progress seen: ${JSON.stringify(seen)}`);
       const total = parts[0][1];
-      expect(total > 3 && parts.some(([a]) => a > 0.2 * total && a < 0.8 * total), `progress seen: ${JSON.stringify(seen)}`);
+      expect(total > 1 && parts.some(([a]) => a > 0.2 * total && a < 0.8 * total), `progress seen: ${JSON.stringify(seen)}`);
       expect(parts.every(([a], i) => i === 0 || a >= parts[i - 1][0]), `progress went back: ${JSON.stringify(seen)}`);
       expect(!(await shown(page, "loading")), "the loading screen stays over the menu");
     });
@@ -144,6 +144,34 @@ async function installedChecks({browser, server, folder, check}) {
       }
       await page.click("#take-back");
       await waitFor(page, () => window.brevon && window.brevon.firstFrameAt(), "the game back in the first tab");
+    });
+
+    await check("without Web Locks the tabs settle it over a BroadcastChannel: the second asks, takes over, the first stops", async () => {
+      const noLocks = await browser.createBrowserContext();
+      const tab = async () => {
+        const p = await freshPage(noLocks);
+        await p.evaluateOnNewDocument(() => Object.defineProperty(Navigator.prototype, "locks", {get: () => undefined}));
+        return p;
+      };
+      try {
+        const first = await tab();
+        await load(first, server.url + "?seed=1");
+        expect(await first.evaluate(() => navigator.locks === undefined && !!window.BroadcastChannel), "Web Locks still there");
+        const second = await tab();
+        await second.goto(server.url + "?seed=1");
+        await waitFor(second, () => getComputedStyle(document.getElementById("elsewhere")).display === "flex", "the notice");
+        expect(await second.evaluate(() => !window.brevon.firstFrameAt()), "the second tab runs the game too");
+        await second.click("#take-over");
+        await waitFor(second, () => window.brevon.firstFrameAt(), "the game in the second tab");
+        await waitFor(first, () => getComputedStyle(document.getElementById("moved")).display === "flex", "the first tab to stop");
+        expect(await first.evaluate(() => Module.brevonProfileLost === true), "the first tab may still write");
+        // A third tab finds the second one playing.
+        const third = await tab();
+        await third.goto(server.url + "?seed=1");
+        await waitFor(third, () => getComputedStyle(document.getElementById("elsewhere")).display === "flex", "the third tab's notice");
+      } finally {
+        await noLocks.close();
+      }
     });
 
     await check("the first tap takes the full screen where the browser lets it", async () => {

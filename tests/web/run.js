@@ -81,6 +81,50 @@ async function main() {
              `a resource is missing: ${consoleLines.filter((l) => /cannot|not found/.test(l))}`);
     });
 
+    await check("the menu comes before the packs behind it; play waits for them, then the match starts", async () => {
+      // A first visit (no worker, no cache) with the late packs held back by the server.
+      const context = await browser.createBrowserContext();
+      const release = server.hold((name) => /^(pictures-|skins\.|sounds\.)/.test(name));
+      let released = false;
+      try {
+        const late = await context.newPage();
+        const lines = [];
+        late.on("console", (m) => lines.push(m.text()));
+        await late.setViewport(PHONE);
+        await loadPage(late, server.url + "?seed=1");
+        const s = await state(late);
+        expect(JSON.stringify(s.layers) === '["MainLayer"]', `layers ${JSON.stringify(s.layers)}`);
+        const [x, y, w, h] = node(s, "btn_start").rect;
+        const px = await canvasPixels(late, [[x + w * 0.15, y + h / 2]]);
+        const [r, g, b] = px.at[0];
+        expect(px.colours > 200 && g > r + 40 && g > b + 40, `the menu is not drawn: ${px.colours} colours, ${px.at[0]}`);
+        expect(!lines.some((l) => /not here yet|cannot be loaded|not found/.test(l)),
+               `the menu asked for a file of the late packs: ${lines.filter((l) => /not here yet|cannot|not found/.test(l))}`);
+        const fingers = new Fingers(late);
+        await fingers.init();
+        await fingers.tap("btn_start");
+        await waitFor(late, () => window.brevon.state().nodes.some((n) => n.name === "pack_wait"), "the loading panel");
+        await new Promise((r) => setTimeout(r, 500));
+        const waiting = await state(late);
+        expect(waiting.layers.every((l) => l === "MainLayer"), `opened before its pictures came: ${waiting.layers}`);
+        release();
+        released = true;
+        // The first match shows the help first; its close starts the match.
+        await waitFor(late, () => window.brevon.state().layers.includes("HelpLayer"), "the help panel, by itself");
+        expect(!(await state(late)).nodes.some((n) => n.name === "pack_wait"), "the loading panel stays");
+        await fingers.tap("btn_close");
+        await waitFor(late, () => window.brevon.state().layers.includes("GameLayer"), "the match");
+        const m = await state(late);
+        expect(player(m) && player(m).alive && m.match.snakes.length === 10, "no match with ten balls");
+        await waitFor(late, () => Module.kiteAudio.music && Module.kiteAudio.music.source, "the music, once its pack is in");
+        expect(!lines.some((l) => /cannot be loaded|not found/.test(l)),
+               `a file was missing: ${lines.filter((l) => /cannot|not found/.test(l))}`);
+      } finally {
+        if (!released) release();
+        await context.close();
+      }
+    });
+
     await check("the canvas fills the sideways screen with the picture's aspect kept", async () => {
       const box = await page.evaluate(() => {
         const c = document.getElementById("canvas");

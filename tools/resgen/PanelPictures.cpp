@@ -337,6 +337,32 @@ void notSavedNotice(Context& ctx) {
     }
 }
 
+// Over a menu while what the next screen needs is still loading (a browser's late packs): the
+// bar is cut to the share loaded and laid over the track.
+void loadingPanel(Context& ctx) {
+    Canvas cv(280, 76, ctx.out.scale());
+    cairo_t* cr = cv.cr();
+    draw::softShadow(cr, 6, 8, 268, 64, 18, 5, 0.4);
+    draw::roundedRect(cr, 4, 4, 272, 68, 18);
+    draw::fill(cr, palette::ink);
+    draw::roundedRect(cr, 7, 7, 266, 62, 15);
+    draw::linear(cr, 0, 7, 0, 69, {{0, Color::hex(0x2C5AA8)}, {1, Color::hex(0x1C3F7A)}});
+    cairo_fill(cr);
+    TextStyle ts;
+    ts.size = 22;
+    ts.outline = 2.5;
+    draw::text(cr, ctx.fonts, "Loading\u2026", 140, 30, ts);
+    draw::roundedRect(cr, 20, 44, 240, 16, 8);
+    draw::fill(cr, Color::hex(0x06102A));
+    ctx.out.png(cv, "image", "loading_panel.png");
+
+    Canvas bar(236, 12, ctx.out.scale());
+    draw::roundedRect(bar.cr(), 0, 0, 236, 12, 6);
+    draw::linear(bar.cr(), 0, 0, 0, 12, {{0, Color::hex(0x6FE07F)}, {1, Color::hex(0x2FB34A)}});
+    cairo_fill(bar.cr());
+    ctx.out.png(bar, "image", "loading_bar.png");
+}
+
 void quitDialog(Context& ctx) {
     Canvas cv(460, 280, ctx.out.scale());
     cairo_t* cr = cv.cr();
@@ -409,7 +435,8 @@ void optionsPanel(Context& ctx) {
 } // namespace
 
 void makePanelPictures(Context& ctx) {
-    queue(ctx, {infoPanel, helpPanel, challengeHelpPanel, helpKeys, tipsPicture, notSavedNotice, quitDialog, optionsPanel});
+    queue(ctx, {infoPanel, helpPanel, challengeHelpPanel, helpKeys, tipsPicture, notSavedNotice, loadingPanel, quitDialog,
+                optionsPanel});
 }
 
 } // namespace resgen

@@ -2,7 +2,7 @@
 // game into <out>/{image,skin,audio}, and the game's icon into <out>/icons. Deterministic: the same bytes on every run.
 //   brevon_resgen <out>                              all resources
 //   brevon_resgen --scale <N> <out>                  the pictures again at N pixels a point (the
-//                                                    sharp-screen set; no sounds, icons or ball frames)
+//                                                    sharp-screen set; no sounds or icons)
 //   brevon_resgen --contact-sheet <res> <out.png>    one sheet of every generated picture
 #include <cstdio>
 #include <cstdlib>
@@ -31,12 +31,12 @@ int main(int argc, char** argv) {
         out.prepare();
         resgen::TaskList tasks;
         resgen::Context ctx{fonts, out, tasks};
-        // Sounds and icons come once. So do the ball's frames: already 256 px, they are most of
-        // the bytes, and a 2x copy of them would quadruple the sharp set's download.
+        // Sounds and icons come once; the ball's frames come in every set, as they are drawn as
+        // large as the other pictures.
         const bool designSet = scale == 1;
         if (designSet) resgen::makeSounds(ctx);  // first: the music is the longest task
         resgen::makeArenaPictures(ctx);
-        if (designSet) resgen::makeBallSkins(ctx);
+        resgen::makeBallSkins(ctx);
         resgen::makeSkinExtras(ctx);
         resgen::makeNameStrips(ctx);
         resgen::makeDigits(ctx);

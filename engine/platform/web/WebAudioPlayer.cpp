@@ -130,7 +130,15 @@ std::unique_ptr<WebAudioPlayer> WebAudioPlayer::open() {
 }
 
 void WebAudioPlayer::playBackgroundMusic(const std::string& file, bool loop) {
+    waitingMusic_.reset();
     std::optional<std::string> path = Resources::instance().fullPathFor(file);
+    if (!path && Resources::instance().isPending(file)) {
+        // Whatever played before gives way now, as it would to a music that starts.
+        kite_audio_music_stop();
+        waitingMusic_ = Waiting{file, loop, false};
+        musicPlaying_ = true;
+        return;
+    }
     if (!path) {
         logWarning("audio", "music \"%s\" cannot be played: not found", file.c_str());
         return;
@@ -140,15 +148,35 @@ void WebAudioPlayer::playBackgroundMusic(const std::string& file, bool loop) {
 }
 
 void WebAudioPlayer::stopBackgroundMusic(bool) {
+    waitingMusic_.reset();
     kite_audio_music_stop();
     musicPlaying_ = false;
 }
 
-void WebAudioPlayer::pauseBackgroundMusic() { kite_audio_music_pause(); }
+void WebAudioPlayer::pauseBackgroundMusic() {
+    if (waitingMusic_) waitingMusic_->paused = true;
+    else kite_audio_music_pause();
+}
 
-void WebAudioPlayer::resumeBackgroundMusic() { kite_audio_music_resume(); }
+void WebAudioPlayer::resumeBackgroundMusic() {
+    if (waitingMusic_) waitingMusic_->paused = false;
+    else kite_audio_music_resume();
+}
 
-bool WebAudioPlayer::isBackgroundMusicPlaying() const { return musicPlaying_ && kite_audio_music_playing() != 0; }
+bool WebAudioPlayer::isBackgroundMusicPlaying() const {
+    if (waitingMusic_) return musicPlaying_ && !waitingMusic_->paused;
+    return musicPlaying_ && kite_audio_music_playing() != 0;
+}
+
+void WebAudioPlayer::packArrived() {
+    if (!waitingMusic_) return;
+    const Resources& res = Resources::instance();
+    // Another pack came in: this one is still on its way.
+    if (!res.fullPathFor(waitingMusic_->file) && res.isPending(waitingMusic_->file)) return;
+    const Waiting music = *waitingMusic_;
+    playBackgroundMusic(music.file, music.loop);
+    if (music.paused) pauseBackgroundMusic();
+}
 
 void WebAudioPlayer::setBackgroundMusicVolume(float v) {
     musicVolume_ = std::clamp(v, 0.f, 1.f);
@@ -162,6 +190,8 @@ void WebAudioPlayer::setEffectsVolume(float v) {
 
 unsigned WebAudioPlayer::playEffect(const std::string& file, bool loop, float, float pan, float gain) {
     std::optional<std::string> path = Resources::instance().fullPathFor(file);
+    // A sound whose pack is still on its way is not played: it would be late by then.
+    if (!path && Resources::instance().isPending(file)) return 0;
     if (!path) {
         logWarning("audio", "effect \"%s\" cannot be played: not found", file.c_str());
         return 0;

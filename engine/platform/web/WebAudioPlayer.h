@@ -4,6 +4,7 @@
 // with its gain, effects each on a source of their own through the effects gain. Browsers start
 // audio only after the first tap or key, so the context is resumed on the first input; a hidden
 // page is silent.
+#include <optional>
 #include <string>
 #include "engine/audio/AudioPlayer.h"
 
@@ -25,12 +26,21 @@ public:
     float getEffectsVolume() const override { return effectsVolume_; }
     unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void stopAllEffects() override;
+    // A pack came in: the music asked for before its file was here starts now.
+    void packArrived();
 
 private:
     WebAudioPlayer() = default;
     float musicVolume_ = 1.f, effectsVolume_ = 1.f;
     unsigned nextEffectId_ = 1;
     bool musicPlaying_ = false;
+    // The music asked for while its pack was still on its way, and whether it was paused since.
+    struct Waiting {
+        std::string file;
+        bool loop = false;
+        bool paused = false;
+    };
+    std::optional<Waiting> waitingMusic_;
 };
 
 } // namespace kite

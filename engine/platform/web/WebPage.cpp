@@ -40,7 +40,10 @@ void download(const std::string& name, const std::string& bytes) {
 }
 
 void markFirstFrame() {
-    EM_ASM({ Module.brevonFirstFrame = performance.now(); });
+    EM_ASM({
+        Module.brevonFirstFrame = performance.now();
+        if (Module.onFirstFrame) Module.onFirstFrame();
+    });
 }
 
 } // namespace kite::page
