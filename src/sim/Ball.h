@@ -19,6 +19,9 @@ struct Ball {
     int nameIndex = 1;
     int skin = 1;
     bool ai = true;
+    // Steered from outside the world (a person in an online room): an AI-kind ball that never
+    // thinks for itself and is not replaced when it dies.
+    bool remote = false;
     bool leader = false;    // the player's own ball: scrolls the view, dies at the arena's margin
     bool fromStart = false; // built with the match: steps before the match's own tick
     bool listed = true;     // false once a dead AI ball has left the list

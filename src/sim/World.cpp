@@ -56,6 +56,7 @@ World::World(const MatchSetup& setup)
         }
     }
     for (Ball& b : balls_) b.fromStart = true;
+    if (!rules_.hostBall) dropHostBall();
 }
 
 // ---------------------------------------------------------------- set-up and spawning
@@ -233,6 +234,7 @@ void World::step(std::span<const Command> commands) {
 }
 
 void World::applyActions(const Command& c) {
+    if (!rules_.hostBall || balls_.empty()) return;
     Ball& p = balls_.front();
     if (c.slowDown) p.speedRate = 1.f;
     if (c.speedUp) {
@@ -394,6 +396,13 @@ void World::moveBall(size_t index) {
                 }
                 b.boostCounter = 0.f;
             }
+            if (b.remote) {
+                b.boostLeft -= rules_.stepSeconds;
+                if (b.boostLeft <= 0.f) {
+                    b.boostLeft = 0.f;
+                    b.speedRate = 1.f;
+                }
+            }
         } else {
             b.position = p + b.stepVector;
         }
@@ -413,6 +422,14 @@ void World::moveBall(size_t index) {
 void World::edgeOfArena(size_t index) {
     // Only the player's own ball scrolls the view and dies at the arena's margin.
     Ball& b = balls_[index];
+    if (b.remote) {
+        // A person's ball dies at the margin like the player's own.
+        const float m = b.scale * 32.f;
+        const float size = rules_.arenaSize;
+        if (b.alive && (b.position.x <= m || b.position.x >= size - m || b.position.y <= m || b.position.y >= size - m))
+            killBall(index, index, Death::Edge);
+        return;
+    }
     if (!b.leader || b.ai) return;
     const float margin = b.scale * 32.f;
     const kite::Vec2 q = b.position;
@@ -442,6 +459,13 @@ void World::matchTick(std::span<const Command> commands) {
             emit({.kind = EventKind::ItemEnded, .item = Item::SpeedUp});
             balls_.front().speedRate = 1.f;
         }
+    }
+    if (!rules_.hostBall) {
+        if (++boardSteps_ >= rules_.boardPeriodSteps) {
+            boardSteps_ = 0;
+            refreshBoard();
+        }
+        return;
     }
     shownScore_ = balls_.front().score;
 
@@ -494,7 +518,7 @@ void World::endMatch(bool success) {
     MatchResults r;
     r.success = success;
     r.score = shownScore_;
-    r.kills = balls_.front().kills;
+    r.kills = balls_.empty() ? 0 : balls_.front().kills;
     r.coins = 1 + 5 * r.kills + r.score / 1000;
     // Whole seconds played: the time left rounds down.
     const int perSecond = rules_.stepsPerSecond;

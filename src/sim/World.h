@@ -64,6 +64,18 @@ public:
     // balls that join later start moving.
     void stopBalls(bool stop);
 
+    // ---- online rooms (Rules::hostBall false): balls steered from outside
+    // A person's ball joins at a free spot; its key, or kNoKey when the world has a host ball.
+    BallKey joinRemote(int name, int skin);
+    // The heading (and, in Challenge, a sprint) for a remote ball; false when it is not one.
+    bool steerRemote(BallKey key, const Command& c);
+    // A ball leaves the match (a bot making room, a person gone); false when it is not listed.
+    bool removeBall(BallKey key);
+    // Balls on the list that are neither remote nor pieces: the room's bots.
+    int botCount() const;
+    // A bot in a seat of its own joins (a seat a person left).
+    BallKey addBot();
+
     // ---- reading the state
     const Rules& rules() const { return rules_; }
     bool isChallenge() const { return rules_.isChallenge(); }
@@ -170,6 +182,9 @@ private:
     void steerToPoint(Ball& b, kite::Vec2 point, bool towards);
     void stopAll(bool stop);
     void emit(const Event& e) { events_.push_back(e); }
+    void dropHostBall();
+    // Takes a ball off the list at the end of the step.
+    void retire(size_t ball);
 
     Rules rules_;
     kite::Rand48 rng_;

@@ -151,7 +151,7 @@ void fields(A& a, Rules& r, bool challenge) {
 }
 
 template <class A>
-void fields(A& a, Ball& b, bool challenge) {
+void fields(A& a, Ball& b, bool challenge, bool online) {
     a.io(b.key);
     a.io(b.id);
     a.io(b.nameIndex);
@@ -181,6 +181,7 @@ void fields(A& a, Ball& b, bool challenge) {
     a.io(b.maxX);
     a.io(b.minY);
     a.io(b.maxY);
+    if (online) a.io(b.remote);
     if (!challenge) return;
     a.io(b.guard);
     a.io(b.guardFading);
@@ -276,7 +277,8 @@ void World::serialize(A& a, bool challenge) {
     a.io(playerSkin_);
     a.io(playerName_);
     a.io(steps_);
-    list(a, balls_, [&a, challenge](Ball& b) { fields(a, b, challenge); });
+    const bool online = !rules_.hostBall;
+    list(a, balls_, [&a, challenge, online](Ball& b) { fields(a, b, challenge, online); });
     list(a, food_, [&a](Food& f) { fields(a, f); });
     list(a, freeFood_, number);
     for (auto* grid : {&grid_, &bigGrid_}) {

@@ -1,0 +1,510 @@
+#include "server/Server.h"
+#include <algorithm>
+#include <deque>
+#include <random>
+#include <sstream>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include "server/Connection.h"
+
+namespace server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr auto kHandshakeTime = std::chrono::seconds(5);
+constexpr int kInputBudgetMax = 30;
+constexpr size_t kTickRing = 4096;
+
+// The WebSocket side of a connection, over a plain or a TLS stream.
+template <class Stream>
+class Session final : public Connection {
+public:
+    Session(Server& server, websocket::stream<Stream> ws, std::string address)
+        : Connection(std::move(address)), server_(server), ws_(std::move(ws)) {}
+
+    ~Session() override { server_.release(address()); }
+
+    void run(http::request<http::string_body> req) {
+        ws_.binary(true);
+        ws_.read_message_max(net::kMaxClientMessage);
+        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        ws_.async_accept(req, [self = shared(), this](beast::error_code ec) {
+            if (ec) return gone();
+            read();
+        });
+    }
+
+    void send(std::vector<uint8_t> bytes) override {
+        if (closing_) return;
+        queued_ += bytes.size();
+        if (queued_ > server_.config().maxQueuedBytes) {
+            // It stopped reading: drop it before it costs more memory.
+            ++server_.mutableStats().dropped;
+            close();
+            return;
+        }
+        server_.mutableStats().bytesDown += bytes.size();
+        queue_.push_back(std::move(bytes));
+        if (!writing_) write();
+    }
+
+    void finish() override {
+        finishing_ = true;
+        if (!writing_ && queue_.empty()) close();
+    }
+
+    void close() override {
+        if (closing_) return;
+        closing_ = true;
+        queue_.clear();
+        queued_ = 0;
+        server_.closed(*this);
+        beast::error_code ec;
+        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ec);
+        beast::get_lowest_layer(ws_).socket().close(ec);
+    }
+
+private:
+    std::shared_ptr<Session> shared() { return std::static_pointer_cast<Session>(shared_from_this()); }
+
+    void gone() {
+        if (!closing_) {
+            closing_ = true;
+            server_.closed(*this);
+        }
+    }
+
+    void read() {
+        ws_.async_read(buffer_, [self = shared(), this](beast::error_code ec, size_t n) {
+            if (ec) {
+                // An oversized message ends here too.
+                if (ec == websocket::error::message_too_big) ++server_.mutableStats().dropped;
+                return gone();
+            }
+            if (closing_) return;
+            server_.mutableStats().bytesUp += n;
+            const auto data = buffer_.data();
+            const std::span<const uint8_t> bytes(static_cast<const uint8_t*>(data.data()), data.size());
+            const bool ok = ws_.got_binary() && handle(bytes);
+            buffer_.consume(buffer_.size());
+            if (!ok) {
+                // A malformed or too-fast client: this connection only.
+                ++server_.mutableStats().dropped;
+                close();
+                return;
+            }
+            read();
+        });
+    }
+
+    bool handle(std::span<const uint8_t> bytes) {
+        auto m = net::decodeClient(bytes);
+        if (!m) return false;
+        if (auto* h = std::get_if<net::Hello>(&*m)) {
+            if (room) return false;   // one Hello per connection
+            const net::ServerMessage answer = server_.hello(*this, *h);
+            send(net::encode(answer));
+            if (std::holds_alternative<net::Refused>(answer)) finish();
+            return true;
+        }
+        if (!room) return false;
+        if (auto* in = std::get_if<net::Input>(&*m)) {
+            if (--inputBudget < 0) return false;
+            server_.input(*this, *in);
+            return true;
+        }
+        finish();   // Leave
+        return true;
+    }
+
+    void write() {
+        if (queue_.empty()) {
+            writing_ = false;
+            if (finishing_) close();
+            return;
+        }
+        writing_ = true;
+        ws_.async_write(asio::buffer(queue_.front()), [self = shared(), this](beast::error_code ec, size_t) {
+            if (closing_) return;
+            if (ec) return gone();
+            queued_ -= queue_.front().size();
+            queue_.pop_front();
+            write();
+        });
+    }
+
+    Server& server_;
+    websocket::stream<Stream> ws_;
+    beast::flat_buffer buffer_;
+    std::deque<std::vector<uint8_t>> queue_;
+    size_t queued_ = 0;
+    bool writing_ = false;
+    bool finishing_ = false;
+    bool closing_ = false;
+};
+
+// Reads the first HTTP request of a connection: a WebSocket upgrade on /play, or a probe.
+template <class Stream>
+class Http : public std::enable_shared_from_this<Http<Stream>> {
+public:
+    Http(Server& server, Stream stream, std::string address)
+        : server_(server), stream_(std::move(stream)), address_(std::move(address)) {}
+
+    void run() {
+        beast::get_lowest_layer(stream_).expires_after(kHandshakeTime);
+        http::async_read(stream_, buffer_, req_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+            if (ec) return self->server_.release(self->address_);
+            self->route();
+        });
+    }
+
+private:
+    void route() {
+        if (websocket::is_upgrade(req_) && req_.target() == "/play") {
+            beast::get_lowest_layer(stream_).expires_never();
+            auto s = std::make_shared<Session<Stream>>(server_, websocket::stream<Stream>(std::move(stream_)), address_);
+            s->run(std::move(req_));
+            return;
+        }
+        auto res = std::make_shared<http::response<http::string_body>>();
+        res->version(req_.version());
+        res->set(http::field::content_type, "text/plain");
+        res->keep_alive(false);
+        const auto target = req_.target();
+        if (target == "/healthz") {
+            res->result(http::status::ok);
+            res->body() = "ok\n";
+        } else if (target == "/readyz") {
+            const bool ready = !server_.draining() && server_.roomCount() < server_.config().maxRooms;
+            res->result(ready ? http::status::ok : http::status::service_unavailable);
+            res->body() = server_.draining() ? "draining\n" : ready ? "ready\n" : "full\n";
+        } else if (target == "/metrics") {
+            res->result(http::status::ok);
+            res->body() = server_.metrics();
+        } else {
+            res->result(http::status::not_found);
+            res->body() = "not found\n";
+        }
+        res->prepare_payload();
+        http::async_write(stream_, *res, [self = this->shared_from_this(), res](beast::error_code, size_t) {
+            beast::error_code ec;
+            beast::get_lowest_layer(self->stream_).socket().shutdown(tcp::socket::shutdown_both, ec);
+            self->server_.release(self->address_);
+        });
+    }
+
+    Server& server_;
+    Stream stream_;
+    std::string address_;
+    beast::flat_buffer buffer_;
+    http::request<http::string_body> req_;
+};
+
+} // namespace
+
+class Listener : public std::enable_shared_from_this<Listener> {
+public:
+    Listener(asio::io_context& io, Server& server) : io_(io), server_(server), acceptor_(io) {}
+
+    bool listen(const ServerConfig& c, std::string& error) {
+        beast::error_code ec;
+        const auto address = asio::ip::make_address(c.address, ec);
+        if (ec) {
+            error = "bad address " + c.address;
+            return false;
+        }
+        if (!c.certificate.empty() || !c.privateKey.empty()) {
+            tls_ = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+            tls_->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                              asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                              asio::ssl::context::no_tlsv1_1);
+            tls_->use_certificate_chain_file(c.certificate, ec);
+            if (!ec) tls_->use_private_key_file(c.privateKey, asio::ssl::context::pem, ec);
+            if (ec) {
+                // The reason, never the key's contents.
+                error = "cannot load the TLS certificate or key: " + ec.message();
+                return false;
+            }
+        }
+        const tcp::endpoint ep(address, c.port);
+        acceptor_.open(ep.protocol(), ec);
+        if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
+        if (!ec) acceptor_.bind(ep, ec);
+        if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+        if (ec) {
+            error = "cannot listen on " + c.address + ":" + std::to_string(c.port) + ": " + ec.message();
+            return false;
+        }
+        return true;
+    }
+
+    uint16_t port() const { return acceptor_.local_endpoint().port(); }
+    void accept() {
+        acceptor_.async_accept(io_, [self = shared_from_this()](beast::error_code ec, tcp::socket s) {
+            if (ec) {
+                if (ec == asio::error::operation_aborted) return;
+            } else {
+                self->serve(std::move(s));
+            }
+            self->accept();
+        });
+    }
+    void stop() {
+        beast::error_code ec;
+        acceptor_.close(ec);
+    }
+
+private:
+    void serve(tcp::socket s) {
+        beast::error_code ec;
+        const auto remote = s.remote_endpoint(ec);
+        if (ec) return;
+        const std::string address = remote.address().to_string();
+        if (!server_.admit(address)) return;   // the socket closes as it goes
+        s.set_option(tcp::no_delay(true), ec);
+        if (!tls_) {
+            std::make_shared<Http<beast::tcp_stream>>(server_, beast::tcp_stream(std::move(s)), address)->run();
+            return;
+        }
+        using Tls = beast::ssl_stream<beast::tcp_stream>;
+        auto stream = std::make_shared<Tls>(beast::tcp_stream(std::move(s)), *tls_);
+        beast::get_lowest_layer(*stream).expires_after(kHandshakeTime);
+        stream->async_handshake(asio::ssl::stream_base::server, [this, stream, address](beast::error_code hec) {
+            if (hec) return server_.release(address);
+            std::make_shared<Http<Tls>>(server_, std::move(*stream), address)->run();
+        });
+    }
+
+    asio::io_context& io_;
+    Server& server_;
+    tcp::acceptor acceptor_;
+    std::unique_ptr<asio::ssl::context> tls_;
+};
+
+struct Server::Timer {
+    explicit Timer(asio::io_context& io) : timer(io) {}
+    asio::steady_timer timer;
+};
+
+uint32_t ServerStats::tickP99() const {
+    if (tickMicros.empty()) return 0;
+    std::vector<uint32_t> v = tickMicros;
+    const size_t at = v.size() * 99 / 100;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(at), v.end());
+    return v[at];
+}
+
+Server::Server(asio::io_context& io, const ServerConfig& config)
+    : io_(io), config_(config), timer_(std::make_unique<Timer>(io)) {}
+
+Server::~Server() {
+    if (listener_) listener_->stop();
+}
+
+bool Server::start(std::string& error) {
+    listener_ = std::make_shared<Listener>(io_, *this);
+    if (!listener_->listen(config_, error)) return false;
+    listener_->accept();
+    next_ = std::chrono::steady_clock::now();
+    schedule();
+    return true;
+}
+
+uint16_t Server::port() const { return listener_ ? listener_->port() : 0; }
+
+void Server::drain() {
+    draining_ = true;
+    if (rooms_.empty()) stop();
+}
+
+void Server::stop() {
+    if (listener_) listener_->stop();
+    timer_->timer.cancel();
+    if (onStopped) onStopped();
+}
+
+int Server::playerCount() const {
+    int n = 0;
+    for (const auto& [code, slot] : rooms_) n += slot.room->people();
+    return n;
+}
+
+bool Server::admit(const std::string& address) {
+    int& n = perAddress_[address];
+    if (n >= config_.maxPerAddress) return false;
+    ++n;
+    return true;
+}
+
+void Server::release(const std::string& address) {
+    auto it = perAddress_.find(address);
+    if (it != perAddress_.end() && --it->second <= 0) perAddress_.erase(it);
+}
+
+net::RoomCode Server::newCode() {
+    // Drawn from the system's entropy: a private room is found only by its code.
+    std::random_device rd;
+    net::RoomCode c{};
+    do {
+        for (char& ch : c) ch = net::kCodeAlphabet[rd() % net::kCodeAlphabet.size()];
+    } while (rooms_.count(c));
+    return c;
+}
+
+net::Token Server::newToken() {
+    std::random_device rd;
+    net::Token t{};
+    for (uint8_t& b : t) b = static_cast<uint8_t>(rd());
+    return t;
+}
+
+Server::RoomSlot* Server::create(bool isPrivate) {
+    if (static_cast<int>(rooms_.size()) >= config_.maxRooms) return nullptr;
+    net::RoomConfig rc;
+    rc.rules = config_.challenge ? sim::Rules::challengeRules() : sim::Rules::classic();
+    rc.rules.matchSteps = config_.matchSeconds * rc.rules.stepsPerSecond;
+    rc.seats = config_.seats;
+    rc.snapshotEvery = config_.snapshotEvery;
+    rc.respawnSteps = std::max(1, config_.respawnSeconds * rc.rules.stepsPerSecond);
+    rc.reconnectSteps = config_.reconnectSeconds * rc.rules.stepsPerSecond;
+    const uint64_t seed = config_.seed ? config_.seed + rooms_.size() : std::random_device{}();
+    const net::RoomCode code = newCode();
+    RoomSlot& slot = rooms_[code];
+    slot.room = std::make_unique<net::Room>(code, isPrivate, rc, seed);
+    return &slot;
+}
+
+net::ServerMessage Server::hello(Connection& c, const net::Hello& h) {
+    using net::RefuseReason;
+    if (h.version != net::kProtocolVersion) return net::Refused{RefuseReason::UpdateNeeded};
+    RoomSlot* slot = nullptr;
+    std::optional<net::PlayerId> player;
+    if (h.intent == net::Intent::Reconnect) {
+        auto it = rooms_.find(h.code);
+        if (it == rooms_.end()) return net::Refused{RefuseReason::NoSuchRoom};
+        slot = &it->second;
+        player = slot->room->findByToken(h.token);
+        if (!player || slot->room->isConnected(*player) || !slot->room->reconnect(*player))
+            return net::Refused{RefuseReason::NoSuchRoom};
+        ++stats_.reconnects;
+    } else {
+        if (draining_) return net::Refused{RefuseReason::Draining};
+        if (h.intent == net::Intent::JoinCode) {
+            auto it = rooms_.find(h.code);
+            if (it == rooms_.end()) return net::Refused{RefuseReason::NoSuchRoom};
+            slot = &it->second;
+        } else if (h.intent == net::Intent::QuickPlay) {
+            for (auto& [code, s] : rooms_)
+                if (!s.room->isPrivate() && s.room->hasSeat()) {
+                    slot = &s;
+                    break;
+                }
+        }
+        if (!slot) slot = create(h.intent == net::Intent::CreatePrivate);
+        if (!slot) return net::Refused{RefuseReason::Busy};
+        const net::Token token = newToken();
+        player = slot->room->join(h.name, h.skin, token);
+        if (!player) return net::Refused{RefuseReason::RoomFull};
+        ++stats_.joins;
+    }
+    c.room = slot->room->code();
+    c.player = *player;
+    slot->connections[*player] = c.weak_from_this();
+    const net::RoomConfig& rc = slot->room->config();
+    net::Welcome w;
+    w.code = slot->room->code();
+    // The token goes to its owner alone and is never logged.
+    w.token = slot->room->tokenOf(*player);
+    w.stepsPerSecond = static_cast<uint16_t>(rc.rules.stepsPerSecond);
+    w.matchSteps = static_cast<uint32_t>(rc.rules.matchSteps);
+    w.challenge = rc.rules.isChallenge() ? 1 : 0;
+    w.snapshotEvery = static_cast<uint8_t>(rc.snapshotEvery);
+    return w;
+}
+
+void Server::input(Connection& c, const net::Input& in) {
+    auto it = rooms_.find(*c.room);
+    if (it != rooms_.end()) it->second.room->input(c.player, in);
+}
+
+void Server::closed(Connection& c) {
+    if (!c.room) return;
+    auto it = rooms_.find(*c.room);
+    c.room.reset();
+    if (it == rooms_.end()) return;
+    auto conn = it->second.connections.find(c.player);
+    // A newer connection of the same person may have taken over.
+    if (conn == it->second.connections.end() || conn->second.lock().get() != &c) return;
+    it->second.connections.erase(conn);
+    it->second.room->disconnect(c.player);
+}
+
+void Server::schedule() {
+    next_ += std::chrono::microseconds(config_.stepMicros);
+    const auto now = std::chrono::steady_clock::now();
+    // Behind by more than a few steps: catch up no further than that.
+    if (next_ + std::chrono::microseconds(5 * config_.stepMicros) < now) next_ = now;
+    timer_->timer.expires_at(next_);
+    timer_->timer.async_wait([this](beast::error_code ec) {
+        if (ec) return;
+        tick();
+        if (draining_ && rooms_.empty()) return stop();
+        schedule();
+    });
+}
+
+void Server::tick() {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto it = rooms_.begin(); it != rooms_.end();) {
+        RoomSlot& slot = it->second;
+        slot.room->step();
+        for (auto c = slot.connections.begin(); c != slot.connections.end();) {
+            auto conn = c->second.lock();
+            ++c;
+            if (!conn) continue;
+            conn->inputBudget = std::min(kInputBudgetMax, conn->inputBudget + 1);
+            for (auto& m : slot.room->takeOutbox(conn->player)) conn->send(std::move(m));
+        }
+        if (slot.room->isOver() || slot.room->isEmpty()) {
+            for (auto& [p, weak] : slot.connections)
+                if (auto conn = weak.lock()) {
+                    conn->room.reset();
+                    conn->finish();
+                }
+            it = rooms_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ++stats_.ticks;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    if (stats_.tickMicros.size() < kTickRing) {
+        stats_.tickMicros.push_back(static_cast<uint32_t>(us));
+    } else {
+        stats_.tickMicros[stats_.tickAt] = static_cast<uint32_t>(us);
+        stats_.tickAt = (stats_.tickAt + 1) % kTickRing;
+    }
+}
+
+std::string Server::metrics() const {
+    std::ostringstream o;
+    o << "rooms " << rooms_.size() << "\nplayers " << playerCount() << "\nticks " << stats_.ticks << "\ntick_p99_us "
+      << stats_.tickP99() << "\nbytes_down " << stats_.bytesDown << "\nbytes_up " << stats_.bytesUp << "\njoins "
+      << stats_.joins << "\nreconnects " << stats_.reconnects << "\ndropped " << stats_.dropped << "\ndraining "
+      << (draining_ ? 1 : 0) << "\n";
+    return o.str();
+}
+
+} // namespace server
