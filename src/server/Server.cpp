@@ -478,6 +478,7 @@ void Server::tick() {
             for (auto& m : slot.room->takeOutbox(conn->player)) conn->send(std::move(m));
         }
         if (slot.room->isOver() || slot.room->isEmpty()) {
+            if (onRoomClosed) onRoomClosed(*slot.room);
             for (auto& [p, weak] : slot.connections)
                 if (auto conn = weak.lock()) {
                     conn->room.reset();

@@ -44,6 +44,8 @@ public:
     bool draining() const { return draining_; }
     // Called once a drain has ended (the last room closed).
     std::function<void()> onStopped;
+    // Called with a room as it closes (its match over, or nobody left).
+    std::function<void(const net::Room&)> onRoomClosed;
 
     const ServerConfig& config() const { return config_; }
     const ServerStats& stats() const { return stats_; }

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include "net/ClientState.h"
+#include "net/Room.h"
+
+namespace {
+
+using namespace net;
+
+RoomConfig smallConfig() {
+    RoomConfig c;
+    c.rules.matchSteps = 600;
+    c.seats = 20;
+    c.respawnSteps = 30;
+    c.reconnectSteps = 60;
+    return c;
+}
+
+Token token(uint8_t n) {
+    Token t{};
+    t[0] = n;
+    return t;
+}
+
+int ballsOnList(const sim::World& w) {
+    int n = 0;
+    for (const sim::Ball& b : w.balls())
+        if (b.listed && !b.piece) ++n;
+    return n;
+}
+
+TEST(Room, BotsFillTheSeatsNobodyHoldsAndLeaveAsPeopleJoin) {
+    Room room(*parseRoomCode("ABCDEFGH"), false, smallConfig(), 7);
+    EXPECT_EQ(room.world().botCount(), 20);
+    std::vector<PlayerId> people;
+    for (int i = 0; i < 5; ++i) people.push_back(*room.join(i + 1, 1, token(static_cast<uint8_t>(i))));
+    EXPECT_EQ(room.world().botCount(), 15);
+    EXPECT_EQ(ballsOnList(room.world()), 20);
+    room.leave(people[0]);
+    room.step();
+    EXPECT_EQ(room.world().botCount(), 16);
+    EXPECT_EQ(room.people(), 4);
+}
+
+TEST(Room, FullRoomTakesNobodyElse) {
+    RoomConfig c = smallConfig();
+    c.seats = 2;
+    Room room(*parseRoomCode("ABCDEFGH"), true, c, 1);
+    EXPECT_TRUE(room.join(1, 1, token(1)));
+    EXPECT_TRUE(room.join(2, 1, token(2)));
+    EXPECT_FALSE(room.join(3, 1, token(3)));
+    EXPECT_EQ(room.world().botCount(), 0);
+}
+
+TEST(Room, OneCommandPerStepAndRepeatsCostNothing) {
+    Room room(*parseRoomCode("ABCDEFGH"), false, smallConfig(), 3);
+    const PlayerId p = *room.join(1, 1, token(1));
+    ClientState client;
+    Input in;
+    for (int i = 0; i < 4; ++i) in = client.command(sim::Command{.steer = true, .direction = {1.f, 0.f}});
+    // The same Input twice, and an older one after it: the four commands are taken once each.
+    room.input(p, in);
+    room.input(p, in);
+    for (int step = 0; step < 3; ++step) room.step();
+    const auto snaps = room.takeOutbox(p);
+    ASSERT_FALSE(snaps.empty());
+    ClientState reader;
+    ASSERT_TRUE(reader.receive(snaps.back()));
+    EXPECT_EQ(reader.view()->lastInput, 2u);   // three steps, three commands: 0, 1, 2
+    room.step();
+    room.step();
+    room.step();
+    ClientState reader2;
+    ASSERT_TRUE(reader2.receive(room.takeOutbox(p).back()));
+    EXPECT_EQ(reader2.view()->lastInput, 3u);   // no fifth command came
+}
+
+TEST(Room, ADeadPersonRespawnsAsANewLifeWithItsOwnResults) {
+    // Classic: a person's ball that runs into the arena's margin dies there.
+    RoomConfig c = smallConfig();
+    c.rules = sim::Rules::classic();
+    c.rules.matchSteps = 3000;
+    Room room(*parseRoomCode("ABCDEFGH"), false, c, 5);
+    const PlayerId p = *room.join(1, 1, token(1));
+    const uint32_t first = room.ballOf(p);
+    ClientState client;
+    int lives = 0;
+    for (int i = 0; i < 2000 && lives == 0; ++i) {
+        room.input(p, client.command(sim::Command{.steer = true, .direction = {1.f, 0.f}}));
+        room.step();
+        for (const auto& m : room.takeOutbox(p)) {
+            ASSERT_TRUE(client.receive(m));
+            lives = static_cast<int>(client.lives().size());
+        }
+    }
+    ASSERT_EQ(lives, 1);
+    EXPECT_GT(client.lives()[0].seconds, 0u);
+    EXPECT_EQ(room.ballOf(p), kNone);
+    for (int i = 0; i < 31; ++i) room.step();
+    EXPECT_NE(room.ballOf(p), kNone);
+    EXPECT_NE(room.ballOf(p), first);
+}
+
+TEST(Room, AwayPersonKeepsTheBallForTheWaitThenLeaves) {
+    Room room(*parseRoomCode("ABCDEFGH"), false, smallConfig(), 9);
+    const PlayerId p = *room.join(1, 1, token(1));
+    const PlayerId q = *room.join(2, 1, token(2));
+    const uint32_t ball = room.ballOf(p);
+    room.disconnect(p);
+    for (int i = 0; i < 30; ++i) room.step();
+    EXPECT_EQ(room.findByToken(token(1)), p);
+    EXPECT_TRUE(room.reconnect(p));
+    EXPECT_EQ(room.ballOf(p), ball);
+    room.disconnect(q);
+    for (int i = 0; i < 61; ++i) room.step();
+    EXPECT_FALSE(room.findByToken(token(2)));
+    EXPECT_EQ(room.people(), 1);
+    room.leave(p);
+    EXPECT_TRUE(room.isEmpty());
+}
+
+TEST(Room, EverySnapshotDecodesAgainstWhatTheClientAcknowledged) {
+    Room room(*parseRoomCode("ABCDEFGH"), false, smallConfig(), 11);
+    const PlayerId p = *room.join(1, 1, token(1));
+    ClientState client;
+    int snapshots = 0;
+    bool over = false;
+    while (!room.isOver()) {
+        // The client acknowledges now and then only: deltas go against older baselines.
+        if (room.world().stepCount() % 7 == 0)
+            room.input(p, client.command(sim::Command{.steer = true, .direction = {0.f, 1.f}}));
+        room.step();
+        for (const auto& m : room.takeOutbox(p)) {
+            ASSERT_TRUE(client.receive(m)) << "at step " << room.world().stepCount();
+            ++snapshots;
+        }
+    }
+    over = client.matchOver().has_value();
+    EXPECT_TRUE(over);
+    EXPECT_GT(snapshots, 150);
+    EXPECT_EQ(client.matchOver()->board, room.board());
+    // The last view shows every ball of the room.
+    EXPECT_EQ(client.view()->balls.size(), static_cast<size_t>(ballsOnList(room.world())));
+}
+
+} // namespace
