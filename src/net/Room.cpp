@@ -218,8 +218,8 @@ void Room::step() {
     }
 
     if (world_->isOver() || world_->stepsLeft() == 0) {
-        over_ = true;
         finalBoard_ = board();
+        over_ = true;
         for (Person& p : people_) {
             if (!p.connected) continue;
             sendSnapshot(p);

@@ -26,15 +26,18 @@ namespace {
 constexpr auto kHandshakeTime = std::chrono::seconds(5);
 constexpr int kInputBudgetMax = 30;
 constexpr size_t kTickRing = 4096;
+constexpr int kSendBuffer = 32 * 1024;
 
 // The WebSocket side of a connection, over a plain or a TLS stream.
 template <class Stream>
 class Session final : public Connection {
 public:
     Session(Server& server, websocket::stream<Stream> ws, std::string address)
-        : Connection(std::move(address)), server_(server), ws_(std::move(ws)) {}
+        : Connection(std::move(address)), server_(server), alive_(server.alive()), ws_(std::move(ws)) {}
 
-    ~Session() override { server_.release(address()); }
+    ~Session() override {
+        if (*alive_) server_.release(address());
+    }
 
     void run(http::request<http::string_body> req) {
         ws_.binary(true);
@@ -146,6 +149,7 @@ private:
     }
 
     Server& server_;
+    std::shared_ptr<const bool> alive_;
     websocket::stream<Stream> ws_;
     beast::flat_buffer buffer_;
     std::deque<std::vector<uint8_t>> queue_;
@@ -274,6 +278,8 @@ private:
         const std::string address = remote.address().to_string();
         if (!server_.admit(address)) return;   // the socket closes as it goes
         s.set_option(tcp::no_delay(true), ec);
+        // A small kernel buffer: a client that stops reading fills our own bounded queue soon.
+        s.set_option(asio::socket_base::send_buffer_size(kSendBuffer), ec);
         if (!tls_) {
             std::make_shared<Http<beast::tcp_stream>>(server_, beast::tcp_stream(std::move(s)), address)->run();
             return;
@@ -310,6 +316,7 @@ Server::Server(asio::io_context& io, const ServerConfig& config)
     : io_(io), config_(config), timer_(std::make_unique<Timer>(io)) {}
 
 Server::~Server() {
+    *alive_ = false;
     if (listener_) listener_->stop();
 }
 

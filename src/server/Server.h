@@ -61,6 +61,9 @@ public:
     bool admit(const std::string& address);   // false: too many connections from it
     void release(const std::string& address);
     ServerStats& mutableStats() { return stats_; }
+    // False once the server is gone: connections that outlive it (an io_context shutting down
+    // destroys their handlers later) must not call back.
+    std::shared_ptr<const bool> alive() const { return alive_; }
 
 private:
     struct RoomSlot {
@@ -81,6 +84,7 @@ private:
     std::map<std::string, int> perAddress_;
     ServerStats stats_;
     bool draining_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     struct Timer;
     std::unique_ptr<Timer> timer_;
     std::chrono::steady_clock::time_point next_;
