@@ -227,9 +227,10 @@ void Room::step() {
         }
         return;
     }
-    if (world_->stepCount() % static_cast<uint64_t>(config_.snapshotEvery) == 0)
-        for (Person& p : people_)
-            if (p.connected) sendSnapshot(p);
+    // People take turns by id, so that a step codes a third of the snapshots, not all of them.
+    const uint64_t every = static_cast<uint64_t>(config_.snapshotEvery);
+    for (Person& p : people_)
+        if (p.connected && (world_->stepCount() + p.id) % every == 0) sendSnapshot(p);
 }
 
 std::vector<BoardRow> Room::board() const {

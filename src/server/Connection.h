@@ -24,7 +24,7 @@ public:
     const std::string& address() const { return address_; }
     std::optional<net::RoomCode> room;
     net::PlayerId player = 0;
-    // Inputs it may still send: one more each step, a few saved up at most.
+    // Inputs it may still send: one more each step's time, a few saved up at most.
     int inputBudget = 30;
 
 protected:

@@ -124,6 +124,15 @@ private:
         }
         if (!room) return false;
         if (auto* in = std::get_if<net::Input>(&*m)) {
+            // One Input a step on average, by the clock (a busy server stepping late must not
+            // blame its clients), with a few saved up for a burst after a stall.
+            const auto now = std::chrono::steady_clock::now();
+            const auto step = std::chrono::microseconds(server_.config().stepMicros);
+            const auto earned = (now - refilled_) / step;
+            if (earned > 0) {
+                inputBudget = static_cast<int>(std::min<int64_t>(kInputBudgetMax, inputBudget + earned));
+                refilled_ += earned * step;
+            }
             if (--inputBudget < 0) return false;
             server_.input(*this, *in);
             return true;
@@ -157,6 +166,7 @@ private:
     bool writing_ = false;
     bool finishing_ = false;
     bool closing_ = false;
+    std::chrono::steady_clock::time_point refilled_ = std::chrono::steady_clock::now();
 };
 
 // Reads the first HTTP request of a connection: a WebSocket upgrade on /play, or a probe.
@@ -481,7 +491,6 @@ void Server::tick() {
             auto conn = c->second.lock();
             ++c;
             if (!conn) continue;
-            conn->inputBudget = std::min(kInputBudgetMax, conn->inputBudget + 1);
             for (auto& m : slot.room->takeOutbox(conn->player)) conn->send(std::move(m));
         }
         if (slot.room->isOver() || slot.room->isEmpty()) {

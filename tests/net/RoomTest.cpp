@@ -60,18 +60,20 @@ TEST(Room, OneCommandPerStepAndRepeatsCostNothing) {
     // The same Input twice, and an older one after it: the four commands are taken once each.
     room.input(p, in);
     room.input(p, in);
-    for (int step = 0; step < 3; ++step) room.step();
-    const auto snaps = room.takeOutbox(p);
-    ASSERT_FALSE(snaps.empty());
     ClientState reader;
-    ASSERT_TRUE(reader.receive(snaps.back()));
-    EXPECT_EQ(reader.view()->lastInput, 2u);   // three steps, three commands: 0, 1, 2
-    room.step();
-    room.step();
-    room.step();
-    ClientState reader2;
-    ASSERT_TRUE(reader2.receive(room.takeOutbox(p).back()));
-    EXPECT_EQ(reader2.view()->lastInput, 3u);   // no fifth command came
+    for (int step = 0; step < 3; ++step) {
+        room.step();
+        for (const auto& m : room.takeOutbox(p)) ASSERT_TRUE(reader.receive(m));
+    }
+    ASSERT_TRUE(reader.view());
+    // Commands 0, 1, 2... are applied in steps 1, 2, 3...
+    EXPECT_EQ(reader.view()->lastInput, reader.view()->step - 1);
+    for (int step = 0; step < 6; ++step) {
+        room.step();
+        for (const auto& m : room.takeOutbox(p)) ASSERT_TRUE(reader.receive(m));
+    }
+    EXPECT_GE(reader.view()->step, 7u);
+    EXPECT_EQ(reader.view()->lastInput, 3u);   // no fifth command came
 }
 
 TEST(Room, ADeadPersonRespawnsAsANewLifeWithItsOwnResults) {
