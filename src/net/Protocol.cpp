@@ -17,6 +17,8 @@ template <class... F>
 struct Overload : F... {
     using F::operator()...;
 };
+template <class... F>
+Overload(F...) -> Overload<F...>;
 
 void writeCode(ByteWriter& w, const RoomCode& c) {
     w.raw(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(c.data()), c.size()));

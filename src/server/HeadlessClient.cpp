@@ -54,7 +54,7 @@ void HeadlessClient::start() {
             self->impl_->ws.async_handshake(self->impl_->host, "/play", [self](beast::error_code ec3) {
                 if (ec3) return self->close();
                 self->connected = true;
-                self->write(net::encode(net::ClientMessage{self->impl_->hello}));
+                if (self->sayHello) self->write(net::encode(net::ClientMessage{self->impl_->hello}));
                 self->read();
                 self->impl_->next = std::chrono::steady_clock::now();
                 self->tick();

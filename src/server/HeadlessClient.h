@@ -27,6 +27,7 @@ public:
     std::function<sim::Command(const HeadlessClient&)> steer;
     int inputEvery = 3;            // steps between two Inputs
     bool sendInputs = true;
+    bool sayHello = true;          // false: a client that connects and says nothing
     bool readMessages = true;      // false: a client that stops reading
     std::function<void(HeadlessClient&)> onMessage;
 

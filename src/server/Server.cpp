@@ -33,7 +33,8 @@ template <class Stream>
 class Session final : public Connection {
 public:
     Session(Server& server, websocket::stream<Stream> ws, std::string address)
-        : Connection(std::move(address)), server_(server), alive_(server.alive()), ws_(std::move(ws)) {}
+        : Connection(std::move(address)), server_(server), alive_(server.alive()), ws_(std::move(ws)),
+          helloTimer_(ws_.get_executor()) {}
 
     ~Session() override {
         if (*alive_) server_.release(address());
@@ -45,6 +46,11 @@ public:
         ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         ws_.async_accept(req, [self = shared(), this](beast::error_code ec) {
             if (ec) return gone();
+            // A connection that says no Hello in time is let go.
+            helloTimer_.expires_after(kHandshakeTime);
+            helloTimer_.async_wait([self, this](beast::error_code tec) {
+                if (!tec && !room && !finishing_) close();
+            });
             read();
         });
     }
@@ -71,6 +77,7 @@ public:
     void close() override {
         if (closing_) return;
         closing_ = true;
+        helloTimer_.cancel();
         queue_.clear();
         queued_ = 0;
         server_.closed(*this);
@@ -85,6 +92,7 @@ private:
     void gone() {
         if (!closing_) {
             closing_ = true;
+            helloTimer_.cancel();
             server_.closed(*this);
         }
     }
@@ -160,6 +168,7 @@ private:
     Server& server_;
     std::shared_ptr<const bool> alive_;
     websocket::stream<Stream> ws_;
+    asio::steady_timer helloTimer_;
     beast::flat_buffer buffer_;
     std::deque<std::vector<uint8_t>> queue_;
     size_t queued_ = 0;

@@ -129,6 +129,15 @@ TEST(Server, HostileClientsAreDroppedWhileOthersPlayOn) {
     EXPECT_FALSE(good->badMessage);
 }
 
+TEST(Server, AConnectionThatSaysNoHelloIsLetGo) {
+    Loopback net(testConfig());
+    auto silent = std::make_shared<HeadlessClient>(net.io, "127.0.0.1", net.srv.port(), Hello{}, kStepMicros);
+    silent->sayHello = false;
+    silent->start();
+    ASSERT_TRUE(net.runUntil([&] { return silent->connected; }));
+    EXPECT_TRUE(net.runUntil([&] { return silent->closed; }, std::chrono::milliseconds(8000)));
+}
+
 TEST(Server, AnotherVersionIsToldToUpdate) {
     Loopback net(testConfig());
     auto old = net.client(Hello{.version = kProtocolVersion + 1});
