@@ -422,8 +422,17 @@ net::ServerMessage Server::hello(Connection& c, const net::Hello& h) {
         if (it == rooms_.end()) return net::Refused{RefuseReason::NoSuchRoom};
         slot = &it->second;
         player = slot->room->findByToken(h.token);
-        if (!player || slot->room->isConnected(*player) || !slot->room->reconnect(*player))
-            return net::Refused{RefuseReason::NoSuchRoom};
+        if (!player) return net::Refused{RefuseReason::NoSuchRoom};
+        if (slot->room->isConnected(*player)) {
+            // The old connection is gone from the client's side but not yet from ours: the
+            // token's owner takes over.
+            if (auto old = slot->connections[*player].lock()) {
+                old->room.reset();
+                old->close();
+            }
+            slot->room->disconnect(*player);
+        }
+        if (!slot->room->reconnect(*player)) return net::Refused{RefuseReason::NoSuchRoom};
         ++stats_.reconnects;
     } else {
         if (draining_) return net::Refused{RefuseReason::Draining};
