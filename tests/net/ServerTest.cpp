@@ -177,7 +177,8 @@ TEST(Server, DrainingTakesNoNewPlayersAndStopsWhenTheRoomsAreDone) {
     ASSERT_TRUE(net.runUntil([&] { return late->state.refused().has_value(); }));
     EXPECT_EQ(late->state.refused()->reason, RefuseReason::Draining);
     ASSERT_TRUE(net.runUntil([&] { return stopped; }));
-    EXPECT_TRUE(a->state.matchOver().has_value());
+    // The room played out: its last message may still be on its way.
+    EXPECT_TRUE(net.runUntil([&] { return a->state.matchOver().has_value(); }, std::chrono::milliseconds(2000)));
 }
 
 } // namespace
