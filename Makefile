@@ -38,7 +38,7 @@ test: build-release build-asan
 	bash scripts/fuzz-smoke.sh
 
 # The browser build: one static folder, build/web/, to put on any web server. Its resources
-# come from a native build (the generator, and the sprite sheets converted to JSON): the play
+# come from a native build (the generator's, less the desktop icons): the play
 # build's by default, the release build's under make test.
 WEB_NATIVE ?= play
 web: deps-web build-$(WEB_NATIVE)
@@ -51,9 +51,10 @@ PORT ?= 8080
 web-serve: web
 	node tests/web/serve.js build/web $(PORT)
 
-# The browser tests alone: the page in headless Chromium, played with touch events.
+# The browser tests alone: the page in headless Chromium, played with touch events, then in
+# Firefox ESR and WebKitGTK (each on a virtual X server of its own).
 test-web: web tests/web/node_modules/.stamp
-	node tests/web/run.js build/web
+	BREVON_NATIVE=build/$(WEB_NATIVE)/brevon node tests/web/run.js build/web
 
 # Figures of the browser build: folder size, page load, match frame time (headless Chromium).
 bench-web: web tests/web/node_modules/.stamp
@@ -99,6 +100,8 @@ fuzz-long: deps-test
 # The profile writer killed at random moments, many more times than in make test.
 kill-test: build-release
 	BREVON_STORE_KILLS=250 ./build/release/tests/engine_tests --gtest_filter='StoreProcessTest.*'
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy bash tests/profile/match_save_kill.sh ./build/release/brevon \
+		tests/match/scripts/edge_failure.txt build/release/program-test/match_save_kill_long "1 2 3 4 5 6 7" 12 200
 
 # Hundreds of replays in one process under the sanitizers: memory must stay flat. Without the
 # quarantine of freed blocks, resident memory follows the game rather than the sanitizer.

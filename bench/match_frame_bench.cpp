@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "profile/ProfileLocation.h"
 #include "app/MainScene.h"
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
 #include "engine/app/Director.h"
 #include "engine/base/Random.h"
 #include "engine/io/KeyValueStore.h"
@@ -23,6 +24,8 @@
 #include "engine/media/Renderer.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/Texture.h"
+#include "engine/platform/sdl/SdlRenderDevice.h"
+#include "engine/platform/sdl/SdlTexture.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "match/GameLayer.h"
@@ -48,11 +51,11 @@ World& world() {
         director->reset();
         kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
         kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
-        director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist");
-        director->getSpriteFrameCache().addSpriteFramesWithFile("skin.plist");
+        director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.json");
+        director->getSpriteFrameCache().addSpriteFramesWithFile("skin.json");
         char pattern[] = "/tmp/brevon-bench-XXXXXX";
         if (mkdtemp(pattern)) made.profileDir = pattern;
-        kite::KeyValueStore::setDefaultDirectory(made.profileDir);
+        ProfileLocation::useFolder(made.profileDir);
         director->setRenderer(kite::Renderer::createOffscreen(kWidth, kHeight));
         director->setDrawEveryFrame(true);
         kite::random::seed(7);
@@ -146,16 +149,16 @@ BENCHMARK(BM_MatchDrawHudOnly)->Unit(benchmark::kMicrosecond);
 void BM_FullScreenCopyFloor(benchmark::State& state) {
     world();
     kite::Renderer* renderer = kite::Director::getInstance()->getRenderer();
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, kite::Texture::kPixelFormat);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, kite::SdlPicture::kPixelFormat);
     if (!pixels) return state.SkipWithError("no surface");
     SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 50, 100, 75, 255));
-    kite::RefPtr<kite::Texture> picture = kite::Texture::createFromSurface(pixels, "floor");
+    kite::RefPtr<kite::Texture> picture = kite::SdlPicture::fromSurface(pixels, "floor");
     const kite::Size design = kite::Director::getInstance()->getVisibleSize();
     const kite::Rect whole(0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight));
     const kite::Affine identity;
     for (auto _ : state) {
         renderer->drawQuad(picture.get(), whole, identity, design.width, design.height, 1.f, 1.f, 1.f, 1.f);
-        SDL_RenderFlush(renderer->sdl());
+        SDL_RenderFlush(renderer->device().sdl);
     }
 }
 BENCHMARK(BM_FullScreenCopyFloor)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteBatchNode.h"
 #include "engine/media/Texture.h"
+#include "engine/platform/sdl/SdlTexture.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 kite::Texture* solidTexture(int w, int h, Uint8 r, Uint8 g, Uint8 b, const char* name) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
-    return kite::Texture::createFromSurface(s, name);
+    return kite::SdlPicture::fromSurface(s, name);
 }
 
 // 676 background tiles of 480 x 480 (a few on screen), 400 food balls, 10 rotated big balls.

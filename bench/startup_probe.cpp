@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "profile/ProfileLocation.h"
 #include "app/GameApp.h"
 #include "app/NativeEntry.h"
 #include "engine/app/Application.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     if (started <= 0) started = nowNs();
     char pattern[] = "/tmp/brevon-startup-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
-    kite::KeyValueStore::setDefaultDirectory(pattern);
+    ProfileLocation::useFolder(pattern);
     kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
 
     GameApp::LaunchOptions launch;

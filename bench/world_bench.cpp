@@ -1,6 +1,7 @@
 // The match world alone (the simulation library, nothing drawn): one step of the classic world
-// (the player, nine AI balls, 400 food), the same with more food and with 100 balls, a whole
-// ten-minute match, and how many whole matches one core runs in a minute.
+// (the player, nine AI balls, 400 food), the same with 10 and 100 times the food and with 100
+// balls, a whole
+// ten-minute match, how many whole matches one core runs in a minute, a snapshot and a hash.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -48,6 +49,7 @@ void runSteps(benchmark::State& state, int food, int aiBalls) {
 
 void BM_WorldStep(benchmark::State& state) { runSteps(state, 400, 9); }
 void BM_WorldStep_Food10x(benchmark::State& state) { runSteps(state, 4000, 9); }
+void BM_WorldStep_Food100x(benchmark::State& state) { runSteps(state, 40000, 9); }
 void BM_WorldStep_100Balls(benchmark::State& state) { runSteps(state, 400, 99); }
 
 // A whole match: ten minutes unless the player dies first (then the steps are fewer).
@@ -84,6 +86,7 @@ void BM_Hash(benchmark::State& state) {
 
 BENCHMARK(BM_WorldStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldStep_Food10x)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStep_Food100x)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldStep_100Balls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Snapshot)->Unit(benchmark::kMicrosecond);

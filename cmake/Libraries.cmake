@@ -23,3 +23,53 @@ add_library(brevon_sim STATIC ${SIM_SOURCES})
 brevon_header_root(brevon_sim src/sim sim)
 target_link_libraries(brevon_sim PUBLIC kite_base)
 
+# Recorded matches: the file, the recorder and the player, on the world alone.
+file(GLOB REPLAY_SOURCES CONFIGURE_DEPENDS src/replay/*.cpp)
+add_library(brevon_replay STATIC ${REPLAY_SOURCES})
+brevon_header_root(brevon_replay src/replay replay)
+target_link_libraries(brevon_replay PUBLIC brevon_sim)
+
+
+# The game's layers above the engine, from the bottom up: each library is one folder of src/
+# and links only the layers below it (docs/layers.md gives the map and the reasons).
+# brevon_game is the whole game without the program's own layer; brevon_program is on top.
+function(brevon_game_libraries)
+  set(below brevon_replay brevon_sim brevon_engine)
+  foreach(layer util profile screen host world match menus app)
+    set(target brevon_${layer})
+    if(layer STREQUAL "world")
+      set(target brevon_views)
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
+    add_library(${target} STATIC ${sources})
+    brevon_header_root(${target} src/${layer} ${layer})
+    target_link_libraries(${target} PUBLIC ${below})
+    list(PREPEND below ${target})
+  endforeach()
+  # Kept in every replay the match records.
+  target_compile_definitions(brevon_match PRIVATE BREVON_VERSION="${PROJECT_VERSION}")
+  add_library(brevon_game INTERFACE)
+  target_link_libraries(brevon_game INTERFACE brevon_app)
+
+endfunction()
+
+# The platform backends, one folder each under engine/platform/. The engine above its base is
+# built with the one backend the build runs on (the others' folders stay out), linking that
+# backend's LIBRARIES and seeing its system INCLUDES.
+set(BREVON_BACKENDS sdl web)
+function(brevon_engine_library backend)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;INCLUDES")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
+  list(FILTER sources EXCLUDE REGEX ".*/engine/base/.*")
+  foreach(other IN LISTS BREVON_BACKENDS)
+    if(NOT other STREQUAL backend)
+      list(FILTER sources EXCLUDE REGEX ".*/engine/platform/${other}/.*")
+    endif()
+  endforeach()
+  add_library(brevon_engine STATIC ${sources})
+  target_include_directories(brevon_engine PUBLIC ${CMAKE_SOURCE_DIR})
+  if(arg_INCLUDES)
+    target_include_directories(brevon_engine SYSTEM PUBLIC ${arg_INCLUDES})
+  endif()
+  target_link_libraries(brevon_engine PUBLIC kite_base ${arg_LIBRARIES})
+endfunction()

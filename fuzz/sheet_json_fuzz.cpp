@@ -1,4 +1,4 @@
-// Fuzzes the JSON sprite-sheet reader (the browser build's form) with no picture behind it.
+// Fuzzes the sprite-sheet reader with no picture behind it.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -14,7 +14,7 @@ declare -A SETS=(
   # skin pictures), Boost (Beast and Asio for online rooms) with OpenSSL for their wss.
   [play]="build-essential cmake pkg-config
           libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-          libpugixml-dev nlohmann-json3-dev libboost-dev libssl-dev
+          nlohmann-json3-dev libboost-dev libssl-dev
           libcairo2-dev libmp3lame-dev fonts-dejavu-core pngquant"
   # The browser build: emscripten's compiler and libraries, stb_image for its pictures, Node
   # for emscripten's tools and for serving the folder.
@@ -23,14 +23,17 @@ declare -A SETS=(
   [package]="dpkg-dev file"
   # Test and benchmark libraries, clang for the fuzzers, the JDK for the Java host test, a
   # virtual X server with a window manager and a key presser for the window tests, the
-  # validators of the desktop entry and metainfo, headless Chromium and Node for the browser
-  # build's tests (npm ci from their lockfile).
+  # validators of the desktop entry and metainfo, Chromium, Firefox ESR and WebKitGTK's
+  # WebDriver (with its MiniBrowser) and Node for the browser build's tests (npm ci from their
+  # lockfile), strace for the kill test's fault injection; PulseAudio's null sink gives the long
+  # window session a real sound server to play into.
   [test]="libgtest-dev libgmock-dev googletest libbenchmark-dev
           clang libclang-rt-14-dev
           openjdk-17-jdk-headless
-          xvfb xauth openbox xdotool
+          xvfb xauth openbox xdotool pulseaudio
           desktop-file-utils appstream
-          chromium nodejs"
+          chromium firefox-esr webkit2gtk-driver nodejs
+          strace"
 )
 
 usage() {

@@ -27,6 +27,7 @@ echo "== drawing and world benchmarks ($BENCH_RUNS repetitions each)"
 benchmark_medians "$BUILD/bench/match_frame_bench" | tee "$work/match.txt"
 benchmark_medians "$BUILD/bench/world_bench" | tee "$work/world.txt"
 benchmark_medians "$BUILD/bench/render_bench" | tee "$work/render.txt"
+benchmark_medians "$BUILD/bench/replay_bench" | tee "$work/replay.txt"
 value() { awk -v n="$2" '$1 == n {print $2}' "$1"; }
 
 echo "== start-up ($RUNS runs each)"
@@ -104,6 +105,7 @@ printf '%-58s %-22s %s\n' "start-up to the first drawn menu frame, headless" "un
 printf '%-58s %-22s %s\n' "start-up to the first drawn menu frame, window" "under 150 ms" "$(cat "$work/start-window") ms"
 printf '%-58s %-22s %s\n' "whole headless run of --frames 1" "under 100 ms" "$(cat "$work/run-headless") ms"
 printf '%-58s %-22s %s\n' "peak resident memory through a windowed match" "under 80 MB" "$game_mem MB"
-printf '%-58s %-22s %s\n' "world frame, 10 snakes and 400 food" "under 2 us" "$(value "$work/world.txt" BM_WorldFrame) us"
-printf '%-58s %-22s %s\n' "world frame, 100 snakes" "under 10 us" "$(value "$work/world.txt" BM_WorldFrame_100Snakes) us"
-printf '%-58s %-22s %s\n' "world frame, 100 times the food" "under 300 us" "$(value "$work/world.txt" BM_WorldFrame_Food100x) us"
+printf '%-58s %-22s %s\n' "world step, 10 balls and 400 food" "under 1 us" "$(value "$work/world.txt" BM_WorldStep) us"
+printf '%-58s %-22s %s\n' "world step, 100 balls" "under 10 us" "$(value "$work/world.txt" BM_WorldStep_100Balls) us"
+printf '%-58s %-22s %s\n' "world step, 100 times the food" "under 300 us" "$(value "$work/world.txt" BM_WorldStep_Food100x) us"
+printf '%-58s %-22s %s\n' "whole ten-minute match, simulation alone" "under 100 ms" "$(value "$work/world.txt" BM_WholeMatch) ms"

@@ -84,7 +84,8 @@ bool PlayTable::checkChallengeAims(std::ostream& out) const {
         const auto kills = column(row(Policy::Kind::Hunter), [](const MatchRecord& m) { return m.kills; });
         aim(quantile(kills, 0.5f) >= 3.f, "hunter median kills >= 3", format("%.0f", quantile(kills, 0.5f)));
     }
-    int matches = 0, lowest = 1 << 30, unboosted = 0, early = 0, longMatches = 0, longUnboosted = 0;
+    // Per match and per seed, as the aims are written: one bad match misses the aim.
+    int matches = 0, lowest = 1 << 30, unboosted = 0, early = 0;
     int slots = 0, slotsBoosted = 0;
     float aiDeaths = 0.f;
     for (const auto& [kind, ms] : rows_) {
@@ -93,27 +94,24 @@ bool PlayTable::checkChallengeAims(std::ostream& out) const {
             aiDeaths += static_cast<float>(m.aiDeaths);
             lowest = std::min(lowest, m.aiDeaths);
             if (m.aiSlotsBoosted < m.aiSlots) ++unboosted;
-            if (m.seconds >= 60.f) {
-                ++longMatches;
-                if (m.aiSlotsBoosted < m.aiSlots) ++longUnboosted;
-            }
             slots += m.aiSlots;
             slotsBoosted += m.aiSlotsBoosted;
             if (!m.survived && m.seconds < 3.f) ++early;
         }
     }
+    if (matches == 0) lowest = 0;
     const float perMatch = matches ? aiDeaths / static_cast<float>(matches) : 0.f;
-    aim(perMatch >= 5.f, "AI deaths >= 5 per match", format("%.1f on average, fewest %d", perMatch, lowest));
-    aim(longUnboosted == 0, "every AI speeds up at least once a match (matches of 60 s or more)",
-        format("%d of %d such matches had a bot that never did; over all %d matches %d had one, %.0f%% of bots sped up",
-               longUnboosted, longMatches, matches, unboosted,
+    aim(matches > 0 && lowest >= 5, "AI deaths >= 5 in every match",
+        format("fewest %d, %.1f on average", lowest, perMatch));
+    aim(matches > 0 && unboosted == 0, "every AI speeds up at least once in every match",
+        format("%d of %d matches had a bot that never did; %.0f%% of bots sped up", unboosted, matches,
                100.f * static_cast<float>(slotsBoosted) / static_cast<float>(std::max(slots, 1))));
     aim(early == 0, "no policy dies in the first 3 s in any seed", format("%d deaths", early));
     {
         const auto times = column(row(Policy::Kind::Idle), [](const MatchRecord& m) { return m.seconds; });
         const float shortest = times.empty() ? 0.f : *std::min_element(times.begin(), times.end());
-        aim(quantile(times, 0.5f) >= 20.f, "the idle player survives at least 20 s (median)",
-            format("median %.1f s, shortest %.1f s", quantile(times, 0.5f), shortest));
+        aim(!times.empty() && shortest >= 20.f, "the idle player survives at least 20 s in every seed",
+            format("shortest %.1f s, median %.1f s", shortest, quantile(times, 0.5f)));
     }
     return all;
 }

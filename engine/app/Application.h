@@ -10,8 +10,10 @@
 // enterBackground() (the music pauses), restoring or showing it enterForeground() (the music
 // goes on); closing it ends the run. With no display (SDL would fall back to an invisible
 // offscreen window) the run stops at once with exit code 1 and hadNoDisplay().
-// Frames are paced by vsync where the renderer has it, otherwise by sleeping to the deadline of
-// the Director's animation interval; dt is the measured frame time, clamped to [0, 0.25] s.
+// Frames are paced by vsync where the renderer has it (at the display's rate), otherwise by
+// sleeping to the deadline of the Director's animation interval. The game runs on fixed steps of
+// that interval: each frame runs as many whole steps as the real time since the last one owes
+// (FixedStepClock; at most 8, so a stall does not snowball), each with dt = the interval.
 // While the Director is not animating the loop blocks on events (near zero CPU) and only runs
 // the main-thread queue.
 //
@@ -67,6 +69,9 @@ struct RunOptions {
     RendererChoice renderer = RendererChoice::Automatic;
     // Called at the start of each frame with its index (scripted input, screenshots).
     std::function<void(uint64_t frame)> frameHook;
+    // Window: whether the loop may rest on the event queue while the screen stays unchanged
+    // (unset: always). A script with frames still to act on says no, so its frames keep time.
+    std::function<bool()> mayRest;
     // Called once after the last frame, before teardown (state dumps, last screenshot).
     std::function<void()> onFinish;
 };
@@ -87,6 +92,8 @@ public:
     virtual void applicationWillEnterForeground() = 0;
     // The player left the game's window or page (focus lost, minimised, hidden).
     virtual void applicationDidLeaveWindow() {}
+    // A file was dropped on the window (its path).
+    virtual void applicationDidReceiveFile(const std::string& /*path*/) {}
 
     // Runs the loop until the app ends or maxFrames; returns the process exit code.
     int run(const RunOptions& options);
@@ -105,6 +112,7 @@ public:
     void enterForeground();
     bool isInBackground() const { return background_; }
     void leaveWindow() { applicationDidLeaveWindow(); }
+    void receiveFile(const std::string& path) { applicationDidReceiveFile(path); }
 
     // Puts a window event into SDL's queue, as the window system would (scripted runs, tests);
     // it is handled at the next read of the queue. False when SDL's events are not running.

@@ -18,6 +18,8 @@ Director* Director::getInstance() {
     return director;
 }
 
+EngineServices& EngineServices::current() { return *Director::getInstance(); }
+
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()),
@@ -50,7 +52,7 @@ void Director::replaceScene(Scene* scene) {
     nextScene_ = scene;
 }
 
-void Director::stepFrame(float dt) {
+void Director::stepFrame(float dt, int steps) {
     const uint64_t index = frames_++;
     if (frameHook_) frameHook_(index);
     if (eventPump_) eventPump_();
@@ -60,6 +62,25 @@ void Director::stepFrame(float dt) {
         AutoreleasePool::current().drain();
         return;
     }
+    lastDt_ = steps > 0 ? dt : 0.f;
+    for (int i = 0; i < steps; ++i) {
+        switchToNextScene();
+        actions_->update(dt);
+        scheduler_->tick(dt);
+        ++steps_;
+        // A step that ended the run or sent it to the background is the frame's last.
+        if (i + 1 == steps || endRequested_ || !animating_) break;
+        AutoreleasePool::current().drain();
+    }
+    if (steps <= 0) switchToNextScene();
+    if (renderer_ && runningScene_ && (drawEveryFrame_ || drawRequested_)) {
+        drawRequested_ = false;
+        renderer_->renderFrame(runningScene_.get());
+    }
+    AutoreleasePool::current().drain();
+}
+
+void Director::switchToNextScene() {
     if (nextScene_ && nextScene_ != runningScene_) {
         RefPtr<Scene> old = runningScene_;
         runningScene_ = nextScene_;
@@ -71,14 +92,6 @@ void Director::stepFrame(float dt) {
         runningScene_->onEnter();
     }
     nextScene_.reset();
-    lastDt_ = dt;
-    actions_->update(dt);
-    scheduler_->tick(dt);
-    if (renderer_ && runningScene_ && (drawEveryFrame_ || drawRequested_)) {
-        drawRequested_ = false;
-        renderer_->renderFrame(runningScene_.get());
-    }
-    AutoreleasePool::current().drain();
 }
 
 Scheduler& Director::getScheduler() { return *scheduler_; }
@@ -130,6 +143,7 @@ void Director::reset() {
     eventPump_ = nullptr;
     interval_ = 1.0 / 60.0;
     frames_ = 0;
+    steps_ = 0;
     lastDt_ = 0.f;
     animating_ = true;
     endRequested_ = false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include "engine/app/MainThreadQueue.h"
+#include "engine/base/EngineServices.h"
 #include "engine/base/Math.h"
 #include "engine/base/RefPtr.h"
 
@@ -20,7 +21,7 @@ class SpriteFrameCache;
 class TextureCache;
 class View;
 
-class Director {
+class Director final : public EngineServices {
 public:
     static Director* getInstance();
 
@@ -28,7 +29,7 @@ public:
     View* getView() const { return view_.get(); }
     void setView(std::unique_ptr<View> view);
     // The design size (1024 x 576 with exact fit); (1024, 576) when no view exists yet.
-    Size getVisibleSize() const;
+    Size getVisibleSize() const override;
     Vec2 getVisibleOrigin() const { return {}; }
     void setDisplayStats(bool on) { displayStats_ = on; }
     bool isDisplayStats() const { return displayStats_; }
@@ -46,12 +47,17 @@ public:
 
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
-    Scene* getRunningScene() const { return runningScene_.get(); }
+    Scene* getRunningScene() const override { return runningScene_.get(); }
 
     // One frame: frame hook, event pump, main-thread queue, scene switch, actions, updates, timers,
     // drawing (when a renderer is set and drawing is wanted), autorelease pool drain.
-    void stepFrame(float dt);
+    void stepFrame(float dt) { stepFrame(dt, 1); }
+    // One drawn frame that runs `steps` game steps of dt each (0: input and drawing only), as a
+    // fixed-step loop owes them; each step switches a requested scene first.
+    void stepFrame(float dt, int steps);
     uint64_t getTotalFrames() const { return frames_; }
+    // Game steps run so far (a frame runs none, one or a few).
+    uint64_t getTotalSteps() const { return steps_; }
     // Called at the very start of every frame with the index of that frame (0 first).
     void setFrameHook(std::function<void(uint64_t)> hook) { frameHook_ = std::move(hook); }
     // Called right after the frame hook: the platform reads its event queue there, so that what
@@ -63,12 +69,12 @@ public:
     float getDeltaTime() const { return lastDt_; }
 
     // --- services
-    Scheduler& getScheduler();
-    ActionManager& getActionManager();
-    EventDispatcher& getEventDispatcher();
+    Scheduler& getScheduler() override;
+    ActionManager& getActionManager() override;
+    EventDispatcher& getEventDispatcher() override;
     MainThreadQueue& getMainThreadQueue() { return queue_; }
-    TextureCache& getTextureCache();
-    SpriteFrameCache& getSpriteFrameCache();
+    TextureCache& getTextureCache() override;
+    SpriteFrameCache& getSpriteFrameCache() override;
     // The audio player; a silent one until the platform installs a real one.
     AudioPlayer& getAudio();
     void setAudio(std::unique_ptr<AudioPlayer> audio);
@@ -96,12 +102,15 @@ private:
     std::function<void()> eventPump_;
     double interval_ = 1.0 / 60.0;
     uint64_t frames_ = 0;
+    uint64_t steps_ = 0;
     float lastDt_ = 0.f;
     bool animating_ = true;
     bool endRequested_ = false;
     bool displayStats_ = false;
     bool drawEveryFrame_ = true;
     bool drawRequested_ = false;
+
+    void switchToNextScene();
 };
 
 } // namespace kite

@@ -31,12 +31,17 @@ public:
     bool isOnPicture(float px, float py) const;
     // The inverse of frameToDesign: design points to window pixels, through the viewport.
     Vec2 designToFrame(Vec2 design) const;
+    // Full screen or not. A window switches; a view without one (offscreen) only keeps the
+    // choice, so that a scripted run shows what a window would.
+    virtual void setFullscreen(bool on) { fullscreen_ = on; }
+    virtual bool isFullscreen() const { return fullscreen_; }
 
 private:
     std::string name_;
     Size frameSize_;
     Size design_{1024.f, 576.f};
     ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+    bool fullscreen_ = false;
 };
 
 } // namespace kite

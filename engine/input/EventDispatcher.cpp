@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
-#include "engine/app/Director.h"
+#include "engine/base/EngineServices.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
@@ -97,7 +97,7 @@ struct EventDispatcher::Impl {
         std::vector<std::pair<uint64_t, L*>> sceneGraph;
         std::vector<std::pair<int, L*>> fixed;
         std::unordered_map<const Node*, uint32_t> order;
-        if (Scene* scene = Director::getInstance()->getRunningScene()) {
+        if (Scene* scene = EngineServices::current().getRunningScene()) {
             uint32_t counter = 0;
             drawOrder(scene, counter, order);
         }
@@ -286,6 +286,12 @@ void EventDispatcher::padButtonReleased(PadButton button) {
 void EventDispatcher::padStickMoved(Vec2 stick) {
     impl_->broadcast<PadListener>([stick](PadListener& l) {
         if (l.onStickMoved) l.onStickMoved(stick);
+    });
+}
+
+void EventDispatcher::padRemoved() {
+    impl_->broadcast<PadListener>([](PadListener& l) {
+        if (l.onPadRemoved) l.onPadRemoved();
     });
 }
 

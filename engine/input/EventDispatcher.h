@@ -37,6 +37,7 @@ public:
     void padButtonPressed(PadButton button);
     void padButtonReleased(PadButton button);
     void padStickMoved(Vec2 stick);
+    void padRemoved();
     // Ends touch id for every listener that claimed it but `keep` (a scroll taking over a press
     // from the buttons under it): they see it cancelled, `keep` goes on receiving it.
     void cancelTouchForOthers(int id, const EventListener* keep);

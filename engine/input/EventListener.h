@@ -70,6 +70,8 @@ public:
     std::function<void(PadButton)> onButtonPressed;
     std::function<void(PadButton)> onButtonReleased;
     std::function<void(Vec2 stick)> onStickMoved;
+    // A controller went away (unplugged, out of battery), after what it held was let go.
+    std::function<void()> onPadRemoved;
 };
 
 } // namespace kite

@@ -10,6 +10,7 @@ struct KeyEntry {
 
 constexpr KeyEntry kKeys[] = {
     {KeyCode::Escape, "escape"}, {KeyCode::Enter, "enter"}, {KeyCode::Space, "space"}, {KeyCode::Tab, "tab"},
+    {KeyCode::BackTab, "backtab"},
     {KeyCode::F11, "f11"},       {KeyCode::Left, "left"},   {KeyCode::Right, "right"}, {KeyCode::Up, "up"},
     {KeyCode::Down, "down"},     {KeyCode::A, "a"},         {KeyCode::B, "b"},         {KeyCode::C, "c"},
     {KeyCode::D, "d"},           {KeyCode::E, "e"},         {KeyCode::F, "f"},         {KeyCode::G, "g"},

@@ -19,9 +19,10 @@ struct Touch {
 
 // Keys the engine tells apart. Back is the Android back key; Escape the keyboard's, which the
 // screens take as the back key too (isBackKey), apart from where they give it a meaning of its own.
+// BackTab is Tab with Shift held.
 enum class KeyCode {
     Unknown, Back, Enter, Space, F11, Other,
-    Escape, Tab, Left, Right, Up, Down,
+    Escape, Tab, BackTab, Left, Right, Up, Down,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
 };
 

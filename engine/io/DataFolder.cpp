@@ -1,7 +1,9 @@
 #include "engine/io/DataFolder.h"
+#include "engine/io/RegularFile.h"
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -27,13 +29,12 @@ std::string accountHome() {
 
 // Empty when dir is a writable folder (made if missing), else why not.
 std::string unusableBecause(const std::string& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return ec.message();
+    std::string why;
+    if (!makePrivateFolders(dir, why)) return why;
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0) return std::strerror(errno);
     if (!S_ISDIR(st.st_mode)) return "not a folder";
-    if (::access(dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return std::strerror(errno);
     return {};
 }
 
@@ -55,29 +56,40 @@ std::vector<std::string> DataFolder::candidates(const std::string& appName, cons
     return out;
 }
 
-DataFolder DataFolder::choose(const std::vector<std::string>& candidates) {
+DataFolder DataFolder::choose(const std::vector<std::string>& candidates, const std::string& heldFile) {
     DataFolder chosen;
     std::string passed;
+    std::string readOnlyBecause;
     for (const std::string& dir : candidates) {
         const std::string why = unusableBecause(dir);
         if (why.empty()) {
             chosen.path = dir;
             break;
         }
+        if (!heldFile.empty() && ::faccessat(AT_FDCWD, (fs::path(dir) / heldFile).c_str(), R_OK, AT_EACCESS) == 0) {
+            chosen.path = dir;
+            chosen.readOnly = true;
+            readOnlyBecause = why;
+            break;
+        }
         passed += (passed.empty() ? "" : ", ") + dir + ": " + why;
     }
+    chosen.passedOver = !passed.empty();
     if (chosen.path.empty()) {
         chosen.description = candidates.empty() ? "no data folder (neither XDG_DATA_HOME nor HOME is set)"
                                                  : "no usable data folder (" + passed + ")";
     } else {
         chosen.description = chosen.path;
+        if (chosen.readOnly)
+            chosen.description += " (it cannot be written: " + readOnlyBecause + "; what it holds is read, and nothing "
+                                  "is saved)";
         if (!passed.empty()) chosen.description += " (passed over " + passed + ")";
     }
     return chosen;
 }
 
-DataFolder DataFolder::forApplication(const std::string& appName) {
-    return choose(candidates(appName, env("XDG_DATA_HOME"), env("HOME"), accountHome()));
+DataFolder DataFolder::forApplication(const std::string& appName, const std::string& heldFile) {
+    return choose(candidates(appName, env("XDG_DATA_HOME"), env("HOME"), accountHome()), heldFile);
 }
 
 } // namespace kite

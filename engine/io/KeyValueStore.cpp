@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/FileLock.h"
 #include "engine/io/RegularFile.h"
+#include "engine/io/TextLimits.h"
 
 namespace kite {
 namespace {
@@ -21,10 +23,13 @@ namespace fs = std::filesystem;
 constexpr const char* kLogTag = "store";
 constexpr const char* kTempInfix = ".tmp-";
 
-// The game's store and where it was asked to live; never destroyed, like the other singletons.
+// The application's store and where it was asked to live; never destroyed, like the other
+// singletons.
 struct DefaultStore {
     std::string applicationName;
     std::string directory;
+    std::string fileName = "store.json";
+    KeyValueStore::Preparation prepare;
     std::unique_ptr<KeyValueStore> store;
 };
 
@@ -35,27 +40,38 @@ DefaultStore& defaultStore() {
 
 struct Location {
     std::string file;
-    std::string formerFile;
+    KeyValueStore::Preparation prepare;
 };
 
 // The file of the default store, with one log line saying where it lives when it is the user's
 // data folder (an explicit folder was named by the caller, who knows).
 Location defaultLocation(const DefaultStore& d) {
-    if (!d.directory.empty()) return {(fs::path(d.directory) / KeyValueStore::kFileName).string(), {}};
+    if (!d.directory.empty()) return {(fs::path(d.directory) / d.fileName).string(), nullptr};
     if (d.applicationName.empty()) {
         logWarning(kLogTag, "no application name for the data folder; the profile is kept in memory only");
         return {};
     }
-    const DataFolder folder = DataFolder::forApplication(d.applicationName);
+    const DataFolder folder = DataFolder::forApplication(d.applicationName, d.fileName);
     if (folder.path.empty()) {
         logWarning(kLogTag, "%s; the profile is kept in memory only", folder.description.c_str());
         return {};
     }
-    logf(kLogTag, "the profile lives in %s", folder.description.c_str());
-    // Older versions kept it one folder deeper, under the application's name again.
-    const fs::path dir(folder.path);
-    return {(dir / KeyValueStore::kFileName).string(),
-            (dir / d.applicationName / KeyValueStore::kFileName).string()};
+    // A folder passed over or read without writing is worth a word at the default level: the
+    // player's progress is not where it would be.
+    if (folder.passedOver || folder.readOnly) logWarning(kLogTag, "the profile lives in %s", folder.description.c_str());
+    else logf(kLogTag, "the profile lives in %s", folder.description.c_str());
+    return {(fs::path(folder.path) / d.fileName).string(), d.prepare};
+}
+
+// The default merge of a takeover: what this store changed wins, the file keeps the rest.
+KeyValueStore::Values latestWins(const KeyValueStore::Values& base, const KeyValueStore::Values& mine,
+                                 const KeyValueStore::Values& disk) {
+    KeyValueStore::Values out = disk;
+    for (const auto& [key, value] : mine) {
+        auto was = base.find(key);
+        if (was == base.end() || was->second != value) out[key] = value;
+    }
+    return out;
 }
 
 const char* kindOf(const nlohmann::json& v) {
@@ -77,12 +93,17 @@ KeyValueStore& KeyValueStore::instance() {
     return *d.store;
 }
 
+void KeyValueStore::noteFolderWritten() {
+    DefaultStore& d = defaultStore();
+    if (d.store && d.store->writtenListener_) d.store->writtenListener_();
+}
+
 void KeyValueStore::repointDefault() {
     DefaultStore& d = defaultStore();
     if (!d.store) return;
     // The instance is re-pointed, not replaced: callers hold references to it.
     Location where = defaultLocation(d);
-    d.store->open(std::move(where.file), std::move(where.formerFile));
+    d.store->open(std::move(where.file), std::move(where.prepare));
 }
 
 void KeyValueStore::setApplicationName(const std::string& name) {
@@ -97,16 +118,33 @@ void KeyValueStore::setDefaultDirectory(const std::string& dir) {
     repointDefault();
 }
 
-KeyValueStore::KeyValueStore(std::string filePath) { open(std::move(filePath), std::string()); }
+void KeyValueStore::setFileName(const std::string& name, Preparation prepareDataFolderFile) {
+    DefaultStore& d = defaultStore();
+    const bool renamed = d.fileName != name;
+    d.fileName = name;
+    d.prepare = std::move(prepareDataFolderFile);
+    if (renamed) repointDefault();
+}
+
+KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(store) { ++store_.batchDepth_; }
+
+KeyValueStore::Batch::~Batch() {
+    if (--store_.batchDepth_ > 0 || !store_.batchDirty_) return;
+    store_.batchDirty_ = false;
+    store_.persist();
+}
+
+KeyValueStore::KeyValueStore(std::string filePath) : merge_(latestWins) { open(std::move(filePath), nullptr); }
 
 KeyValueStore::~KeyValueStore() = default;
 
-void KeyValueStore::open(std::string filePath, std::string formerPath) {
+void KeyValueStore::open(std::string filePath, Preparation prepare) {
     const bool saved = savesChanges();
     if (filePath != path_) lock_.reset();
     path_ = std::move(filePath);
-    formerPath_ = std::move(formerPath);
+    prepare_ = std::move(prepare);
     saving_ = Saving::On;
+    linkNoted_ = false;
     load();
     if (savingListener_ && saved != savesChanges()) savingListener_(savesChanges());
 }
@@ -127,24 +165,39 @@ int32_t KeyValueStore::getInt(const std::string& key, int32_t def) const {
 
 void KeyValueStore::setBool(const std::string& key, bool v) {
     values_[key] = v;
-    persist();
+    changed();
 }
 
 void KeyValueStore::setInt(const std::string& key, int32_t v) {
     values_[key] = v;
+    changed();
+}
+
+void KeyValueStore::changed() {
+    if (batchDepth_ > 0) {
+        batchDirty_ = true;
+        return;
+    }
     persist();
 }
 
 bool KeyValueStore::has(const std::string& key) const { return values_.count(key) != 0; }
 
-void KeyValueStore::reload() { open(path_, formerPath_); }
+void KeyValueStore::reload() { open(path_, prepare_); }
 
 void KeyValueStore::setSavingListener(std::function<void(bool saves)> listener) {
     savingListener_ = std::move(listener);
 }
 
+void KeyValueStore::setWrittenListener(std::function<void()> listener) { writtenListener_ = std::move(listener); }
+
 bool KeyValueStore::parse(const std::string& text, Values& values, std::vector<std::string>& notes,
                           std::string& problem) {
+    // A store is one flat object; a deep nesting would only cost memory to parse.
+    if (!jsonNestingWithin(text, 16)) {
+        problem = "is not a JSON object of values (nested too deep)";
+        return false;
+    }
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         problem = "is not a JSON object";
@@ -176,16 +229,26 @@ bool KeyValueStore::parse(const std::string& text, Values& values, std::vector<s
 
 void KeyValueStore::load() {
     values_.clear();
+    base_.clear();
     loadNotes_.clear();
     loadedText_.clear();
+    batchDirty_ = false;
     if (path_.empty()) {
         saving_ = Saving::NoFolder;
         return;
     }
-    takeLock();
-    if (saving_ != Saving::InUse) {
-        moveFromFormerPath();
+    if (takeLock(false)) {
+        if (prepare_) prepare_(path_);
         removeStaleTemporaries();
+    }
+    std::string linkProblem;
+    if (linkTargetToWriteThrough(path_, linkProblem).empty() && !linkProblem.empty() &&
+        linkProblem.find("another user") != std::string::npos) {
+        // Someone else's file is never read as this player's profile, nor written.
+        logWarning(kLogTag, "profile %s is a link, and %s; it is not followed, this run starts from defaults, and the "
+                   "first save puts a file of this player's own in the link's place", path_.c_str(),
+                   linkProblem.c_str());
+        return;
     }
     RegularFileRead read = readRegularFile(path_, kMaxFileBytes);
     using Result = RegularFileRead::Result;
@@ -194,7 +257,7 @@ void KeyValueStore::load() {
         // Not corruption: the file may be perfectly good, so it stays where it is, untouched.
         logWarning(kLogTag, "profile %s %s; it is left as it is, and this run starts from defaults and saves nothing",
              path_.c_str(), read.problem(kMaxFileBytes).c_str());
-        if (saving_ != Saving::InUse) saving_ = Saving::Unreadable;
+        if (saving_ != Saving::InUse && saving_ != Saving::CannotLock) saving_ = Saving::Unreadable;
         return;
     }
     std::string problem;
@@ -205,40 +268,84 @@ void KeyValueStore::load() {
         loadNotes_.clear();
     } else {
         loadedText_ = std::move(read.text);
+        base_ = values_;
         return;
     }
     setAside(problem);
 }
 
-void KeyValueStore::takeLock() {
-    if (lock_) return;
-    std::error_code ec;
+bool KeyValueStore::takeLock(bool quiet) {
+    if (lock_) return true;
     const std::string dir = folderOf(path_);
-    fs::create_directories(dir, ec);
+    std::string why;
+    makePrivateFolders(dir, why);
     FileLock::State state = FileLock::State::Unavailable;
     int error = 0;
-    lock_ = FileLock::acquire(path_ + ".lock", state, error);
+    const std::string lockPath = path_ + ".lock";
+    lock_ = FileLock::acquire(lockPath, state, error);
+    if (lock_) return true;
+    struct stat st {};
+    const bool somethingThere = ::lstat(lockPath.c_str(), &st) == 0;
     if (state == FileLock::State::HeldElsewhere) {
         saving_ = Saving::InUse;
-        logWarning(kLogTag, "the profile in %s is in use by another instance of the game; this one saves nothing",
-             dir.c_str());
+        if (!quiet)
+            logWarning(kLogTag, "the profile in %s is in use by another instance of the game; this one saves nothing "
+                       "until that one ends", dir.c_str());
+    } else if (somethingThere) {
+        // A folder or a link where the lock belongs: saving regardless would let two instances
+        // overwrite each other unseen.
+        saving_ = Saving::CannotLock;
+        if (!quiet)
+            logWarning(kLogTag, "the profile in %s cannot be locked (%s is %s: %s); this run saves nothing",
+                       dir.c_str(), lockPath.c_str(), S_ISDIR(st.st_mode) ? "a folder" : S_ISLNK(st.st_mode) ? "a link" : "not a plain file",
+                       std::strerror(error));
+    } else {
+        // Nowhere to make the lock (a read-only or missing folder): the profile is read, and
+        // saving fails until the folder can be written.
+        saving_ = Saving::Failing;
+        if (!quiet)
+            logWarning(kLogTag, "could not save the profile %s (%s); changes are kept in memory and saving is tried "
+                       "again with each change", path_.c_str(), std::strerror(error));
     }
-    // Unavailable (a read-only folder): writes will fail and say so; reading still works.
+    return false;
 }
 
-void KeyValueStore::moveFromFormerPath() {
-    if (formerPath_.empty()) return;
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(path_, ec)) || !fs::exists(fs::symlink_status(formerPath_, ec))) return;
-    // link + unlink rather than rename: a file that appeared here meanwhile is never replaced.
-    if (::link(formerPath_.c_str(), path_.c_str()) != 0) {
-        logWarning(kLogTag, "could not move the profile from %s to %s (%s); it stays there", formerPath_.c_str(),
-             path_.c_str(), std::strerror(errno));
-        return;
+bool KeyValueStore::tryTakeOver() {
+    if (lock_) return true;
+    if (path_.empty() || saving_ == Saving::Unreadable || saving_ == Saving::CannotSetAside) return false;
+    const Saving before = saving_;
+    // Still refused: told once already.
+    if (!takeLock(true)) return false;
+    removeStaleTemporaries();
+    // The file as the other instance left it, and this one's changes on top.
+    RegularFileRead read = readRegularFile(path_, kMaxFileBytes);
+    Values disk;
+    std::vector<std::string> notes;
+    std::string problem;
+    if (read.ok() && !parse(read.text, disk, notes, problem)) {
+        disk.clear();
+        setAside(problem);
+    } else if (!read.ok() && read.result != RegularFileRead::Result::Missing) {
+        setAside(read.problem(kMaxFileBytes));
     }
-    ::unlink(formerPath_.c_str());
-    fs::remove(fs::path(formerPath_).parent_path(), ec);  // only if now empty
-    logf(kLogTag, "moved the profile from %s to %s", formerPath_.c_str(), path_.c_str());
+    values_ = merge_ ? merge_(base_, values_, disk) : latestWins(base_, values_, disk);
+    base_ = values_;
+    std::string why;
+    if (!writeFile(text(), why)) {
+        logWarning(kLogTag, "took over the profile in %s, but could not save it (%s); changes are kept in memory and "
+                   "saving is tried again with each change", folderOf(path_).c_str(), why.c_str());
+        setSaving(Saving::Failing);
+    } else if (before == Saving::InUse || before == Saving::CannotLock) {
+        logWarning(kLogTag, "took over the profile in %s: the other instance has ended; this one's changes are merged "
+                   "with the file's and saved",
+             folderOf(path_).c_str());
+        setSaving(Saving::On);
+    } else {
+        logf(kLogTag, "the profile %s is saved again", path_.c_str());
+        setSaving(Saving::On);
+    }
+    if (takeOverListener_) takeOverListener_();
+    return true;
 }
 
 void KeyValueStore::removeStaleTemporaries() const {
@@ -262,8 +369,9 @@ std::string KeyValueStore::freeSiblingName(const std::string& suffix) const {
 }
 
 void KeyValueStore::setAside(const std::string& problem) {
-    if (saving_ == Saving::InUse) {
-        logWarning(kLogTag, "profile %s %s; using defaults (the other instance owns the file)", path_.c_str(),
+    if (!lock_) {
+        // Not this run's to move: another instance may own it, or the folder cannot be written.
+        logWarning(kLogTag, "profile %s %s; it is left as it is and this run uses defaults", path_.c_str(),
              problem.c_str());
         return;
     }
@@ -277,6 +385,7 @@ void KeyValueStore::setAside(const std::string& problem) {
     }
     logWarning(kLogTag, "profile %s %s; kept it as %s and started from defaults", path_.c_str(), problem.c_str(),
          aside.c_str());
+    if (writtenListener_) writtenListener_();
 }
 
 void KeyValueStore::mend(const Values& fixes, const std::vector<std::string>& notes) {
@@ -294,7 +403,8 @@ void KeyValueStore::mend(const Values& fixes, const std::vector<std::string>& no
     // The file as it was stays beside the mended one: nothing a player had is lost.
     const std::string aside = freeSiblingName(".mended-");
     std::string why;
-    if (!replaceFile(aside, loadedText_, kTempInfix, why)) {
+    if (!lock_ || !replaceFile(aside, loadedText_, kTempInfix, why)) {
+        if (!lock_) why = "the folder is not locked";
         logWarning(kLogTag, "profile %s: mended %s in memory; the original could not be kept (%s), so it is not "
              "replaced", path_.c_str(), keys.c_str(), why.c_str());
         // The mended values reach the file with the next change; the original stays till then.
@@ -312,18 +422,14 @@ void KeyValueStore::setSaving(Saving s) {
 
 void KeyValueStore::persist() {
     // Told once at load; the values live on in memory.
-    if (saving_ != Saving::On && saving_ != Saving::Failing) return;
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values_) {
-        if (const bool* b = std::get_if<bool>(&value)) doc[key] = *b;
-        else doc[key] = std::get<int32_t>(value);
+    if (saving_ == Saving::Unreadable || saving_ == Saving::CannotSetAside || saving_ == Saving::NoFolder) return;
+    // Without the lock nothing is written: the first change after it frees takes it over.
+    if (!lock_) {
+        tryTakeOver();
+        return;
     }
-    // Replacing bad UTF-8 in a key keeps the dump from throwing; keys are program constants.
-    const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    std::error_code ec;
-    fs::create_directories(folderOf(path_), ec);
     std::string why;
-    if (!replaceFile(path_, text, kTempInfix, why)) {
+    if (!writeFile(text(), why)) {
         if (saving_ != Saving::Failing)
             logWarning(kLogTag, "could not save the profile %s (%s); changes are kept in memory and saving is tried "
                  "again with each change", path_.c_str(), why.c_str());
@@ -332,6 +438,36 @@ void KeyValueStore::persist() {
     }
     if (saving_ == Saving::Failing) logf(kLogTag, "the profile %s is saved again", path_.c_str());
     setSaving(Saving::On);
+    if (writtenListener_) writtenListener_();
+}
+
+std::string KeyValueStore::text() const {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : values_) {
+        if (const bool* b = std::get_if<bool>(&value)) doc[key] = *b;
+        else doc[key] = std::get<int32_t>(value);
+    }
+    // Replacing bad UTF-8 in a key keeps the dump from throwing; keys are program constants.
+    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+bool KeyValueStore::writeFile(const std::string& text, std::string& why) {
+    makePrivateFolders(folderOf(path_), why);
+    std::string linkProblem;
+    const std::string through = linkTargetToWriteThrough(path_, linkProblem);
+    if (!through.empty()) {
+        // The player links the profile elsewhere (a synced folder): keep the link working.
+        if (!linkNoted_)
+            logWarning(kLogTag, "profile %s is a link; saving through to %s", path_.c_str(), through.c_str());
+        linkNoted_ = true;
+        return replaceFile(through, text, kTempInfix, why);
+    }
+    if (!linkProblem.empty() && !linkNoted_) {
+        logWarning(kLogTag, "profile %s is a link, and %s; it is replaced by a file of this player's own",
+                   path_.c_str(), linkProblem.c_str());
+        linkNoted_ = true;
+    }
+    return replaceFile(path_, text, kTempInfix, why);
 }
 
 } // namespace kite

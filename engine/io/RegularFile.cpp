@@ -1,6 +1,7 @@
 #include "engine/io/RegularFile.h"
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
@@ -70,7 +71,10 @@ std::string folderOf(const std::string& file) {
 
 // Writes data into a new file beside target and renames it over target; the temporary name is
 // unique and created exclusively, so a planted link or a second writer is never written through.
-bool replaceFile(const std::string& target, const std::string& data, const std::string& tempInfix, std::string& why) {
+namespace {
+
+bool writeReplacing(const std::string& target, const std::string& data, const std::string& tempInfix, mode_t mode,
+                    std::string& why) {
     std::string name = target + tempInfix + "XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -78,7 +82,8 @@ bool replaceFile(const std::string& target, const std::string& data, const std::
         return false;
     }
     size_t done = 0;
-    bool ok = true;
+    bool ok = mode == 0600 || ::fchmod(fd, mode) == 0;
+    if (!ok) why = std::strerror(errno);
     while (ok && done < data.size()) {
         const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
         if (w < 0 && errno == EINTR) continue;
@@ -86,7 +91,7 @@ bool replaceFile(const std::string& target, const std::string& data, const std::
         else done += static_cast<size_t>(w);
     }
     if (ok && ::fsync(fd) != 0) ok = false;
-    if (!ok) why = std::strerror(errno);
+    if (!ok && why.empty()) why = std::strerror(errno);
     if (::close(fd) != 0 && ok) {
         ok = false;
         why = std::strerror(errno);
@@ -106,6 +111,77 @@ bool replaceFile(const std::string& target, const std::string& data, const std::
         ::close(dirFd);
     }
     return true;
+}
+
+} // namespace
+
+bool replaceFile(const std::string& target, const std::string& data, const std::string& tempInfix, std::string& why) {
+    return writeReplacing(target, data, tempInfix, 0600, why);
+}
+
+bool writeOutputFile(const std::string& path, const std::string& data, std::string& why) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return writeReplacing(path, data, ".part-", 0666 & ~mask, why);
+}
+
+bool makePrivateFolders(const std::string& dir, std::string& why) {
+    namespace fs = std::filesystem;
+    if (dir.empty()) {
+        why = "no folder";
+        return false;
+    }
+    const fs::path target = fs::path(dir).lexically_normal();
+    fs::path made;
+    for (const fs::path& part : target) {
+        made /= part;
+        if (part.empty() || made == made.root_path()) continue;
+        if (::mkdir(made.c_str(), 0700) == 0) {
+            // The umask may have taken bits the owner needs; nobody else gets any.
+            ::chmod(made.c_str(), 0700);
+        } else if (errno != EEXIST) {
+            why = std::strerror(errno);
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        why = "not a folder";
+        return false;
+    }
+    return true;
+}
+
+std::string linkTargetToWriteThrough(const std::string& path, std::string& why) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {};
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        why = std::string("its target cannot be found (") + std::strerror(errno) + ")";
+        return {};
+    }
+    const std::string target = resolved;
+    std::free(resolved);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "its target " + target + " is not a regular file";
+        return {};
+    }
+    if (st.st_uid != ::getuid()) {
+        why = "its target " + target + " belongs to another user";
+        return {};
+    }
+    struct stat folder {};
+    const std::string dir = folderOf(target);
+    if (::stat(dir.c_str(), &folder) != 0 || folder.st_uid != ::getuid()) {
+        why = "the folder of its target " + target + " belongs to another user";
+        return {};
+    }
+    return target;
 }
 
 } // namespace kite

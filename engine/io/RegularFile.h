@@ -28,4 +28,17 @@ std::string folderOf(const std::string& file);
 // second writer is never written through. False with the reason in `why`.
 bool replaceFile(const std::string& target, const std::string& data, const std::string& tempInfix, std::string& why);
 
+// A file the program makes for the user (a screenshot, a state dump): replaceFile with the mode
+// the umask leaves of 0666, so a failed or cut-short write never leaves a torn file.
+bool writeOutputFile(const std::string& path, const std::string& data, std::string& why);
+
+// Makes dir and any missing parents, each new one private to the user (0700, as the XDG rules
+// ask, whatever the umask). False with the reason in `why` when dir is not a folder after.
+bool makePrivateFolders(const std::string& dir, std::string& why);
+
+// Where a write of path should land when path is a symbolic link: its target, when that is a
+// regular file owned by this user in a folder this user owns (so the link keeps working).
+// Empty when path is no link or when its target must not be written through (`why` says why).
+std::string linkTargetToWriteThrough(const std::string& path, std::string& why);
+
 } // namespace kite

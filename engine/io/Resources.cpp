@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 #include "engine/base/Log.h"
+#include "engine/io/RegularFile.h"
+#include "engine/io/TextLimits.h"
 
 namespace kite {
 
@@ -37,22 +39,39 @@ std::optional<std::string> Resources::fullPathFor(const std::string& name) const
     return std::nullopt;
 }
 
+void Resources::setPictureSet(const std::string& folder, float scale) {
+    if (!folder.empty() && (!isBareName(folder) || scale <= 0.f)) {
+        logWarning("resources", "refused picture set \"%s\"", folder.c_str());
+        return;
+    }
+    setFolder_ = folder;
+    setScale_ = folder.empty() ? 1.f : scale;
+}
+
+std::optional<Resources::Picture> Resources::picturePathFor(const std::string& name) const {
+    if (!setFolder_.empty() && isBareName(name)) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        for (const std::string& folder : paths_) {
+            fs::path p = fs::path(root_) / setFolder_ / folder / name;
+            if (fs::is_regular_file(p, ec)) return Picture{p.string(), setScale_};
+        }
+    }
+    std::optional<std::string> path = fullPathFor(name);
+    if (!path) return std::nullopt;
+    return Picture{*path, 1.f};
+}
+
 std::optional<std::string> Resources::readText(const std::string& name) const {
     std::optional<std::string> path = fullPathFor(name);
     if (!path) return std::nullopt;
-    std::FILE* f = std::fopen(path->c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string data;
-    char buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        logWarning("resources", "could not read \"%s\"", path->c_str());
+    RegularFileRead read = readRegularFile(*path, kMaxTextResourceBytes);
+    if (!read.ok()) {
+        logWarning("resources", "could not read \"%s\": it %s", path->c_str(),
+                   read.problem(kMaxTextResourceBytes).c_str());
         return std::nullopt;
     }
-    return data;
+    return std::move(read.text);
 }
 
 } // namespace kite

@@ -20,12 +20,25 @@ public:
     static bool isBareName(const std::string& name);
     // Full path of the first existing match, or nullopt (refused names log one line).
     std::optional<std::string> fullPathFor(const std::string& name) const;
-    // Reads the whole file; nullopt when missing or refused.
+    // The sharp picture set: a folder under the root holding the search folders again with
+    // pictures of `scale` pixels a point ("2x", 2). An empty folder: the design-size set only.
+    void setPictureSet(const std::string& folder, float scale);
+    const std::string& pictureSet() const { return setFolder_; }
+    struct Picture {
+        std::string path;
+        float scale = 1.f;  // pixels a design point
+    };
+    // The picture file for a bare name: the sharp set's when it has one, else the design set's.
+    std::optional<Picture> picturePathFor(const std::string& name) const;
+    // Reads the whole file (a regular file within kMaxTextResourceBytes); nullopt when missing,
+    // refused or too large.
     std::optional<std::string> readText(const std::string& name) const;
 
 private:
     std::string root_ = ".";
     std::vector<std::string> paths_;
+    std::string setFolder_;
+    float setScale_ = 1.f;
 };
 
 } // namespace kite

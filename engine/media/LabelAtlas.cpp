@@ -1,5 +1,6 @@
 #include "engine/media/LabelAtlas.h"
-#include "engine/app/Director.h"
+#include <cmath>
+#include "engine/base/EngineServices.h"
 #include "engine/media/Renderer.h"
 #include "engine/media/TextureCache.h"
 
@@ -20,7 +21,7 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
     itemW_ = itemWidth;
     itemH_ = itemHeight;
     startChar_ = startChar;
-    texture_ = Director::getInstance()->getTextureCache().addImage(charMapFile);
+    texture_ = EngineServices::current().getTextureCache().addImage(charMapFile);
     setAnchorPoint({0.f, 0.f});
     setString(text);
     return true;
@@ -41,8 +42,9 @@ void LabelAtlas::draw(Renderer& renderer, const Affine& world, float r, float g,
         }
         return;
     }
-    const int columns = texture_->pixelsWide() / itemW_;
-    const int rows = texture_->pixelsHigh() / itemH_;
+    // Glyph cells are in points, whatever the picture's scale.
+    const int columns = static_cast<int>(std::lround(texture_->getContentSize().width)) / itemW_;
+    const int rows = static_cast<int>(std::lround(texture_->getContentSize().height)) / itemH_;
     if (columns <= 0 || rows <= 0) return;
     for (size_t i = 0; i < text_.size(); ++i) {
         const int glyph = static_cast<unsigned char>(text_[i]) - startChar_;

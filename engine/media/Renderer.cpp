@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include "engine/app/Director.h"
+#include "engine/base/EngineServices.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
 #include "engine/scene/Node.h"
@@ -47,7 +47,7 @@ void boundsOf(const Vec2* corners, float& minX, float& minY, float& maxX, float&
 
 bool Renderer::pictureToDraw(Texture*& texture, Rect& src) {
     if (!texture) {
-        texture = Director::getInstance()->getTextureCache().placeholder();
+        texture = EngineServices::current().getTextureCache().placeholder();
         if (!texture) return false;
         src = Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height);
     }
@@ -69,6 +69,85 @@ void Renderer::clipPixels(const Vec2* corners, float targetW, float targetH, int
     y0 = static_cast<int>(std::floor(clampToTarget(minY, targetH)));
     x1 = static_cast<int>(std::ceil(clampToTarget(maxX, targetW)));
     y1 = static_cast<int>(std::ceil(clampToTarget(maxY, targetH)));
+}
+
+namespace {
+
+// FNV-1a, 64 bits: fast, and two different frames come out alike only by a freak of chance.
+constexpr uint64_t kSignatureSeed = 0xcbf29ce484222325ULL;
+constexpr uint64_t kSignaturePrime = 0x100000001b3ULL;
+
+enum class SignedCall : uint8_t { Quad = 1, Solid, Clip, PopClip, Target };
+
+} // namespace
+
+void Renderer::mix(const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) signature_ = (signature_ ^ p[i]) * kSignaturePrime;
+}
+
+void Renderer::signQuad(const Texture* texture, const Rect& src, const Affine& world, float w, float h, float r,
+                        float g, float b, float a) {
+    if (a <= 0.f) return;
+    const SignedCall call = SignedCall::Quad;
+    // The serial, not the address: a freed picture's place may be taken by another.
+    const uint64_t picture = texture ? texture->serial() : 0;
+    const float values[] = {src.origin.x, src.origin.y, src.size.width, src.size.height, world.a, world.b, world.c,
+                            world.d, world.tx, world.ty, w, h, r, g, b, a};
+    mix(&call, sizeof call);
+    mix(&picture, sizeof picture);
+    mix(values, sizeof values);
+}
+
+void Renderer::signSolid(const Affine& world, float w, float h, float r, float g, float b, float a) {
+    if (a <= 0.f) return;
+    const SignedCall call = SignedCall::Solid;
+    const float values[] = {world.a, world.b, world.c, world.d, world.tx, world.ty, w, h, r, g, b, a};
+    mix(&call, sizeof call);
+    mix(values, sizeof values);
+}
+
+void Renderer::signClip(const Affine& world, float w, float h) {
+    ++signClips_;
+    const SignedCall call = SignedCall::Clip;
+    const float values[] = {world.a, world.b, world.c, world.d, world.tx, world.ty, w, h};
+    mix(&call, sizeof call);
+    mix(values, sizeof values);
+}
+
+void Renderer::signPopClip() {
+    if (signClips_ > 0) --signClips_;
+    const SignedCall call = SignedCall::PopClip;
+    mix(&call, sizeof call);
+}
+
+uint64_t Renderer::frameSignature(Node* root) {
+    signature_ = kSignatureSeed;
+    signClips_ = 0;
+    const SignedCall call = SignedCall::Target;
+    const int size[] = {targetWidth(), targetHeight()};
+    mix(&call, sizeof call);
+    mix(size, sizeof size);
+    if (root) {
+        signing_ = true;
+        visit(root, Affine{}, 1.f, 1.f, 1.f, 1.f);
+        root->drawOverlay(*this);
+        signing_ = false;
+    }
+    signClips_ = 0;
+    return signature_;
+}
+
+bool Renderer::skipAsUnchanged(Node* root) {
+    if (!skipUnchanged_) return false;
+    const uint64_t signature = frameSignature(root);
+    if (haveLastSignature_ && signature == lastSignature_) {
+        ++skipped_;
+        return true;
+    }
+    lastSignature_ = signature;
+    haveLastSignature_ = true;
+    return false;
 }
 
 } // namespace kite

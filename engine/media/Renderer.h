@@ -1,16 +1,14 @@
 #pragma once
 // Walks the running scene every drawn frame (z-order, full transform chain, colour and opacity
 // multiplied down, hidden subtrees skipped, quads entirely off screen skipped) and draws batched
-// quads onto its target. Each platform backend implements it: the desktop's draws with
-// SDL_RenderGeometry onto a window or an offscreen surface (software renderer); the browser's
-// draws with WebGL onto the page's canvas, one draw call per run of quads of one picture.
-// NOTE: on SDL's software renderer (offscreen, or a window without a GPU) pictures are blitted
-// (SDL_RenderCopyF / SDL_RenderCopyExF) instead: its triangle filler reads outside textures on
-// quads that cross the target's edge, and is about ten times slower.
+// quads onto its target. Each platform backend implements the drawing behind it (its Device, in
+// engine/platform/<backend>/): the desktop's on a GPU or in software, onto a window or an
+// offscreen picture; the browser's onto the page's canvas, one draw call per run of quads of one
+// picture.
 //
 // Drawing order of one node: its children of negative z-order, then the node itself, then the
 // rest of its children (each group by z-order, equal z in order of addition). The design area
-// (Director::getVisibleSize, 1024 x 576) is placed on the target by the view's policy, y up:
+// (EngineServices::getVisibleSize, 1024 x 576) is placed on the target by the view's policy, y up:
 // stretched over all of it (exact fit), or letterboxed with black bars that nothing draws on.
 #include <cstdint>
 #include <memory>
@@ -18,32 +16,20 @@
 #include <vector>
 #include "engine/base/Math.h"
 
-struct SDL_FRect;
-struct SDL_Rect;
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
-struct SDL_Window;
-
 namespace kite {
 
 class Node;
 class Texture;
 
-// How a window draws: on the GPU through SDL's accelerated renderer, or with SDL's software
-// renderer straight onto the window surface. Automatic picks software where the only OpenGL is
-// a software rasteriser (llvmpipe, softpipe, swrast): drawing in software ourselves costs a
-// fraction of what such a GPU stand-in does.
+// How a window draws: on the GPU, or in software straight onto the window's pixels. Automatic
+// picks software where the only OpenGL is a software rasteriser (llvmpipe, softpipe, swrast):
+// drawing in software ourselves costs a fraction of what such a GPU stand-in does.
 enum class RendererChoice { Automatic, Software, Accelerated };
 
 class Renderer {
 public:
     // Offscreen target of the given pixel size (no display needed); null (and a log line) on failure.
     static std::unique_ptr<Renderer> createOffscreen(int width, int height);
-    // Window target as chosen (accelerated falls back to software when it cannot be made);
-    // vsync where offered. Null (and a log line) when no renderer at all can be made.
-    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window,
-                                                     RendererChoice choice = RendererChoice::Automatic);
     // True when the OpenGL renderer name is one of Mesa's software rasterisers.
     static bool isSoftwareGl(const std::string& glRenderer);
     bool isSoftware() const;
@@ -54,14 +40,27 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    SDL_Renderer* sdl() const { return renderer_; }
+    // The backend's drawing state, defined by each platform backend in its own header.
+    struct Device;
+    Device& device() const { return *device_; }
     int targetWidth() const;
     int targetHeight() const;
-    bool isOffscreen() const { return surface_ != nullptr; }
+    bool isOffscreen() const { return offscreen_; }
     bool hasVsync() const { return vsync_; }
 
     // Clears, draws the tree rooted at `root` (null: only clears), and presents.
     void renderFrame(Node* root);
+    // Windows: a frame that would come out exactly as the last one drawn (same quads, places,
+    // colours, clips and target size) is neither drawn nor presented; the target keeps showing
+    // it. A paused match or a still menu then costs only the walk that tells.
+    void setSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
+    bool isSkippingUnchangedFrames() const { return skipUnchanged_; }
+    // The target lost what it showed (the window was uncovered or resized): the next frame is
+    // drawn whatever it holds.
+    void forgetLastFrame() { haveLastSignature_ = false; }
+    uint64_t framesSkipped() const { return skipped_; }
+    // What the frame of `root` would draw, as one number (what the skip compares).
+    uint64_t frameSignature(Node* root);
     // Quad of a texture rectangle (pixels, y down) placed by `world` over the box (0,0)-(w,h) in
     // node space; colour 0..1. Batches consecutive quads of the same texture. A rectangle with a
     // negative width or height shows the picture mirrored on that axis. A null texture draws
@@ -83,7 +82,7 @@ public:
     Color4B pixelAt(int x, int y);
 
     // Figures of the last drawn frame: quads drawn (after culling), and batches, the runs of
-    // consecutive quads of one picture (each one SDL_RenderGeometry call on a GPU target).
+    // consecutive quads of one picture (each one draw call on a GPU target).
     uint64_t quadsDrawn() const { return quads_; }
     uint64_t batchesDrawn() const { return batches_; }
     uint64_t framesDrawn() const { return frames_; }
@@ -96,9 +95,6 @@ public:
     // Bytes of pixels kept that way, and how many such pictures were made so far.
     size_t cachedPictureBytes() const;
     uint64_t cachedPicturesMade() const;
-    // True when the rectangles together cover (0,0)-(width,height).
-    static bool covers(const std::vector<SDL_Rect>& rects, int width, int height);
-
     // Device copies of pictures made for this renderer, dropped before the renderer goes
     // (called by the backend's pictures).
     void trackTexture(Texture* t);
@@ -120,35 +116,32 @@ private:
     // Per backend: the quad against the target or the innermost clip, and the clips held.
     bool onTarget(const Vec2* corners) const;
     size_t clipDepth() const;
-    // The target pixels the design area covers (the view's viewport; the whole target without one).
-    SDL_Rect pictureRect() const;
-    // A run is keyed by its picture (an SDL texture, or our Texture on the software target).
+    // A run is keyed by its picture (the device's texture, or our Texture on a software target).
     void countRun(const void* tex);
-    void pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g,
-                      float b, float a, bool fan);
     bool blitQuad(Texture* texture, const Rect& src, const Affine& full, float w, float h,
                   float r, float g, float b, float a);
-    // One upright copy, without blending when nothing shows through.
-    // rgba: the colour and alpha modulation.
-    // `direct` (unscaled, unmodulated): blitted straight onto the target surface instead.
-    void copy(SDL_Texture* tex, SDL_Surface* direct, const SDL_Rect* src, const SDL_FRect& dst, bool opaque,
-              const uint8_t* rgba);
-    void blitDirect(SDL_Surface* picture, const SDL_Rect* src, const SDL_FRect& dst);
     // Turns the held layers of one place and angle: composed into one picture once kept.
     void drawTurnedLayers();
-    void clearTarget();
-    // Runs the clear held back at the frame's start (unless opaque copies cover the target) and
-    // the copies held with it.
-    void settleClear();
-    SDL_Surface* lastFrame();
+    // The skip of an unchanged frame: true when `root` draws as the last frame did (then counted
+    // as skipped); otherwise its signature is kept for the next frame.
+    bool skipAsUnchanged(Node* root);
+    // While signing, the draw calls only feed the signature.
+    void signQuad(const Texture* texture, const Rect& src, const Affine& world, float w, float h, float r,
+                  float g, float b, float a);
+    void signSolid(const Affine& world, float w, float h, float r, float g, float b, float a);
+    void signClip(const Affine& world, float w, float h);
+    void signPopClip();
+    void mix(const void* data, size_t bytes);
 
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Window* window_ = nullptr;
+    bool offscreen_ = false;
     bool vsync_ = false;
     uint64_t quads_ = 0, batches_ = 0, frames_ = 0, clears_ = 0;
-    struct Batch;
-    std::unique_ptr<Batch> batch_;
+    bool skipUnchanged_ = false;
+    bool signing_ = false;
+    bool haveLastSignature_ = false;
+    size_t signClips_ = 0;
+    uint64_t signature_ = 0, lastSignature_ = 0, skipped_ = 0;
+    std::unique_ptr<Device> device_;
 };
 
 } // namespace kite

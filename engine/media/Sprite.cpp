@@ -1,5 +1,5 @@
 #include "engine/media/Sprite.h"
-#include "engine/app/Director.h"
+#include "engine/base/EngineServices.h"
 #include "engine/media/Renderer.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
@@ -7,7 +7,7 @@
 namespace kite {
 namespace {
 
-TextureCache& pictures() { return Director::getInstance()->getTextureCache(); }
+TextureCache& pictures() { return EngineServices::current().getTextureCache(); }
 
 } // namespace
 
@@ -112,7 +112,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
-    setSpriteFrame(Director::getInstance()->getSpriteFrameCache().findOrReport(frameName));
+    setSpriteFrame(EngineServices::current().getSpriteFrameCache().findOrReport(frameName));
 }
 
 void Sprite::showFrame(AnimationFrame* frame) {

@@ -1,5 +1,5 @@
 #include "engine/media/SpriteBatchNode.h"
-#include "engine/app/Director.h"
+#include "engine/base/EngineServices.h"
 #include "engine/media/TextureCache.h"
 
 namespace kite {
@@ -10,7 +10,7 @@ SpriteBatchNode* SpriteBatchNode::create(const std::string& file) {
 
 bool SpriteBatchNode::initWithFile(const std::string& file) {
     if (!Node::init()) return false;
-    TextureCache& cache = Director::getInstance()->getTextureCache();
+    TextureCache& cache = EngineServices::current().getTextureCache();
     Texture* texture = cache.addImage(file);
     texture_ = texture ? texture : cache.placeholder();
     return texture_.get() != nullptr;

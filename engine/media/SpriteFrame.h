@@ -1,5 +1,5 @@
 #pragma once
-// A named rectangle of a picture (texture space, pixels, y downwards).
+// A named rectangle of a picture (texture space in design points, y downwards).
 #include <string>
 #include "engine/actions/Animate.h"
 #include "engine/base/Math.h"

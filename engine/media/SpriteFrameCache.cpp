@@ -1,19 +1,14 @@
 #include "engine/media/SpriteFrameCache.h"
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include "engine/app/Director.h"
+#include "engine/base/EngineServices.h"
 #include "engine/base/Log.h"
+#include "engine/io/TextLimits.h"
 #include "engine/io/Resources.h"
 #include "engine/media/TextureCache.h"
 
 namespace kite {
 namespace {
-
-#ifdef __EMSCRIPTEN__
-constexpr bool kSheetsAsJson = true;
-#else
-constexpr bool kSheetsAsJson = false;
-#endif
 
 std::string withExtension(const std::string& name, const char* extension) {
     const size_t dot = name.rfind('.');
@@ -26,34 +21,38 @@ std::string SpriteFrameCache::defaultPictureName(const std::string& sheetName) {
     return withExtension(sheetName, ".png");
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
-    const std::string sheetName = kSheetsAsJson ? withExtension(plistName, ".json") : plistName;
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheetName) {
     std::optional<std::string> text = Resources::instance().readText(sheetName);
     if (!text) {
         logWarning("media", "sprite sheet \"%s\" cannot be loaded: not found", sheetName.c_str());
         return false;
     }
-    std::string pictureName = defaultPictureName(plistName);
-    if constexpr (kSheetsAsJson) {
-        nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-        if (doc.is_object() && doc.contains("picture") && doc["picture"].is_string() &&
-            !doc["picture"].get<std::string>().empty())
-            pictureName = doc["picture"].get<std::string>();
-    } else {
-        pictureName = pictureNameOf(*text, plistName);
+    std::string pictureName = defaultPictureName(sheetName);
+    if (!jsonNestingWithin(*text, kMaxJsonNesting)) {
+        logWarning("media", "sprite sheet \"%s\": nested deeper than %d levels", sheetName.c_str(), kMaxJsonNesting);
+        return false;
     }
-    Texture* texture = Director::getInstance()->getTextureCache().addImage(pictureName);
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_object()) {
+        auto picture = doc.find("picture");
+        if (picture != doc.end() && picture->is_string() && !picture->get<std::string>().empty())
+            pictureName = picture->get<std::string>();
+    }
+    Texture* texture = EngineServices::current().getTextureCache().addImage(pictureName);
     if (!texture) {
         logWarning("media", "sprite sheet \"%s\": its picture \"%s\" cannot be loaded", sheetName.c_str(),
              pictureName.c_str());
         return false;
     }
-    if constexpr (kSheetsAsJson) return addSpriteFramesFromJson(*text, sheetName, texture);
-    else return addSpriteFramesFromText(*text, plistName, texture);
+    return addSpriteFramesFromJson(*text, sheetName, texture);
 }
 
 bool SpriteFrameCache::addSpriteFramesFromJson(const std::string& jsonText, const std::string& sourceName,
                                                Texture* textureOrNull) {
+    if (!jsonNestingWithin(jsonText, kMaxJsonNesting)) {
+        logWarning("media", "sprite sheet \"%s\": nested deeper than %d levels", sourceName.c_str(), kMaxJsonNesting);
+        return false;
+    }
     nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         logWarning("media", "sprite sheet \"%s\": not a JSON object", sourceName.c_str());
@@ -84,7 +83,7 @@ bool SpriteFrameCache::addSpriteFramesFromJson(const std::string& jsonText, cons
             fault("frame \"" + name + "\" has no valid rectangle [x, y, w, h]");
             continue;
         }
-        addFrame(name, Rect(v[0], v[1], v[2], v[3]), false, textureOrNull, fault);
+        addFrame(name, Rect(v[0], v[1], v[2], v[3]), textureOrNull, fault);
     }
     return reportFaults(sourceName, faults, firstFault);
 }
@@ -98,19 +97,15 @@ std::string SpriteFrameCache::toJson(const std::string& picture) const {
     return nlohmann::json{{"picture", picture}, {"frames", frames}}.dump() + "\n";
 }
 
-void SpriteFrameCache::addFrame(const std::string& name, const Rect& rect, bool rotated, Texture* textureOrNull,
+void SpriteFrameCache::addFrame(const std::string& name, const Rect& rect, Texture* textureOrNull,
                                 const Fault& fault) {
     if (rect.origin.x < 0 || rect.origin.y < 0 || rect.size.width <= 0 || rect.size.height <= 0) {
         fault("frame \"" + name + "\" has an empty or negative rectangle");
         return;
     }
-    if (textureOrNull && (rect.maxX() > static_cast<float>(textureOrNull->pixelsWide()) ||
-                          rect.maxY() > static_cast<float>(textureOrNull->pixelsHigh()))) {
+    if (textureOrNull && (rect.maxX() > textureOrNull->getContentSize().width ||
+                          rect.maxY() > textureOrNull->getContentSize().height)) {
         fault("frame \"" + name + "\" lies outside the sheet picture");
-        return;
-    }
-    if (rotated) {
-        fault("frame \"" + name + "\" is rotated (not supported)");
         return;
     }
     SpriteFrame* frame = SpriteFrame::create(textureOrNull, rect, name);

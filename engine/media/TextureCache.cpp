@@ -9,19 +9,20 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
     // Each missing picture is reported once; the callers then draw the placeholder.
     if (failed_.count(name)) return nullptr;
-    std::optional<std::string> path = Resources::instance().fullPathFor(name);
+    std::optional<Resources::Picture> path = Resources::instance().picturePathFor(name);
     if (!path) {
         failed_.insert(name);
         logWarning("media", "picture \"%s\" cannot be loaded: not found", name.c_str());
         return nullptr;
     }
     std::string error;
-    Texture* texture = Texture::createFromFile(*path, name, error);
+    Texture* texture = Texture::createFromFile(path->path, name, error);
     if (!texture) {
         failed_.insert(name);
         logWarning("media", "picture \"%s\" cannot be loaded: %s", name.c_str(), error.c_str());
         return nullptr;
     }
+    texture->setScale(path->scale);
     textures_[name] = texture;
     return texture;
 }
@@ -54,6 +55,19 @@ Texture* TextureCache::placeholder() {
 void TextureCache::removeAll() {
     textures_.clear();
     failed_.clear();
+}
+
+size_t TextureCache::removeUnusedTextures() {
+    size_t dropped = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it = textures_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
 }
 
 void TextureCache::invalidateAll() {

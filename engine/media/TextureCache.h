@@ -16,6 +16,9 @@ public:
     // A small magenta-and-black picture drawn where a missing picture would be.
     Texture* placeholder();
     void removeAll();
+    // Drops the pictures nothing but this cache holds (those of a closed screen); a later
+    // addImage loads them again. The number dropped.
+    size_t removeUnusedTextures();
     void invalidateAll();
 
 private:

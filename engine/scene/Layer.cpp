@@ -1,6 +1,6 @@
 #include "engine/scene/Layer.h"
+#include "engine/base/EngineServices.h"
 #include <new>
-#include "engine/app/Director.h"
 
 namespace kite {
 
@@ -18,7 +18,7 @@ Layer* Layer::create() {
 bool Layer::init() {
     if (!Node::init()) return false;
     setAnchorPoint({0.f, 0.f});
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(EngineServices::current().getVisibleSize());
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include <new>
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
-#include "engine/app/Director.h"
+#include "engine/base/EngineServices.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/input/EventDispatcher.h"
@@ -40,10 +40,10 @@ Node* Node::create() {
 
 Node::~Node() {
     // Timers, actions and listeners that outlive their node must not reach it afterwards.
-    Director* director = Director::getInstance();
-    director->getScheduler().unscheduleAll(this);
-    director->getActionManager().removeAllActionsFromTarget(this);
-    director->getEventDispatcher().removeEventListenersForNode(this);
+    EngineServices& services = EngineServices::current();
+    services.getScheduler().unscheduleAll(this);
+    services.getActionManager().removeAllActionsFromTarget(this);
+    services.getEventDispatcher().removeEventListenersForNode(this);
     std::vector<Node*> children;
     children.swap(children_);
     for (Node* child : children) {
@@ -293,60 +293,70 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    Director::getInstance()->getEventDispatcher().removeEventListenersForNode(this);
+    EngineServices::current().getEventDispatcher().removeEventListenersForNode(this);
     for (const RefPtr<Node>& child : snapshot(children_)) {
         if (child->parent_ == this) child->cleanup();
     }
 }
 
-void Node::scheduleUpdate() { Director::getInstance()->getScheduler().scheduleUpdate(this); }
+void Node::scheduleUpdate() { EngineServices::current().getScheduler().scheduleUpdate(this); }
 
-void Node::unscheduleUpdate() { Director::getInstance()->getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() { EngineServices::current().getScheduler().unscheduleUpdate(this); }
 
 void Node::update(float) {}
 
 void Node::schedule(std::function<void(float)> fn, float interval, const std::string& key) {
-    Director::getInstance()->getScheduler().schedule(this, std::move(fn), interval, false, key);
+    EngineServices::current().getScheduler().schedule(this, std::move(fn), interval, false, key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
-    Director::getInstance()->getScheduler().schedule(this, std::move(fn), delay, true, key);
+    EngineServices::current().getScheduler().schedule(this, std::move(fn), delay, true, key);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler().unschedule(this, key); }
+void Node::unschedule(const std::string& key) { EngineServices::current().getScheduler().unschedule(this, key); }
 
 bool Node::isScheduled(const std::string& key) const {
-    return Director::getInstance()->getScheduler().isScheduled(this, key);
+    return EngineServices::current().getScheduler().isScheduled(this, key);
 }
 
-void Node::unscheduleAllCallbacks() { Director::getInstance()->getScheduler().unscheduleAll(this); }
+void Node::unscheduleAllCallbacks() { EngineServices::current().getScheduler().unscheduleAll(this); }
 
 void Node::pause() {
     paused_ = true;
-    Director::getInstance()->getEventDispatcher().pauseEventListenersForNode(this);
+    EngineServices::current().getEventDispatcher().pauseEventListenersForNode(this);
 }
 
 void Node::resume() {
     paused_ = false;
-    Director::getInstance()->getEventDispatcher().resumeEventListenersForNode(this);
+    EngineServices::current().getEventDispatcher().resumeEventListenersForNode(this);
+}
+
+void Node::pauseTree() {
+    pause();
+    for (Node* child : children_) child->pauseTree();
+}
+
+void Node::resumeTree() {
+    resume();
+    for (Node* child : children_) child->resumeTree();
 }
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    Director::getInstance()->getActionManager().addAction(action, this);
+    EngineServices::current().getActionManager().addAction(action, this);
     return action;
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() { EngineServices::current().getActionManager().removeAllActionsFromTarget(this); }
 
 void Node::stopAction(Action* action) {
-    if (action) Director::getInstance()->getActionManager().removeAction(action);
+    if (action) EngineServices::current().getActionManager().removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) { EngineServices::current().getActionManager().removeActionByTag(tag, this); }
 
 size_t Node::getNumberOfRunningActions() const {
-    return Director::getInstance()->getActionManager().numberOfRunningActions(this);
+    return EngineServices::current().getActionManager().numberOfRunningActions(this);
 }
 
 void Node::draw(Renderer&, const Affine&, float, float, float, float) {}

@@ -133,6 +133,9 @@ public:
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
+    // The same for this node and every node under it (a world held still behind a panel).
+    void pauseTree();
+    void resumeTree();
 
     // --- actions (served by the ActionManager)
     Action* runAction(Action* action);

@@ -105,7 +105,113 @@ void FocusNavigator::attach(Node* owner) {
 }
 
 void FocusNavigator::refresh() {
-    if (shown_ && !isActive()) hide();
+    if (!shown_) return;
+    if (!isActive()) {
+        hide();
+        return;
+    }
+    followTopScreen(candidates());
+}
+
+bool FocusNavigator::followTopScreen(const std::vector<Widget*>& all) {
+    auto has = [&all](const Widget* w) { return w && std::find(all.begin(), all.end(), w) != all.end(); };
+    if (has(focused_.get())) return true;
+    // A panel closed: back to the button that opened it.
+    while (!openers_.empty()) {
+        RefPtr<Widget> opener = openers_.back();
+        if (has(opener.get())) {
+            openers_.pop_back();
+            focus(opener.get());
+            return true;
+        }
+        // Still under an open panel; one gone with its screen is forgotten.
+        if (opener->isRunning() && opener->isVisibleInTree()) break;
+        openers_.pop_back();
+    }
+    Widget* next = nullptr;
+    if (focused_ && focused_->isRunning() && focused_->isVisibleInTree() && takesFocus(*focused_)) {
+        // Covered by a panel that opened over it: the panel's starting choice, and back here after.
+        openers_.push_back(focused_);
+        next = startingChoice(all);
+    } else if (focused_ && focused_->isRunning() && !all.empty()) {
+        // Switched off or hidden where it stands (a chosen card): the nearest button takes it.
+        const Vec2 at = worldBox(*focused_).centre();
+        next = *std::min_element(all.begin(), all.end(), [&at](Widget* a, Widget* b) {
+            return worldBox(*a).centre().distance(at) < worldBox(*b).centre().distance(at);
+        });
+    } else {
+        next = startingChoice(all);
+    }
+    if (!next) {
+        hide();
+        return false;
+    }
+    focus(next);
+    return true;
+}
+
+Widget* FocusNavigator::startingChoice(const std::vector<Widget*>& all) {
+    for (Widget* w : all)
+        if (w->isFocusDefault()) return w;
+    // The one nearest the middle of the screen: the main action of most screens.
+    const Size screen = Director::getInstance()->getVisibleSize();
+    const Vec2 middle(screen.width / 2, screen.height / 2);
+    Widget* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (Widget* w : all) {
+        const float d = worldBox(*w).centre().distance(middle);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = w;
+        }
+    }
+    return best;
+}
+
+std::vector<Widget*> FocusNavigator::readingOrder(std::vector<Widget*> widgets) {
+    std::vector<std::pair<Vec2, Widget*>> placed;
+    placed.reserve(widgets.size());
+    for (Widget* w : widgets) placed.emplace_back(worldBox(*w).centre(), w);
+    // Top to bottom first; then each row (middles within the tolerance of its first) left to right.
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first.y > b.first.y; });
+    for (size_t row = 0; row < placed.size();) {
+        size_t end = row + 1;
+        while (end < placed.size() && placed[row].first.y - placed[end].first.y <= kRowTolerance) ++end;
+        std::stable_sort(placed.begin() + static_cast<std::ptrdiff_t>(row), placed.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+        row = end;
+    }
+    for (size_t i = 0; i < placed.size(); ++i) widgets[i] = placed[i].second;
+    return widgets;
+}
+
+Widget* FocusNavigator::nextRow(const std::vector<Widget*>& all, Vec2 from, bool up) {
+    // The nearest row that way: the button whose middle is nearest in height beyond the
+    // tolerance, then every button of that row.
+    float rowY = 0.f;
+    bool found = false;
+    for (Widget* w : all) {
+        const float y = worldBox(*w).centre().y;
+        const float beyond = up ? y - from.y : from.y - y;
+        if (beyond <= kRowTolerance) continue;
+        if (!found || std::abs(y - from.y) < std::abs(rowY - from.y)) rowY = y;
+        found = true;
+    }
+    if (!found) return nullptr;
+    Widget* best = nullptr;
+    float bestAcross = std::numeric_limits<float>::max();
+    for (Widget* w : all) {
+        const Vec2 c = worldBox(*w).centre();
+        if (std::abs(c.y - rowY) > kRowTolerance) continue;
+        const float beyond = up ? c.y - from.y : from.y - c.y;
+        if (beyond <= kRowTolerance) continue;
+        const float across = std::abs(c.x - from.x);
+        if (across < bestAcross) {
+            bestAcross = across;
+            best = w;
+        }
+    }
+    return best;
 }
 
 void FocusNavigator::hide() { shown_ = false; }
@@ -158,30 +264,19 @@ void FocusNavigator::focus(Widget* widget) {
 
 bool FocusNavigator::ensureFocus() {
     const std::vector<Widget*> all = candidates();
-    const bool stillThere = focused_ && std::find(all.begin(), all.end(), focused_.get()) != all.end();
-    if (shown_ && stillThere && isActive()) return true;
     if (all.empty()) {
         hide();
         return false;
     }
-    // Shown again where it was, when that button is still there.
-    if (stillThere) {
-        focus(focused_.get());
+    if (shown_ && isActive()) {
+        if (std::find(all.begin(), all.end(), focused_.get()) != all.end()) return true;
+        // It moved with a panel opened or closed: this input only shows where it went.
+        followTopScreen(all);
         return false;
     }
-    // The one nearest the middle of the screen: the main action of most screens.
-    const Size screen = Director::getInstance()->getVisibleSize();
-    const Vec2 middle(screen.width / 2, screen.height / 2);
-    Widget* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::max();
-    for (Widget* w : all) {
-        const float d = worldBox(*w).centre().distance(middle);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = w;
-        }
-    }
-    focus(best);
+    // Shown again where it was when that button is still there; else where its screen starts.
+    const bool stillThere = focused_ && std::find(all.begin(), all.end(), focused_.get()) != all.end();
+    focus(stillThere ? focused_.get() : startingChoice(all));
     return false;
 }
 
@@ -192,6 +287,25 @@ void FocusNavigator::move(Vec2 direction) {
     const Vec2 dir = direction * (1.f / length);
     const Vec2 from = worldBox(*focused_).centre();
     const std::vector<Widget*> all = candidates();
+    // Up and down go row by row, as the eye reads: no button is skipped for one further on.
+    if (std::abs(dir.y) > std::abs(dir.x)) {
+        if (Widget* below = nextRow(all, from, dir.y > 0.f)) focus(below);
+        return;
+    }
+    // Sideways the nearest of the same row first, then any within the cones below.
+    Widget* inRow = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (Widget* w : all) {
+        const Vec2 c = worldBox(*w).centre();
+        const float along = (c.x - from.x) * dir.x;
+        if (w == focused_.get() || std::abs(c.y - from.y) > kRowTolerance || along < 1.f || along >= nearest) continue;
+        nearest = along;
+        inRow = w;
+    }
+    if (inRow) {
+        focus(inRow);
+        return;
+    }
     // The nearest within 45 degrees of that way; failing that, within about 68 degrees, so that
     // a corner button is still reached, but the last card of a row does not jump up to the
     // close button far off to the side.
@@ -217,19 +331,17 @@ void FocusNavigator::move(Vec2 direction) {
     }
 }
 
-void FocusNavigator::next() {
+void FocusNavigator::next(bool backwards) {
     if (!isActive() || !ensureFocus()) return;
-    std::vector<Widget*> all = candidates();
-    // Reading order: rows from the top, then left to right.
-    std::stable_sort(all.begin(), all.end(), [](Widget* a, Widget* b) {
-        const Vec2 ca = worldBox(*a).centre(), cb = worldBox(*b).centre();
-        if (std::abs(ca.y - cb.y) > 1.f) return ca.y > cb.y;
-        return ca.x < cb.x;
-    });
+    const std::vector<Widget*> all = readingOrder(candidates());
     auto it = std::find(all.begin(), all.end(), focused_.get());
     if (it == all.end()) return;
-    ++it;
-    focus(it == all.end() ? all.front() : *it);
+    if (backwards) {
+        focus(it == all.begin() ? all.back() : *(it - 1));
+    } else {
+        ++it;
+        focus(it == all.end() ? all.front() : *it);
+    }
 }
 
 bool FocusNavigator::press() {
@@ -255,6 +367,7 @@ void FocusNavigator::onKey(KeyCode key, bool down) {
     case KeyCode::Up: move({0.f, 1.f}); break;
     case KeyCode::Down: move({0.f, -1.f}); break;
     case KeyCode::Tab: next(); break;
+    case KeyCode::BackTab: next(true); break;
     case KeyCode::Enter:
     case KeyCode::Space: press(); break;
     default: break;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include "engine/base/Log.h"
+#include "engine/io/TextLimits.h"
 #include "engine/base/RefPtr.h"
 #include "engine/io/Resources.h"
 #include "engine/media/Sprite.h"
@@ -425,6 +426,10 @@ Node* LayoutLoader::loadFromText(const std::string& text, const std::string& fil
     LayoutError& error = errorOut ? *errorOut : local;
     error = LayoutError{fileName, "", "", ""};
     json doc;
+    if (!jsonNestingWithin(text, kMaxJsonNesting)) {
+        error.message = "nested deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+        return nullptr;
+    }
     try {
         doc = json::parse(text);
     } catch (const json::parse_error& e) {

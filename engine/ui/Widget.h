@@ -47,7 +47,9 @@ public:
     // Called when keyboard or pad focus comes to this widget.
     void setFocusCallback(std::function<void(Widget*)> cb) { focused_ = std::move(cb); }
     void notifyFocused();
-
+    // The choice the focus starts on when its screen opens (the safe answer of a question).
+    void setFocusDefault(bool on) { focusDefault_ = on; }
+    bool isFocusDefault() const { return focusDefault_; }
 
     void addClickEventListener(ClickCallback cb) { click_ = std::move(cb); }
     void addTouchEventListener(TouchCallback cb) { touch_ = std::move(cb); }
@@ -82,6 +84,7 @@ protected:
     bool highlighted_ = false;
     bool tracking_ = false;
     bool focusable_ = false;
+    bool focusDefault_ = false;
     std::function<void(Widget*)> focused_;
 };
 

@@ -1,22 +1,26 @@
 #include "app/GameApp.h"
+#include <algorithm>
 #include <ctime>
 #include <memory>
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 #include "app/MainScene.h"
-#include "app/SaveNotice.h"
-#include "app/SceneManager.h"
+#include "screen/SaveNotice.h"
+#include "screen/SceneManager.h"
+#include "profile/ProfileLocation.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/io/KeyValueStore.h"
 #include "engine/io/Resources.h"
+#include "engine/media/PictureScale.h"
+#include "engine/io/KeyValueStore.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "host/HostEvents.h"
 #include "match/GameLayer.h"
 #include "menus/HelpLayer.h"
 #include "menus/InfoLayer.h"
 #include "menus/ShopLayer.h"
+#include "profile/ReplayStore.h"
 
 namespace {
 
@@ -34,7 +38,7 @@ void GameApp::initGLContextAttrs() {
 
 GameApp::GameApp(LaunchOptions options) : launch(std::move(options)) {
     // Before anything reads the profile: the engine keeps it in the game's own data folder.
-    kite::KeyValueStore::setApplicationName(kDataFolderName);
+    ProfileLocation::useDataFolder(kDataFolderName);
 }
 
 bool GameApp::applicationDidFinishLaunching() {
@@ -49,8 +53,9 @@ bool GameApp::applicationDidFinishLaunching() {
     kite::random::seed(launch.seed ? *launch.seed : static_cast<long>(std::time(nullptr)));
     director->setAnimationInterval(1.0 / 60.0);
     kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
-    director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist");
-    director->getSpriteFrameCache().addSpriteFramesWithFile("skin.plist");
+    choosePictureSet(director->getView());
+    director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.json");
+    director->getSpriteFrameCache().addSpriteFramesWithFile("skin.json");
 
     MainScene* scene = MainScene::createScene();
     if (!scene) {
@@ -70,6 +75,21 @@ bool GameApp::applicationDidFinishLaunching() {
     return true;
 }
 
+std::string GameApp::pictureSetFolder(int scale) { return scale > 1 ? std::to_string(scale) + "x" : std::string(); }
+
+void GameApp::choosePictureSet(const kite::View* view) const {
+    int scale = launch.pictureScale;
+    if (scale <= 0 && view) {
+        // The screen's pixels, not the design points: a 1920 x 1080 window is 1.9x the stage.
+        const kite::Size frame = view->getFrameSize();
+        scale = kite::choosePictureScale(static_cast<int>(frame.width), static_cast<int>(frame.height), kDesignWidth,
+                                         kDesignHeight, kPictureSets);
+    }
+    if (std::find(kPictureSets.begin(), kPictureSets.end(), scale) == kPictureSets.end()) scale = 1;
+    kite::Resources::instance().setPictureSet(pictureSetFolder(scale), static_cast<float>(scale));
+    kite::logf(kLogTag, "pictures at %dx", scale);
+}
+
 bool GameApp::isKnownScreen(const std::string& name) {
     return name == "MainLayer" || name == "GameLayer" || name == "ShopLayer" || name == "InfoLayer" ||
            name == "HelpLayer";
@@ -78,6 +98,18 @@ bool GameApp::isKnownScreen(const std::string& name) {
 bool GameApp::openFirstScreen() {
     const std::string& name = launch.firstScreen;
     SceneManager* screens = SceneManager::getInstance();
+    if (launch.replay) {
+        std::string problem;
+        GameLayer* viewer = GameLayer::createWatchLayer(*launch.replay, problem);
+        if (!viewer) {
+            kite::logError(kLogTag, "cannot watch the replay: %s", problem.c_str());
+            return false;
+        }
+        if (launch.quitAfterReplay) viewer->setQuitAtEnd(true);
+        // Over the menu: leaving the viewer shows it.
+        screens->addDialog(viewer);
+        return true;
+    }
     if (name.empty() || name == "MainLayer") return true;
     BaseLayer* screen = nullptr;
     if (name == "GameLayer") screen = GameLayer::createLayer();
@@ -104,6 +136,19 @@ void GameApp::applicationWillEnterForeground() {
     backgroundResume();
 }
 
+void GameApp::applicationDidReceiveFile(const std::string& path) {
+    replay::Replay r;
+    std::string problem;
+    GameLayer* viewer = nullptr;
+    if (ReplayStore::load(path, r, problem)) viewer = GameLayer::createWatchLayer(std::move(r), problem);
+    if (!viewer) {
+        kite::logWarning(kLogTag, "cannot watch %s: %s", path.c_str(), problem.c_str());
+        return;
+    }
+    SceneManager::getInstance()->addDialog(viewer);
+}
+
 void GameApp::applicationDidLeaveWindow() {
-    if (GameLayer* game = SceneManager::getInstance()->runningMatch()) game->pauseForLeftWindow();
+    if (auto* game = dynamic_cast<GameLayer*>(SceneManager::getInstance()->findLayer("GameLayer")))
+        game->pauseForLeftWindow();
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include "replay/Replay.h"
 // The application object: the launch sequence, background and foreground.
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include "engine/app/Application.h"
@@ -16,7 +18,16 @@ public:
         std::string firstScreen = "MainLayer";
         // How the design area fills the screen: stretched (touch devices) or letterboxed.
         kite::ResolutionPolicy policy = kite::ResolutionPolicy::ExactFit;
+        // Pixels a point of the pictures: 0 picks the set that suits the screen at start.
+        int pictureScale = 0;
+        // A recorded match to watch first (over the menu; leaving it shows the menu).
+        std::optional<replay::Replay> replay;
+        // Stop the run when that replay has played to its end (scripted checks).
+        bool quitAfterReplay = false;
     };
+    // The picture sets made by the generator (pixels a point), and the folder of a sharp one.
+    static constexpr std::initializer_list<int> kPictureSets = {1, 2};
+    static std::string pictureSetFolder(int scale);
 
     GameApp() : GameApp(LaunchOptions{}) {}
     // Names the game's data folder at once: a host may read the profile before the launch.
@@ -24,9 +35,13 @@ public:
 
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
+    // Sets the resource lookup to the picture set of the launch options or of the view's size.
+    void choosePictureSet(const kite::View* view) const;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     void applicationDidLeaveWindow() override;
+    // A replay dropped on the window opens in the viewer over the screen shown.
+    void applicationDidReceiveFile(const std::string& path) override;
 
     // The folder under the user's data folder that holds the profile.
     static constexpr const char* kDataFolderName = "brevon";

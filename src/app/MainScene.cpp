@@ -1,6 +1,6 @@
 #include "app/MainScene.h"
 #include <new>
-#include "app/SceneManager.h"
+#include "screen/SceneManager.h"
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "match/GameLayer.h"
@@ -15,8 +15,10 @@ MainScene* MainScene::createScene() {
     // Stored before the set-up: the main menu is added through SceneManager, which reaches the
     // scene through this pointer.
     g_mainScene = scene;
+    SceneManager::getInstance()->setHost(scene);
     if (!scene->init()) {
         g_mainScene = nullptr;
+        SceneManager::getInstance()->setHost(nullptr);
         delete scene;
         return nullptr;
     }
@@ -28,6 +30,8 @@ bool MainScene::init() {
     if (!kite::Scene::init()) return false;
     // A running match takes the keys and the pad for steering; its panels are navigated.
     focusNavigator.setActiveCheck([this] {
+        // The replay viewer has keys of its own.
+        if (getChildByName(GameLayer::kWatchName)) return false;
         auto* game = dynamic_cast<GameLayer*>(getChildByName("GameLayer"));
         return !game || game->getIsPause() || game->getIsGameOver();
     });
@@ -37,7 +41,11 @@ bool MainScene::init() {
         events.keyPressed(kite::KeyCode::Escape);
         events.keyReleased(kite::KeyCode::Escape);
     });
-    SceneManager::getInstance()->addLayer(MainLayer::createLayer());
+    // The screens one screen opens by name (the match goes back to the menu this way).
+    SceneManager* screens = SceneManager::getInstance();
+    screens->setScreenFactory("MainLayer", [] { return MainLayer::createLayer(); });
+    screens->setScreenFactory("GameLayer", [] { return GameLayer::createLayer(); });
+    screens->addLayer(MainLayer::createLayer());
     scheduleUpdate();
     return true;
 }

@@ -11,8 +11,8 @@
 namespace {
 constexpr const char* kLogTag = "host";
 constexpr int kTipsZOrder = 10000;
-constexpr float kTipsScale = 0.5f;
-constexpr float kTipsTopMargin = 3.f;
+constexpr float kTipsScale = 0.42f;
+constexpr float kTipsBottomMargin = 3.f;
 // Above everything, the notice included.
 constexpr int kQuitZOrder = 20000;
 }
@@ -40,6 +40,14 @@ bool DesktopHost::setIsShowExitDialog() {
     kite::logf(kLogTag, "exit dialog requested");
     kite::Director::getInstance()->getMainThreadQueue().post([this] { askExit(); });
     return true;
+}
+
+void DesktopHost::quitPressed() {
+    if (!askBeforeQuit) {
+        Host::quitPressed();
+        return;
+    }
+    setIsShowExitDialog();
 }
 
 void DesktopHost::askExit() {
@@ -80,11 +88,12 @@ bool DesktopHost::showTipsDialog() {
     kite::Sprite* tips = kite::Sprite::create("tips_out_of_arena.png");
     if (!tips) return true;
     const kite::Size size = director->getVisibleSize();
-    // At the top edge, over the clock: the ball dies right after, and the end panel that then
-    // opens in the middle must stay readable.
-    tips->setAnchorPoint(kite::Vec2(0.5f, 1.f));
+    // At the bottom edge, below the end panel: the ball dies right after, and the panel that
+    // then opens in the middle must stay readable. Above it the GAME OVER banner reaches almost
+    // to the top edge; the panel's opening overshoots by a tenth, which this size leaves room for.
+    tips->setAnchorPoint(kite::Vec2(0.5f, 0.f));
     tips->setScale(kTipsScale);
-    tips->setPosition(size.width / 2, size.height - kTipsTopMargin);
+    tips->setPosition(size.width / 2, kTipsBottomMargin);
     scene->addChild(tips, kTipsZOrder, kTipsName);
     auto elapsed = std::make_shared<float>(0.f);
     tips->schedule(

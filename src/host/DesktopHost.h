@@ -20,6 +20,12 @@ public:
     bool showAd() override;
     bool setIsShowExitDialog() override;
     bool showTipsDialog() override;
+    // With askBeforeQuit (a web page, where a tap on quit is easily a mistake and ends the page's
+    // game for good) the quit button opens the quit question as the back key does.
+    void quitPressed() override;
+    void setAskBeforeQuit(bool ask) { askBeforeQuit = ask; }
+    // All three on a desktop.
+    Options optionsOffered() const override { return {.fullscreen = true, .followPointer = true, .keyMap = true}; }
 
     // Scripted runs: the answer the next exit question gets (true: quit). Unanswered: the quit
     // panel opens and waits for yes, no or the back key.
@@ -34,4 +40,5 @@ private:
     void exitAnswered(bool quit);
 
     std::deque<bool> exitAnswers;
+    bool askBeforeQuit = false;
 };

@@ -1,7 +1,7 @@
 #include "host/HostEvents.h"
-#include "app/SceneManager.h"
 #include "engine/app/Director.h"
-#include "match/GameLayer.h"
+#include "engine/scene/Node.h"
+#include "screen/SceneManager.h"
 
 namespace {
 
@@ -16,9 +16,11 @@ OutsideHolds& holds() {
     return held;
 }
 
+HeldMatch* runningMatch() { return dynamic_cast<HeldMatch*>(SceneManager::getInstance()->findLayer("GameLayer")); }
+
 void hold(bool OutsideHolds::*which) {
     holds().*which = true;
-    if (GameLayer* game = SceneManager::getInstance()->runningMatch()) game->holdBalls(true);
+    if (HeldMatch* game = runningMatch()) game->holdBalls(true);
 }
 
 void release(bool OutsideHolds::*which) {
@@ -26,8 +28,8 @@ void release(bool OutsideHolds::*which) {
     if (isHeldOutsideTheMatch()) return;
     // NOTE: a match stopped by its pause panel, or lost, stays stopped; only the panel's own
     // buttons (or the next match) release it. A won match's snakes go on, as after its time-out.
-    GameLayer* game = SceneManager::getInstance()->runningMatch();
-    if (!game || game->getIsPause() || game->isMatchLost()) return;
+    HeldMatch* game = runningMatch();
+    if (!game || game->keepsBallsStopped()) return;
     game->holdBalls(false);
 }
 
@@ -40,7 +42,7 @@ void hostPause() {
 void hostResume() {
     kite::Director::getInstance()->getMainThreadQueue().post([] {
         release(&OutsideHolds::host);
-        GameLayer::isUpdateNum = true;
+        if (HeldMatch* game = runningMatch()) game->stockMayHaveChanged();
     });
 }
 
@@ -48,7 +50,7 @@ void backgroundPause() { hold(&OutsideHolds::background); }
 
 void backgroundResume() {
     release(&OutsideHolds::background);
-    GameLayer::isUpdateNum = true;
+    if (HeldMatch* game = runningMatch()) game->stockMayHaveChanged();
 }
 
 bool isHeldOutsideTheMatch() { return holds().host || holds().background; }

@@ -14,3 +14,15 @@ void backgroundPause();
 void backgroundResume();
 // True while the host's pause or the background holds the snakes. Main thread only.
 bool isHeldOutsideTheMatch();
+
+// What the holds reach: the running match (found as the scene's layer "GameLayer").
+class HeldMatch {
+public:
+    virtual ~HeldMatch() = default;
+    // Every ball of the match stops, or goes on.
+    virtual void holdBalls(bool held) = 0;
+    // The match keeps its balls stopped by itself (its pause panel is up, or it is lost).
+    virtual bool keepsBallsStopped() const = 0;
+    // The host may have changed the item stock: the next frame reads it again.
+    virtual void stockMayHaveChanged() = 0;
+};

@@ -1,8 +1,10 @@
 #include "host/QuitPanel.h"
-#include "app/SoundManager.h"
+#include "screen/SoundManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/base/RefPtr.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/media/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
@@ -54,6 +56,8 @@ kite::ui::Button* QuitPanel::addButton(kite::Node* box, const char* name, const 
     kite::ui::Button* button = kite::ui::Button::create(picture);
     if (!button) return nullptr;
     button->setName(name);
+    // Enter twice must not quit: the focus starts on "no".
+    button->setFocusDefault(!quit);
     // Screen places, in the box's own space (its origin is its bottom-left corner).
     const kite::Size size = box->getContentSize();
     button->setPosition(x - kBoxX + size.width / 2.f, y - kBoxY + size.height / 2.f);
@@ -63,6 +67,30 @@ kite::ui::Button* QuitPanel::addButton(kite::Node* box, const char* name, const 
     });
     box->addChild(button);
     return button;
+}
+
+void QuitPanel::onEnter() {
+    kite::Node::onEnter();
+    kite::KeyListener* keys = kite::KeyListener::create();
+    if (keys) {
+        keys->onKeyReleased = [this](kite::KeyCode key) {
+            if (kite::isBackKey(key)) answer(false);
+        };
+        kite::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+    }
+    if (kite::Node* parent = getParent()) {
+        for (kite::Node* behind : parent->getChildren()) {
+            if (behind == this || behind->isPaused()) continue;
+            behind->pauseTree();
+            stilled_.emplace_back(behind);
+        }
+    }
+}
+
+void QuitPanel::onExit() {
+    for (const kite::RefPtr<kite::Node>& behind : stilled_) behind->resumeTree();
+    stilled_.clear();
+    kite::Node::onExit();
 }
 
 void QuitPanel::answer(bool quit) {

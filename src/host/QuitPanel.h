@@ -3,6 +3,8 @@
 // with its yes and no buttons. It takes every touch while it is open, so nothing behind it can
 // be pressed. Yes or no closes it and reports the answer once.
 #include <functional>
+#include <vector>
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
 namespace kite::ui {
@@ -22,8 +24,13 @@ public:
 
     // Closes the panel (removes it from its parent) and reports the answer.
     void answer(bool quit);
+    // While open, the screens behind it hold still (no animation to draw again behind the
+    // dimming); the back key answers "no".
+    void onEnter() override;
+    void onExit() override;
 
 private:
     kite::ui::Button* addButton(kite::Node* box, const char* name, const char* picture, float x, float y, bool quit);
     std::function<void(bool)> answered_;
+    std::vector<kite::RefPtr<kite::Node>> stilled_;
 };

@@ -1,6 +1,6 @@
 #include "match/DesktopControls.h"
 
-#include "app/UIUtils.h"
+#include "screen/UIUtils.h"
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -54,6 +54,8 @@ bool DesktopControls::initWith(GameLayer* gameIn, JoyStick* stickIn) {
     pad->onButtonPressed = [this](kite::PadButton b) { onPadButton(b, true); };
     pad->onButtonReleased = [this](kite::PadButton b) { onPadButton(b, false); };
     pad->onStickMoved = [this](kite::Vec2 s) { onStick(s); };
+    // A player whose controller went away cannot steer: the match waits on its pause panel.
+    pad->onPadRemoved = [this] { game->pauseForLeftWindow(); };
     mouse->onMouseMoved = [this](kite::Vec2 at) {
         pointerKnown = true;
         pointerAt = at;

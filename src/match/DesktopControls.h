@@ -4,7 +4,8 @@
 // its real angle past a dead zone; with "follow the pointer" on, the pointer's direction from the
 // screen centre), so that the stick's own rules steer. Each of the five buttons has a key and a
 // pad button whose press and release are a tap on it through its own touch path. P, Escape and
-// the pad's Start toggle the pause panel (see GameLayer::togglePause).
+// the pad's Start toggle the pause panel (see GameLayer::togglePause); a controller unplugged
+// opens it.
 #include <array>
 #include <optional>
 #include <set>

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "screen/SaveNotice.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -19,8 +21,9 @@
 #include "match/ChallengeHud.h"
 #include "match/DesktopControls.h"
 #include "match/JoyStick.h"
-#include "menus/MainLayer.h"
+#include "match/ReplayControls.h"
 #include "profile/DataManager.h"
+#include "profile/ReplayStore.h"
 #include "util/NumberText.h"
 #include "world/SnakeMap.h"
 
@@ -77,16 +80,36 @@ GameLayer* GameLayer::createLayer() {
     return layer;
 }
 
+GameLayer* GameLayer::createWatchLayer(replay::Replay recorded, std::string& problem) {
+    auto opened = std::make_unique<replay::ReplayPlayback>();
+    if (!opened->open(std::move(recorded), problem)) return nullptr;
+    GameLayer* layer = kite::createAutoreleased<GameLayer>([&opened](GameLayer& l) {
+        l.playback = std::move(opened);
+        return l.init();
+    });
+    if (!layer) {
+        problem = "the viewer could not be built";
+        return nullptr;
+    }
+    layer->setName(kWatchName);
+    return layer;
+}
+
 bool GameLayer::init() {
     // initData, initUI and the touch handlers.
     if (!BaseLayer::init()) return false;
     if (!layoutLoaded) return false;
 
-    loadRocker();
+    if (!playback) loadRocker();
     refush();
     initMap();
     if (!snakeMap) return false;
     initRank();
+    if (playback) {
+        setUpWatching();
+        scheduleUpdate();
+        return true;
+    }
 
     auto* keys = kite::KeyListener::create();
     keys->onKeyReleased = [this](kite::KeyCode key) { onKeyReleased(key); };
@@ -186,7 +209,8 @@ void GameLayer::initUI() {
     if (!imgTitle) kite::logLine(kLogTag, "layout GameLayer.csb has no ImageView \"img_title\"", kite::LogLevel::Warning);
 
     auto click = [this](kite::Ref* sender) { dealButtonClick(sender); };
-    for (const char* name : {"btn_set", "btn_end_replay", "btn_end_back", "btn_pause_replay", "btn_pause_back"}) {
+    for (const char* name :
+         {"btn_set", "btn_end_replay", "btn_end_watch", "btn_end_back", "btn_pause_replay", "btn_pause_back"}) {
         UIUtils::initButtonClick(layoutRoot, name, click);
     }
     btnPauseContinue = UIUtils::initButtonClick(layoutRoot, "btn_pause_continue", click);
@@ -201,15 +225,22 @@ void GameLayer::refush() {
 }
 
 void GameLayer::initMap() {
-    DataManager* profile = DataManager::getInstance();
-    sim::MatchSetup setup;
-    // The match draws on from the process's one sequence, so a seeded run is the same run.
-    setup.randomState = kite::random::state();
-    setup.playerSkin = profile->getNowUseSkinIndex();
-    setup.playerName = profile->getNameIndex();
-    setup.rules = profile->getGameMode() == 1 ? sim::Rules::challengeRules() : sim::Rules::classic();
-    world = std::make_unique<sim::World>(setup);
-    kite::random::setState(world->generator().state());
+    if (playback) {
+        world = &playback->world();
+    } else {
+        DataManager* profile = DataManager::getInstance();
+        sim::MatchSetup setup;
+        // The match draws on from the process's one sequence, so a seeded run is the same run.
+        setup.randomState = kite::random::state();
+        setup.playerSkin = profile->getNowUseSkinIndex();
+        setup.playerName = profile->getNameIndex();
+        setup.rules = profile->getGameMode() == 1 ? sim::Rules::challengeRules() : sim::Rules::classic();
+        ownWorld = std::make_unique<sim::World>(setup);
+        world = ownWorld.get();
+        kite::random::setState(world->generator().state());
+        recorder = std::make_unique<replay::ReplayRecorder>(setup, setup.rules.mode, BREVON_VERSION,
+                                                            static_cast<int64_t>(std::time(nullptr)));
+    }
 
     SnakeMap* map = SnakeMap::createSnakeMap();
     snakeMap = map;
@@ -236,7 +267,11 @@ void GameLayer::initMap() {
 void GameLayer::update(float) {
     // The host's resume asks for the stock again, whatever state the match is in.
     if (isUpdateNum.exchange(false)) refush();
-    stepWorld();
+    if (playback) {
+        stepReplay();
+    } else {
+        stepWorld();
+    }
 }
 
 void GameLayer::stepWorld() {
@@ -261,6 +296,7 @@ void GameLayer::stepWorld() {
         first.grow = pending.grow;
     }
     pending = sim::Command();
+    if (recorder) recorder->noteStep(commands, world->isPaused());
     world->step(commands);
     kite::random::setState(world->generator().state());
     handleEvents();
@@ -275,6 +311,17 @@ void GameLayer::stepWorld() {
 }
 
 void GameLayer::handleEvents() {
+    if (playback) {
+        // Watching: the HUD and the board follow the match; no sound, no profile, no panels.
+        for (const sim::Event& e : world->events()) {
+            if (e.kind == sim::EventKind::BoardChanged) placeRankRows();
+            if (e.kind == sim::EventKind::ItemStarted && e.item == sim::Item::Shield && wudiCountdown)
+                wudiCountdown->setVisible(true);
+            if (e.kind == sim::EventKind::ItemEnded && e.item == sim::Item::Shield && wudiCountdown)
+                wudiCountdown->setVisible(false);
+        }
+        return;
+    }
     SoundManager* sound = SoundManager::getInstance();
     for (const sim::Event& e : world->events()) {
         switch (e.kind) {
@@ -352,8 +399,10 @@ void GameLayer::showShieldCountdown() {
 
 std::string GameLayer::getClockText() const { return clockLabel ? clockLabel->getString() : std::string(); }
 
-bool GameLayer::onTouchBegan(const kite::Touch&) {
-    if (isTouching) return false;
+bool GameLayer::onTouchBegan(const kite::Touch& touch) {
+    // The screen's touch is the stick's finger. NOTE: the stick, drawn inside this layer, hears
+    // a touch before the layer does, so it has already taken (or refused) this one.
+    if (isTouching || !joyStick || joyStick->getTouchId() != touch.id) return false;
     isTouching = true;
     // While a finger is down the stick is drawn above the HUD, the spit button above the stick.
     if (panelJoystick) panelJoystick->setLocalZOrder(100);
@@ -421,7 +470,7 @@ void GameLayer::placeRankRows() {
 
 void GameLayer::loadRocker() {
     if (!panelJoystick) return;
-    UIUtils::loadRocker(panelJoystick, joyStick);
+    JoyStick::loadRocker(panelJoystick, joyStick);
 }
 
 void GameLayer::setItemButtonReady(kite::ui::Button* button, bool ready) {
@@ -467,11 +516,8 @@ void GameLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
         }
         break;
     case kite::ui::TouchEventType::Canceled:
+        // A finger slid off: only this press is undone; a running speed-up goes on.
         button->setScale(1.f);
-        if (name == "btn_addSpeed") {
-            SoundManager::getInstance()->stopAllEffectMusic();
-            pending.slowDown = true;
-        }
         break;
     }
 }
@@ -558,6 +604,8 @@ void GameLayer::gameOver(bool success) {
     showPlaceAndCoins();
 
     DataManager* data = DataManager::getInstance();
+    // The match's results reach the disk as one write: counted whole or not at all.
+    const DataManager::Changes oneWrite(*data);
     // A stored position outside 0..6 (a damaged profile) is read as the nearest valid one.
     int k = std::clamp(data->getNowOpenAchiSkinIndex(), 0, kAchiCount);
     while (k < kAchiCount) {
@@ -585,6 +633,24 @@ void GameLayer::gameOver(bool success) {
     data->setSurvivalTime(survival);
     data->setBestKillNum(killNum);
     data->setBestRank(rankNum);
+    keepReplay();
+}
+
+void GameLayer::keepReplay() {
+    if (!recorder) return;
+    recorder->finish(*world);
+    if (recorder->tooLong()) {
+        kite::logWarning(kLogTag, "this match ran too long (paused for hours) to keep as a replay");
+        return;
+    }
+    ReplayStore store = ReplayStore::besideProfile();
+    std::string why;
+    if (!store.save(recorder->replay(), why, &keptReplay)) {
+        // The match is over and counted all the same; only its replay is lost.
+        kite::logWarning(kLogTag, "the replay of this match could not be kept in %s: %s",
+                         store.folder().empty() ? "(no data folder)" : store.folder().c_str(), why.c_str());
+        SaveNotice::showNotSaved();
+    }
 }
 
 void GameLayer::showPlaceAndCoins() {
@@ -618,15 +684,23 @@ void GameLayer::showPlaceAndCoins() {
 
 void GameLayer::gamePause(bool pause) {
     isPause = pause;
+    // Paused, the whole arena holds still (food pulses, skins animate): a still screen is not
+    // drawn again.
+    if (snakeMap) pause ? snakeMap->pauseTree() : snakeMap->resumeTree();
     // A lost match keeps its dead ball still, and the host's pause or the background may
     // still hold the snakes.
     world->setPaused(pause);
     if (!pause && (isMatchLost() || isHeldOutsideTheMatch())) return;
-    world->stopBalls(pause);
+    stopBalls(pause);
 }
 
 void GameLayer::holdBalls(bool held) {
-    if (world) world->stopBalls(held);
+    if (world && !playback) stopBalls(held);
+}
+
+void GameLayer::stopBalls(bool stop) {
+    if (recorder) recorder->noteStopBalls(stop);
+    world->stopBalls(stop);
 }
 
 void GameLayer::openPausePanel() {
@@ -650,8 +724,10 @@ void GameLayer::dealButtonClick(kite::Ref* sender) {
     } else if (name == "btn_end_replay" || name == "btn_pause_replay") {
         // Replaces this screen: nothing of it may be touched afterwards.
         SceneManager::getInstance()->addLayer(GameLayer::createLayer());
+    } else if (name == "btn_end_watch") {
+        openWatch();
     } else if (name == "btn_end_back" || name == "btn_pause_back") {
-        SceneManager::getInstance()->addLayer(MainLayer::createLayer());
+        SceneManager::getInstance()->addLayer(SceneManager::getInstance()->createScreen("MainLayer"));
     } else if (name == "btn_pause_continue") {
         UIUtils::hideDialog(panelPause, "img_pause", kDialogSeconds);
         gamePause(false);
@@ -672,4 +748,142 @@ void GameLayer::togglePause() {
     }
     // "Continue" as if pressed, sound and all; nothing when its panel is not up (a host pause).
     if (btnPauseContinue && btnPauseContinue->pressDown()) btnPauseContinue->pressUp();
+}
+
+// ---------------------------------------------------------------- the viewer
+
+void GameLayer::openWatch() {
+    if (!recorder || !recorder->finished()) return;
+    std::string problem;
+    GameLayer* viewer = createWatchLayer(recorder->replay(), problem);
+    if (!viewer) {
+        kite::logWarning(kLogTag, "cannot watch this match: %s", problem.c_str());
+        return;
+    }
+    SceneManager::getInstance()->addDialog(viewer);
+}
+
+void GameLayer::setUpWatching() {
+    // The player's controls are of no use here; the viewer's own take their place.
+    for (kite::Node* n : std::initializer_list<kite::Node*>{btnWudi, btnChengzhang, btnRelease, btnAddSpeed, btnSpitbody,
+                                                          panelJoystick, UIUtils::seekNodeByName(layoutRoot, "btn_set")})
+        if (n) n->setVisible(false);
+    for (kite::ui::Button* b : {btnWudi, btnChengzhang, btnRelease, btnAddSpeed, btnSpitbody})
+        if (b) b->setTouchEnabled(false);
+    if (auto* set = dynamic_cast<kite::ui::Button*>(UIUtils::seekNodeByName(layoutRoot, "btn_set")))
+        set->setTouchEnabled(false);
+    replayControls = ReplayControls::create(this);
+    if (replayControls) addChild(replayControls, 10);
+}
+
+void GameLayer::stepReplay() {
+    if (watchPlaying && !playback->atEnd()) {
+        watchCredit += kWatchSpeeds[watchSpeed];
+        while (watchCredit >= 1.f && !playback->atEnd()) {
+            watchCredit -= 1.f;
+            playback->stepForward();
+            handleEvents();
+            if (snakeMap) snakeMap->sync(*world);
+        }
+        if (playback->atEnd()) {
+            watchPlaying = false;
+            watchCredit = 0.f;
+            if (quitAtEnd) kite::Director::getInstance()->end();
+        }
+    }
+    followView();
+    showClock();
+    showShieldCountdown();
+    if (world->shownScore() != score) {
+        score = world->shownScore();
+        setLabel(labelScore, toString<int>(score));
+    }
+}
+
+sim::BallKey GameLayer::getFollowed() const {
+    if (followed != sim::kNoKey) return followed;
+    return world && world->player() ? world->player()->key : sim::kNoKey;
+}
+
+void GameLayer::followView() {
+    if (!snakeMap) return;
+    const sim::Ball* b = followed != sim::kNoKey ? world->findBall(followed) : nullptr;
+    if (!b || !b->alive) {
+        followed = sim::kNoKey;
+        snakeMap->setPosition(world->scroll());
+        return;
+    }
+    // The screen's centre is where the player's ball starts out.
+    const sim::Rules& rules = world->rules();
+    snakeMap->setPosition(rules.playerSpawn + rules.scrollAtSpawn - b->position);
+}
+
+void GameLayer::watchTogglePlay() {
+    if (!playback) return;
+    if (!watchPlaying && playback->atEnd()) {
+        watchSeek(0);
+    }
+    watchPlaying = !watchPlaying;
+}
+
+void GameLayer::setQuitAtEnd(bool on) {
+    quitAtEnd = on;
+    if (on) watchSpeed = std::size(kWatchSpeeds) - 1;
+}
+
+void GameLayer::watchChangeSpeed(int by) {
+    const int last = static_cast<int>(std::size(kWatchSpeeds)) - 1;
+    watchSpeed = static_cast<size_t>(std::clamp(static_cast<int>(watchSpeed) + by, 0, last));
+}
+
+void GameLayer::watchSeek(uint64_t step) {
+    if (!playback) return;
+    playback->seek(step);
+    watchCredit = 0.f;
+    afterReplayJump();
+}
+
+void GameLayer::afterReplayJump() {
+    if (snakeMap) snakeMap->rebuild(*world);
+    placeRankRows();
+    if (wudiCountdown) wudiCountdown->setVisible(world->shieldLeft() > 0.f);
+    shownClockSeconds = -2;
+    shownShieldSeconds = -1;
+    followView();
+    showClock();
+    showShieldCountdown();
+    score = world->shownScore();
+    setLabel(labelScore, toString<int>(score));
+}
+
+void GameLayer::watchFollowNext() {
+    if (!playback) return;
+    const std::vector<sim::Ball>& balls = world->balls();
+    const sim::BallKey now = getFollowed();
+    size_t at = 0;
+    for (size_t i = 0; i < balls.size(); ++i)
+        if (balls[i].key == now) at = i;
+    for (size_t k = 1; k <= balls.size(); ++k) {
+        const sim::Ball& b = balls[(at + k) % balls.size()];
+        if (!b.listed || !b.alive) continue;
+        followed = (&b == world->player()) ? sim::kNoKey : b.key;
+        break;
+    }
+    followView();
+}
+
+void GameLayer::leaveWatch() {
+    if (!playback) return;
+    SoundManager::getInstance()->playBtnClickAudio();
+    // Opened over another screen: back to it. Opened alone (from the command line): the menu.
+    bool under = false;
+    if (kite::Node* scene = getParent())
+        for (const kite::Node* child : scene->getChildren())
+            if (child != this && dynamic_cast<const BaseLayer*>(child)) under = true;
+    SceneManager* screens = SceneManager::getInstance();
+    if (under) {
+        screens->removeLayerByName(kWatchName);
+    } else {
+        screens->addLayer(screens->createScreen("MainLayer"));
+    }
 }

@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/BaseLayer.h"
+#include "host/HostEvents.h"
+#include "replay/ReplayPlayback.h"
+#include "replay/ReplayRecorder.h"
+#include "screen/BaseLayer.h"
 #include "sim/Command.h"
 #include "sim/World.h"
 #include "engine/media/LabelAtlas.h"
@@ -17,11 +20,18 @@
 
 class ChallengeHud;
 class JoyStick;
+class ReplayControls;
 class SnakeMap;
 
-class GameLayer : public BaseLayer {
+class GameLayer : public BaseLayer, public HeldMatch {
 public:
     static GameLayer* createLayer();
+    // The viewer of a recorded match: the same arena, HUD and board, driven by the replay
+    // instead of the player. Null, with the problem in one line, when it cannot be played.
+    // Named "ReplayLayer"; opened over a screen, leaving goes back to it.
+    static GameLayer* createWatchLayer(replay::Replay recorded, std::string& problem);
+    static constexpr const char* kWatchName = "ReplayLayer";
+    static constexpr float kWatchSpeeds[] = {0.5f, 1.f, 2.f, 4.f, 8.f};
     // Set by the host bridge with releasing the snakes; the next frame re-reads the item stock.
     static std::atomic<bool> isUpdateNum;
 
@@ -58,14 +68,35 @@ public:
     void gameOver(bool success);
     void gamePause(bool pause);
     // A hold from outside the match (the host, the background) stops or releases every ball.
-    void holdBalls(bool held);
+    void holdBalls(bool held) override;
+    bool keepsBallsStopped() const override { return isPause || isMatchLost(); }
+    void stockMayHaveChanged() override { isUpdateNum = true; }
     // The player turned away from the window (desktop): a running match opens its pause panel,
     // as the pause button opens it; a paused or ended match stays as it is.
     void pauseForLeftWindow();
 
+    // ---- the viewer
+    bool isWatching() const { return playback != nullptr; }
+    const replay::ReplayPlayback* getPlayback() const { return playback.get(); }
+    bool isWatchPlaying() const { return watchPlaying; }
+    float getWatchSpeed() const { return kWatchSpeeds[watchSpeed]; }
+    // The ball the view follows (the player's unless another was chosen).
+    sim::BallKey getFollowed() const;
+    void watchTogglePlay();
+    void watchChangeSpeed(int by);
+    void watchSeek(uint64_t step);
+    void watchFollowNext();
+    void leaveWatch();
+    // Scripted checks: play at the top speed and stop the run at the end.
+    void setQuitAtEnd(bool on);
+    // The file this match was kept as when it ended ("" before, or when it could not be kept).
+    const std::string& getKeptReplay() const { return keptReplay; }
+
     // Read-outs for the HUD tests and state dumps.
     bool getIsGameOver() const { return isGameOver; }
     bool getIsPause() const { return isPause; }
+    // A finger holds the stick (the stick's panel is raised over the HUD meanwhile).
+    bool getIsTouching() const { return isTouching; }
     // Over because a ball of the player died (not because the clock ran out).
     bool isMatchLost() const { return isGameOver && !endSuccess; }
     float getLeftTime() const { return world ? world->secondsLeft() : 0.f; }
@@ -95,6 +126,13 @@ public:
 private:
     // One step of the world with the commands of this frame, then what it did.
     void stepWorld();
+    void stepReplay();
+    void afterReplayJump();
+    void followView();
+    void keepReplay();
+    void openWatch();
+    void setUpWatching();
+    void stopBalls(bool stop);
     void handleEvents();
     void showClock();
     void showShieldCountdown();
@@ -118,7 +156,18 @@ private:
     float wudiNum = 0.f;
     float chengzhangNum = 0.f;
     bool isTouching = false;
-    std::unique_ptr<sim::World> world;
+    // The world stepped here: the match's own, or the replay's while watching.
+    sim::World* world = nullptr;
+    std::unique_ptr<sim::World> ownWorld;
+    std::unique_ptr<replay::ReplayRecorder> recorder;
+    std::unique_ptr<replay::ReplayPlayback> playback;
+    std::string keptReplay;
+    bool watchPlaying = true;
+    size_t watchSpeed = 1;
+    float watchCredit = 0.f;
+    sim::BallKey followed = sim::kNoKey;
+    ReplayControls* replayControls = nullptr;
+    bool quitAtEnd = false;
     // The items and moves asked for since the last step; they go with its first command.
     sim::Command pending;
     std::vector<sim::Command> commands;

@@ -1,6 +1,8 @@
 #include "match/JoyStick.h"
 
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
+#include "engine/media/Sprite.h"
 #include "engine/input/EventDispatcher.h"
 
 namespace {
@@ -88,10 +90,13 @@ void JoyStick::setShown(bool on) {
 
 bool JoyStick::onTouchBegan(const kite::Touch& touch) {
     if (!isActive) return false;
+    // The stick belongs to the finger that took it until that finger lifts: a second one must
+    // neither move it nor re-centre it (a thumb on a button, or a palm on the glass).
+    if (touchId != -1) return false;
     if (mouseIgnored && touch.id == 0) return false;
     kite::Vec2 p = convertToNodeSpace(touch.location);
-    touchId = touch.id;
     if (!isFollowTouch && p.distance(centerPoint) > radius) return false;
+    touchId = touch.id;
     currentPoint = p;
     if (isFollowTouch) {
         setShown(true);
@@ -103,6 +108,7 @@ bool JoyStick::onTouchBegan(const kite::Touch& touch) {
 }
 
 void JoyStick::onTouchMoved(const kite::Touch& touch) {
+    if (touch.id != touchId) return;
     kite::Vec2 p = convertToNodeSpace(touch.location);
     kite::Vec2 d = p - centerPoint;
     float len = d.length();
@@ -113,7 +119,8 @@ void JoyStick::onTouchMoved(const kite::Touch& touch) {
     }
 }
 
-void JoyStick::onTouchEnded(const kite::Touch&) {
+void JoyStick::onTouchEnded(const kite::Touch& touch) {
+    if (touch.id != touchId) return;
     currentPoint = centerPoint;
     if (isFollowTouch) setShown(false);
     touchId = -1;
@@ -134,4 +141,17 @@ void JoyStick::releasePush() {
     pushed = false;
     pushDirection = kite::Vec2();
     if (!(shown && isFollowTouch)) currentPoint = centerPoint;
+}
+
+void JoyStick::loadRocker(kite::Node* parent, JoyStick*& joyStick) {
+    joyStick = nullptr;
+    if (!parent) {
+        kite::logWarning("ui", "loadRocker: no parent for the joystick");
+        return;
+    }
+    kite::Sprite* thumb = kite::Sprite::create("run_move_point.png");
+    kite::Sprite* background = kite::Sprite::create("run_move_panel.png");
+    if (!thumb || !background) return;
+    joyStick = JoyStick::JoyStickWithCenter(kite::Vec2(50.f, 50.f), 50.f, thumb, background, true);
+    if (joyStick) parent->addChild(joyStick);
 }

@@ -27,6 +27,7 @@ public:
     kite::Vec2 getCenterPoint() const { return centerPoint; }
     kite::Vec2 getCurrentPoint() const { return currentPoint; }
     bool getIsActive() const { return isActive; }
+    // The finger that holds the stick, -1 when none does.
     int getTouchId() const { return touchId; }
     kite::Sprite* getThumb() const { return thumbSprite; }
     float getRadius() const { return radius; }
@@ -39,6 +40,8 @@ public:
     // direction (a zero one holds it at its centre), without showing it; a finger on the stick
     // goes first. releasePush lets it go back.
     void pushToRim(kite::Vec2 direction);
+    // The match's stick in its panel: the two pictures, centre (50, 50), radius 50.
+    static void loadRocker(kite::Node* parent, JoyStick*& joyStick);
     void releasePush();
     // Whether anything steers with the stick now: a finger on it, or a push.
     bool isSteering() const { return shown || pushed; }

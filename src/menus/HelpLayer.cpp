@@ -1,8 +1,8 @@
 #include "menus/HelpLayer.h"
 
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/ui/LayoutLoader.h"
 #include "match/GameLayer.h"
@@ -46,15 +46,29 @@ void HelpLayer::dealButtonClick(kite::Ref* sender) {
     if (!button || button->getName() != "btn_close") return;
     SoundManager::getInstance()->playBtnClickAudio();
     if (!MainLayer::ifHelp) {
-        UIUtils::hideDialog(panelHelp, "img_bg", kCloseSeconds);
-        // Run on the panel itself: if something else removes it first, the removal goes with it.
-        runAction(kite::Sequence::createWith(
-            kite::DelayTime::create(kCloseSeconds),
-            kite::CallFunc::create([] { SceneManager::getInstance()->removeLayerByName("HelpLayer"); })));
+        shrinkAway();
         return;
     }
     // Opened by the start button: closing it is the way into the match, which replaces the
     // menu and this panel.
     MainLayer::ifHelp = false;
     SceneManager::getInstance()->addLayer(GameLayer::createLayer());
+}
+
+bool HelpLayer::closeByBack() {
+    if (closing) return true;
+    SoundManager::getInstance()->playBtnClickAudio();
+    // Back from the help the start button opened: the player changed their mind, no match.
+    MainLayer::ifHelp = false;
+    shrinkAway();
+    return true;
+}
+
+void HelpLayer::shrinkAway() {
+    closing = true;
+    UIUtils::hideDialog(panelHelp, "img_bg", kCloseSeconds);
+    // Run on the panel itself: if something else removes it first, the removal goes with it.
+    runAction(kite::Sequence::createWith(
+        kite::DelayTime::create(kCloseSeconds),
+        kite::CallFunc::create([] { SceneManager::getInstance()->removeLayerByName("HelpLayer"); })));
 }

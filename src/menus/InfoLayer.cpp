@@ -1,8 +1,9 @@
 #include "menus/InfoLayer.h"
 
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "menus/ReplayListLayer.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/TextAtlas.h"
@@ -54,6 +55,10 @@ void InfoLayer::initUI() {
     addChild(layout);
     panelInfo = layout->getChildByName("panel_info");
     UIUtils::initButtonClick(layout, "btn_close", [this](kite::Ref* sender) { dealButtonClick(sender); });
+    UIUtils::initButtonClick(layout, "btn_replays", [](kite::Ref*) {
+        SoundManager::getInstance()->playBtnClickAudio();
+        SceneManager::getInstance()->addDialog(ReplayListLayer::createLayer());
+    });
 
     setLabel(layout, "atlasLabel_playTims", playTimes);
     setLabel(layout, "atlasLabel_coin", coinNum);
@@ -68,6 +73,16 @@ void InfoLayer::initUI() {
 void InfoLayer::dealButtonClick(kite::Ref* sender) {
     auto* button = dynamic_cast<kite::Node*>(sender);
     if (!button || button->getName() != "btn_close") return;
+    close();
+}
+
+bool InfoLayer::closeByBack() {
+    if (!closing) close();
+    return true;
+}
+
+void InfoLayer::close() {
+    closing = true;
     SoundManager::getInstance()->playBtnClickAudio();
     UIUtils::hideDialogByMove(panelInfo, "img_info", kite::Vec2(0.f, -visibleSize.height), kCloseSeconds);
     // Run on the panel itself: if something else removes it first, the removal goes with it.

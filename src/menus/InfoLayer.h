@@ -1,6 +1,6 @@
 #pragma once
 // The statistics panel: the profile's play count, coins, records and longest survival.
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 
 class InfoLayer : public BaseLayer {
 public:
@@ -10,11 +10,14 @@ public:
     void initData() override;
     void initUI() override;
     void dealButtonClick(kite::Ref* sender);
+    bool closeByBack() override;
 
     int getTimeMin() const { return timeMin; }
     int getTimeSec() const { return timeSec; }
 
 private:
+    // Slides the panel away, then removes it.
+    void close();
     kite::Node* panelInfo = nullptr;
     int playTimes = 0;
     int coinNum = 0;

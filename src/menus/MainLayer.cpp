@@ -1,7 +1,7 @@
 #include "menus/MainLayer.h"
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -9,9 +9,11 @@
 #include "engine/input/EventListener.h"
 #include "engine/ui/LayoutLoader.h"
 #include "host/Host.h"
+#include "host/QuitPanel.h"
 #include "match/GameLayer.h"
 #include "menus/HelpLayer.h"
 #include "menus/InfoLayer.h"
+#include "menus/OptionsLayer.h"
 #include "menus/ShopLayer.h"
 #include "profile/DataManager.h"
 
@@ -32,6 +34,7 @@ constexpr const char* kButtons[] = {
     "btn_set",        "btn_help",         "btn_statistics", "btn_start",
     "btn_main_close", "btn_shop",         "btn_change",     "btn_music_open",
     "btn_music_close", "btn_effect_open", "btn_effect_close", "btn_set_close", "btn_mode",
+    "btn_options",
 };
 
 // The mode switch beside PLAY shows the mode the next match is played in.
@@ -93,6 +96,10 @@ void MainLayer::initUI() {
     modeButton = dynamic_cast<kite::ui::Button*>(UIUtils::seekNodeByName(layout, "btn_mode"));
     showMode();
 
+    // A host with nothing to offer there (a phone) shows no options button.
+    if (kite::Node* options = UIUtils::seekNodeByName(layout, "btn_options"))
+        options->setVisible(Host::get().optionsOffered().any());
+
     if (kite::Node* shop = UIUtils::seekNodeByName(layout, "btn_shop")) {
         shop->runAction(kite::RepeatForever::create(
             kite::Sequence::createWith(kite::ScaleBy::create(kPulseSeconds, kPulseScale),
@@ -134,6 +141,7 @@ void MainLayer::dealButtonClick(kite::Ref* sender) {
     SceneManager* screens = SceneManager::getInstance();
 
     if (name == "btn_set") {
+        closing = false;
         UIUtils::showDialog(panelSet, "img_set", kSetOpenSeconds);
     } else if (name == "btn_help") {
         screens->addDialog(HelpLayer::createLayer());
@@ -147,7 +155,7 @@ void MainLayer::dealButtonClick(kite::Ref* sender) {
         if (profile) profile->setGameMode(profile->getGameMode() == 1 ? 0 : 1);
         showMode();
     } else if (name == "btn_main_close") {
-        kite::Director::getInstance()->end();
+        Host::get().quitPressed();
     } else if (name == "btn_change") {
         setPlayerName(true);
     } else if (name == "btn_music_open") {
@@ -172,15 +180,44 @@ void MainLayer::dealButtonClick(kite::Ref* sender) {
         isAudio = false;
         if (profile) profile->setIsAudio(false);
         moveX(effectMarker, kSwitchOffset);
+    } else if (name == "btn_options") {
+        screens->addDialog(OptionsLayer::createLayer());
     } else if (name == "btn_set_close") {
-        UIUtils::hideDialogByMove(panelSet, "img_set", kite::Vec2(0.f, -visibleSize.height), kSetCloseSeconds);
-        kite::Node* panel = panelSet;
-        const float middle = visibleSize.height / 2;
-        // Back in the middle for the next opening, once the slide is over.
-        runAction(kite::Sequence::createWith(kite::DelayTime::create(kSetRecentreDelay), kite::CallFunc::create([panel, middle] {
-            if (kite::Node* body = panel ? panel->getChildByName("img_set") : nullptr) body->setPositionY(middle);
-        })));
+        closeSettings();
     }
+}
+
+void MainLayer::closeSettings() {
+    closing = true;
+    UIUtils::hideDialogByMove(panelSet, "img_set", kite::Vec2(0.f, -visibleSize.height), kSetCloseSeconds);
+    kite::Node* panel = panelSet;
+    const float middle = visibleSize.height / 2;
+    // Back in the middle for the next opening, once the slide is over.
+    runAction(kite::Sequence::createWith(kite::DelayTime::create(kSetRecentreDelay), kite::CallFunc::create([this, panel, middle] {
+        if (kite::Node* body = panel ? panel->getChildByName("img_set") : nullptr) body->setPositionY(middle);
+        closing = false;
+    })));
+}
+
+bool MainLayer::closeByBack() {
+    if (!panelSet || !panelSet->isVisible()) return false;
+    if (closing) return true;
+    if (SoundManager* sound = SoundManager::getInstance()) sound->playBtnClickAudio();
+    closeSettings();
+    return true;
+}
+
+bool MainLayer::closeTopPanel() {
+    kite::Node* scene = getParent();
+    if (!scene) return false;
+    // The host's quit question takes the back key as its "no".
+    if (scene->getChildByName(QuitPanel::kName)) return false;
+    const std::vector<kite::Node*>& children = scene->sortedChildren();
+    for (auto it = children.rbegin(); it != children.rend() && *it != this; ++it) {
+        // Dialogs over the menu, the top-most first; notices and the like are not panels.
+        if (auto* dialog = dynamic_cast<BaseLayer*>(*it); dialog && dialog->closeByBack()) return true;
+    }
+    return closeByBack();
 }
 
 void MainLayer::startMatch() {
@@ -201,5 +238,9 @@ void MainLayer::startMatch() {
 }
 
 void MainLayer::onKeyReleased(kite::KeyCode key) {
-    if (kite::isBackKey(key)) Host::get().setIsShowExitDialog();
+    // Over the menu, the replay viewer takes the back key itself (to leave).
+    if (getParent() && getParent()->getChildByName(GameLayer::kWatchName)) return;
+    if (!kite::isBackKey(key) || closeTopPanel()) return;
+    // Only the bare menu asks to quit.
+    Host::get().setIsShowExitDialog();
 }

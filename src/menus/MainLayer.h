@@ -1,7 +1,7 @@
 #pragma once
-// The main menu: start a match, change the name, settings with music and effects switches, the
-// help, statistics and skin panels, quit.
-#include "app/BaseLayer.h"
+// The main menu: start a match, change the name, settings with music and effects switches (and
+// the options panel where the host offers one), the help, statistics and skin panels, quit.
+#include "screen/BaseLayer.h"
 #include "engine/media/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -19,10 +19,15 @@ public:
     void setPlayerName(bool change);
     void dealButtonClick(kite::Ref* sender);
     void onKeyReleased(kite::KeyCode key);
+    // The settings panel, when open.
+    bool closeByBack() override;
 
 private:
     // The start flow: help first on a first entry, else the match; then the host's advert.
     void startMatch();
+    // The back key closes the top-most panel or dialog over the menu; true when one was there.
+    bool closeTopPanel();
+    void closeSettings();
     // The mode switch's picture from the profile.
     void showMode();
 

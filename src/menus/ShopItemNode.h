@@ -1,7 +1,7 @@
 #pragma once
 // One cell of the skin panel: the animated preview, the skin's name strip, the lock, the
 // achievement requirement of a locked skin, the state button and the selectable background.
-#include "app/UIUtils.h"
+#include "screen/UIUtils.h"
 #include "engine/media/Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"

@@ -1,9 +1,9 @@
 #include "menus/ShopLayer.h"
 
 #include <string>
-#include "app/SceneManager.h"
-#include "app/SoundManager.h"
-#include "app/UIUtils.h"
+#include "screen/SceneManager.h"
+#include "screen/SoundManager.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/ui/LayoutLoader.h"
 #include "menus/ShopItemNode.h"
@@ -125,6 +125,7 @@ void ShopLayer::dealButtonClick(kite::Ref* sender) {
     SoundManager::getInstance()->playBtnClickAudio();
     const std::string& name = button->getName();
     if (name == "btn_close") {
+        closing = true;
         SceneManager::getInstance()->removeLayerByName("ShopLayer");
     } else if (name == "btn_buy") {
         showShopItem();
@@ -215,4 +216,12 @@ void ShopLayer::selectCell(int skin) {
     if (ShopItemNode* previous = getItem(selectIndex)) previous->setSelectStatus(false);
     cell->setSelectStatus(true);
     selectIndex = skin;
+}
+
+bool ShopLayer::closeByBack() {
+    if (closing) return true;
+    closing = true;
+    SoundManager::getInstance()->playBtnClickAudio();
+    SceneManager::getInstance()->removeLayerByName("ShopLayer");
+    return true;
 }

@@ -3,7 +3,7 @@
 // owned skins; selecting a cell animates its preview, its "use" button puts the skin into use.
 #include <array>
 #include <optional>
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextAtlas.h"
@@ -28,6 +28,7 @@ public:
     void showWarehouse();
     void changeShop(bool shop);
     void dealButtonClick(kite::Ref* sender);
+    bool closeByBack() override;
     void dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type);
 
     // The cell of skin 1..16 in the current view, or null.

@@ -1,5 +1,8 @@
 #include "profile/DataManager.h"
+#include <algorithm>
 #include <climits>
+#include <optional>
+#include <utility>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -20,7 +23,6 @@ constexpr int kNameCount = 40;
 constexpr int kAchiSkinCount = 6;
 // Draws before the name pool falls back to a scan: far more than a sane pool ever needs, and
 // a bound so an exhausted pool cannot hang the match set-up.
-constexpr int kMaxNameDraws = 1000;
 
 kite::KeyValueStore& store() { return kite::KeyValueStore::instance(); }
 
@@ -60,9 +62,14 @@ void DataManager::destroyInstanceForTesting() {
     dataManager = nullptr;
 }
 
+DataManager::Changes::Changes(DataManager&) : batch_(store()) {}
+
 DataManager::~DataManager() {
+    if (dataManager == this || !dataManager) {
+        store().setTakeOverListener(nullptr);
+        store().setMerge(nullptr);
+    }
     delete[] skinStatus;
-    delete[] aiNameUsed;
 }
 
 namespace {
@@ -82,9 +89,14 @@ struct IntRule {
 
 bool DataManager::init() {
     skinStatus = new (std::nothrow) bool[kSkinCount]();
-    aiNameUsed = new (std::nothrow) bool[kNameCount]();
-    if (!skinStatus || !aiNameUsed) return false;
+    if (!skinStatus) return false;
+    readStore();
+    store().setMerge(&DataManager::merge);
+    store().setTakeOverListener([this] { readStore(); });
+    return true;
+}
 
+void DataManager::readStore() {
     kite::KeyValueStore& kv = store();
     kite::KeyValueStore::Values fixes;
     std::vector<std::string> notes;
@@ -132,10 +144,73 @@ bool DataManager::init() {
     };
     for (const IntRule& r : ints) *r.field = readInt(r);
 
-    clearAINameIndex();
     for (int n = 1; n <= kSkinCount; ++n) skinStatus[n - 1] = readBool(skinKey(n), n <= kOwnedFromStart);
     kv.mend(fixes, notes);
-    return true;
+}
+
+namespace {
+
+enum class MergeRule { Count, Most, Least, Latest };
+
+struct KeyMerge {
+    MergeRule rule;
+    int def;  // what a missing key counts as
+};
+
+KeyMerge mergeRuleFor(const std::string& key) {
+    static const std::pair<const char*, KeyMerge> rules[] = {
+        {"playTimes", {MergeRule::Count, 0}},     {"coinNum", {MergeRule::Count, 200}},
+        {"totalKillNum", {MergeRule::Count, 0}},  {"daoju_num_1", {MergeRule::Count, 1}},
+        {"daoju_num_2", {MergeRule::Count, 1}},   {"bestScore", {MergeRule::Most, 0}},
+        {"survivalTime", {MergeRule::Most, 0}},   {"bestKillNum", {MergeRule::Most, 0}},
+        {"nowOpenAchiSkinIndex", {MergeRule::Most, 0}}, {"bestRank", {MergeRule::Least, 20}},
+    };
+    for (const auto& [name, merge] : rules)
+        if (key == name) return merge;
+    // A skin owned by either instance stays owned.
+    if (key.rfind("skin_", 0) == 0) return {MergeRule::Most, 0};
+    return {MergeRule::Latest, 0};
+}
+
+// Bools count as 0 and 1, so "owned" beats "not owned".
+std::optional<int64_t> numberOf(const kite::KeyValueStore::Values& values, const std::string& key) {
+    auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    if (const bool* b = std::get_if<bool>(&it->second)) return *b ? 1 : 0;
+    return std::get<int32_t>(it->second);
+}
+
+} // namespace
+
+kite::KeyValueStore::Values DataManager::merge(const kite::KeyValueStore::Values& base,
+                                               const kite::KeyValueStore::Values& mine,
+                                               const kite::KeyValueStore::Values& disk) {
+    kite::KeyValueStore::Values out = disk;
+    for (const auto& [key, value] : mine) {
+        auto was = base.find(key);
+        const bool changedHere = was == base.end() || was->second != value;
+        const KeyMerge m = mergeRuleFor(key);
+        auto onDisk = disk.find(key);
+        if (m.rule == MergeRule::Latest || onDisk == disk.end() ||
+            onDisk->second.index() != value.index()) {
+            if (changedHere || onDisk == disk.end()) out[key] = value;
+            continue;
+        }
+        const int64_t here = *numberOf(mine, key);
+        const int64_t there = *numberOf(disk, key);
+        int64_t merged = there;
+        if (m.rule == MergeRule::Count) {
+            const int64_t from = numberOf(base, key).value_or(m.def);
+            merged = std::clamp<int64_t>(there + (here - from), key == "coinNum" ? 0 : INT_MIN, INT_MAX);
+        } else if (m.rule == MergeRule::Most) {
+            merged = std::max(here, there);
+        } else {
+            merged = std::min(here, there);
+        }
+        if (std::holds_alternative<bool>(value)) out[key] = merged != 0;
+        else out[key] = static_cast<int32_t>(merged);
+    }
+    return out;
 }
 
 void DataManager::setIsMusic(bool on) {
@@ -241,29 +316,3 @@ int DataManager::getRandomNameIndex() {
     return nameIndex;
 }
 
-void DataManager::clearAINameIndex() {
-    for (int n = 0; n < kNameCount; ++n) aiNameUsed[n] = false;
-    if (nameIndex >= 1 && nameIndex <= kNameCount) aiNameUsed[nameIndex - 1] = true;
-}
-
-int DataManager::getRandomAINameIndex() {
-    auto isFree = [this](int name) { return !aiNameUsed[name - 1] && name != nameIndex; };
-    for (int draw = 0; draw < kMaxNameDraws; ++draw) {
-        const int name = static_cast<int>(kite::random::uniform01() * kNameCount) + 1;
-        if (name >= 1 && name <= kNameCount && isFree(name)) {
-            aiNameUsed[name - 1] = true;
-            return name;
-        }
-    }
-    // NOTE: the draws can only all fail when (nearly) every name is taken. Rather than loop for
-    // ever, take the lowest free name; with none left, lend the player's neighbour unmarked.
-    for (int name = 1; name <= kNameCount; ++name) {
-        if (isFree(name)) {
-            aiNameUsed[name - 1] = true;
-            return name;
-        }
-    }
-    const int neighbour = ((nameIndex % kNameCount) + kNameCount) % kNameCount + 1;
-    kite::logf(kLogTag, "AI name pool exhausted; reusing name %d", neighbour);
-    return neighbour;
-}

@@ -1,11 +1,29 @@
 #pragma once
 // The player's profile over the engine's key-value store: every key read once at creation and
-// every change written through at once. Also the (unsaved) pool of AI names of a match.
+// every change written through at once (the changes under one Changes as one write). Also the
+// (unsaved) pool of AI names of a match.
 #include "engine/base/Ref.h"
+#include "engine/io/KeyValueStore.h"
 
 class DataManager : public kite::Ref {
 public:
     static DataManager* getInstance();
+
+    // The profile changes made while one lives (a match's results) reach the disk together or
+    // not at all.
+    class Changes {
+    public:
+        explicit Changes(DataManager& profile);
+
+    private:
+        kite::KeyValueStore::Batch batch_;
+    };
+
+    // How a second instance that takes the profile over keeps both instances' progress: counts
+    // added, records kept where better, choices as last made.
+    static kite::KeyValueStore::Values merge(const kite::KeyValueStore::Values& base,
+                                             const kite::KeyValueStore::Values& mine,
+                                             const kite::KeyValueStore::Values& disk);
 
     bool getIsMusic() const { return isMusic; }
     bool getIsAudio() const { return isAudio; }
@@ -44,8 +62,6 @@ public:
 
     // Steps the player's name cyclically (1..40) and stores it.
     int getRandomNameIndex();
-    void clearAINameIndex();
-    int getRandomAINameIndex();
 
     // Tests only: forget the instance so the next getInstance() reads the store again.
     static void destroyInstanceForTesting();
@@ -54,6 +70,8 @@ private:
     DataManager() = default;
     ~DataManager() override;
     bool init();
+    // Every field from the store (at creation, and after a takeover merged the file's values).
+    void readStore();
 
     static DataManager* dataManager;
 
@@ -71,5 +89,4 @@ private:
     int bestKillNum = 0;
     int bestRank = 20;
     int gameMode = 0;
-    bool* aiNameUsed = nullptr;   // 40 flags, name n at [n - 1]
 };

@@ -1,5 +1,9 @@
 #include "program/DesktopSettings.h"
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <stdexcept>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include "engine/base/Log.h"
@@ -14,7 +18,28 @@ constexpr const char* kLogTag = "settings";
 // A real file is under a hundred bytes.
 constexpr size_t kMaxFileBytes = 64 * 1024;
 
-bool validSide(int v, int min) { return v >= min && v <= ProgramOptions::kMaxWindowSide; }
+int nearestSide(long long v, int min) {
+    return static_cast<int>(std::clamp<long long>(v, min, ProgramOptions::kMaxWindowSide));
+}
+
+// A side read as the nearest valid one, whatever number the file holds (one beyond int too);
+// anything but a whole number spoils the file.
+int readSide(const nlohmann::json& j, const char* key, int def, int min, std::vector<std::string>& mended) {
+    auto it = j.find(key);
+    if (it == j.end()) return def;
+    long long v = 0;
+    if (it->is_number_unsigned()) {
+        const uint64_t u = it->get<uint64_t>();
+        v = u > uint64_t(ProgramOptions::kMaxWindowSide) ? ProgramOptions::kMaxWindowSide + 1LL : static_cast<long long>(u);
+    } else if (it->is_number_integer()) {
+        v = it->get<int64_t>();
+    } else {
+        throw std::runtime_error(std::string(key) + " is not a whole number");
+    }
+    const int side = nearestSide(v, min);
+    if (side != v) mended.push_back(std::string(key) + " " + it->dump() + " (now " + std::to_string(side) + ")");
+    return side;
+}
 
 } // namespace
 
@@ -24,7 +49,8 @@ std::string DesktopSettings::pathBeside(const kite::KeyValueStore& profile) {
 }
 
 bool DesktopSettings::mayWriteBeside(const kite::KeyValueStore& profile) {
-    return !profile.path().empty() && profile.saving() != kite::KeyValueStore::Saving::InUse;
+    return !profile.path().empty() && profile.saving() != kite::KeyValueStore::Saving::InUse &&
+           profile.saving() != kite::KeyValueStore::Saving::CannotLock;
 }
 
 DesktopSettings DesktopSettings::load(const std::string& path) {
@@ -41,12 +67,12 @@ DesktopSettings DesktopSettings::load(const std::string& path) {
         // A key left out keeps its default; a key of the wrong kind or range spoils the file.
         s.fullscreen = j.value("fullscreen", s.fullscreen);
         s.followPointer = j.value("followPointer", s.followPointer);
-        s.windowWidth = j.value("windowWidth", s.windowWidth);
-        s.windowHeight = j.value("windowHeight", s.windowHeight);
-        if (!validSide(s.windowWidth, ProgramOptions::kMinWindowWidth) ||
-            !validSide(s.windowHeight, ProgramOptions::kMinWindowHeight))
-            throw std::runtime_error("window size " + std::to_string(s.windowWidth) + "x" +
-                                     std::to_string(s.windowHeight) + " out of range");
+        std::vector<std::string> mended;
+        s.windowWidth = readSide(j, "windowWidth", s.windowWidth, ProgramOptions::kMinWindowWidth, mended);
+        s.windowHeight = readSide(j, "windowHeight", s.windowHeight, ProgramOptions::kMinWindowHeight, mended);
+        // Out of range is not damage: the nearest valid size, and the other settings kept.
+        for (const std::string& m : mended)
+            kite::logWarning(kLogTag, "desktop settings %s: %s is out of range", path.c_str(), m.c_str());
     } catch (const std::exception& e) {
         kite::logWarning(kLogTag, "desktop settings %s are damaged (%s); using the defaults", path.c_str(), e.what());
         return defaults;
@@ -70,9 +96,11 @@ DesktopSettings DesktopSettings::afterRun(const kite::WindowState& window, bool 
 }
 
 bool DesktopSettings::save(const std::string& path) const {
+    // Never a size the next start could not open (a window shrunk below the minimum where no
+    // window manager enforces it).
     const nlohmann::json j = {{"fullscreen", fullscreen},
-                              {"windowWidth", windowWidth},
-                              {"windowHeight", windowHeight},
+                              {"windowWidth", nearestSide(windowWidth, ProgramOptions::kMinWindowWidth)},
+                              {"windowHeight", nearestSide(windowHeight, ProgramOptions::kMinWindowHeight)},
                               {"followPointer", followPointer}};
     std::error_code ec;
     if (const fs::path dir = fs::path(path).parent_path(); !dir.empty()) fs::create_directories(dir, ec);

@@ -1,7 +1,8 @@
 #pragma once
 // What the desktop program remembers between runs, apart from the profile: full screen, the
 // window's size and "follow the pointer". A small JSON file ("desktop.json") beside the profile;
-// a missing file gives the defaults, a damaged one the defaults and one log line.
+// a missing file gives the defaults, a damaged one the defaults and one log line, and a window
+// size out of range the nearest valid one (the other settings kept).
 #include <string>
 #include "engine/app/Application.h"
 
@@ -23,7 +24,7 @@ struct DesktopSettings {
     // desktop.json beside the profile's file; empty when the profile is kept in memory only.
     static std::string pathBeside(const kite::KeyValueStore& profile);
     // Whether this run may write it: not without a folder, nor while another running instance
-    // owns the profile's folder (it is the one that writes there).
+    // owns the profile's folder (it is the one that writes there) or it cannot be locked.
     static bool mayWriteBeside(const kite::KeyValueStore& profile);
     // Defaults for an empty path.
     static DesktopSettings load(const std::string& path);

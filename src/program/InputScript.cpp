@@ -1,4 +1,5 @@
 #include "program/InputScript.h"
+#include "util/WholeNumber.h"
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -16,23 +17,16 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
-// Plain decimal digits, at most `maxDigits` of them (so no overflow) and at most `max`.
+// Whole numbers as the command line reads them, from 0 to `max`.
 template <class T>
-bool parseDigits(const std::string& word, size_t maxDigits, T max, T& out) {
-    if (word.empty() || word.size() > maxDigits) return false;
-    uint64_t value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (value > static_cast<uint64_t>(max)) return false;
+bool parseCount(const std::string& word, T max, T& out) {
+    int64_t value = 0;
+    if (!parseWholeNumber(word, 0, static_cast<int64_t>(max), value)) return false;
     out = static_cast<T>(value);
     return true;
 }
 
-bool parseFrame(const std::string& word, uint64_t& frame) {
-    return parseDigits(word, 10, InputScript::kMaxFrame, frame);
-}
+bool parseFrame(const std::string& word, uint64_t& frame) { return parseCount(word, InputScript::kMaxFrame, frame); }
 
 bool parseCoordinate(const std::string& word, float& value) {
     const char* begin = word.c_str();
@@ -45,7 +39,7 @@ bool parseCoordinate(const std::string& word, float& value) {
 }
 
 bool parseTouchId(const std::string& word, int& id) {
-    return parseDigits(word, 4, InputScript::kMaxTouchId, id);
+    return parseCount(word, InputScript::kMaxTouchId, id);
 }
 
 // "window focus-lost|focus-gained|minimise|restore".
@@ -224,6 +218,19 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName, 
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    // In the order they happen: a pad can only be unplugged while one is in (a stick or button
+    // event plugs one in first).
+    bool padIn = false;
+    for (const InputEvent& e : events) {
+        const bool unplug = e.kind == InputEvent::Kind::PadPlug && !e.pressed;
+        if (unplug && !padIn) {
+            error = sourceName + ":" + std::to_string(e.line) + ": \"pad unplug\" with no pad plugged in";
+            return false;
+        }
+        if (e.kind == InputEvent::Kind::PadPlug || e.kind == InputEvent::Kind::PadAxis ||
+            e.kind == InputEvent::Kind::PadButton)
+            padIn = !unplug;
+    }
     out.events_ = std::move(events);
     return true;
 }

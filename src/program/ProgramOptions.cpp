@@ -4,16 +4,14 @@
 #include <limits>
 #include <utility>
 #include "app/GameApp.h"
+#include "util/WholeNumber.h"
 
 namespace {
 
+// The same rule as the input scripts': digits, an optional minus sign, nothing else.
 bool parseInteger(const std::string& text, long long min, long long max, long long& out) {
-    if (text.empty()) return false;
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(begin, &end, 10);
-    if (*end != '\0' || errno == ERANGE || v < min || v > max) return false;
+    int64_t v = 0;
+    if (!parseWholeNumber(text, min, max, v)) return false;
     out = v;
     return true;
 }
@@ -43,7 +41,7 @@ constexpr std::pair<const char*, bool ProgramOptions::*> kFlags[] = {
 constexpr std::pair<const char*, std::string ProgramOptions::*> kTexts[] = {
     {"--profile-dir", &ProgramOptions::profileDir}, {"--resources", &ProgramOptions::resources},
     {"--input", &ProgramOptions::inputFile},        {"--screenshot", &ProgramOptions::screenshot},
-    {"--state-out", &ProgramOptions::stateOut},
+    {"--state-out", &ProgramOptions::stateOut},     {"--replay", &ProgramOptions::replayFile},
 };
 
 template <class Member, size_t N>
@@ -65,8 +63,9 @@ Controls (besides touch and the mouse, which work the on-screen stick and button
   keyboard               arrow keys or W A S D steer (two keys at once: the diagonal)
                          Space speed-up   E spit food   Q split   F shield   G grow
                          P or Escape      pause; on the pause panel they continue
-                         Escape on the menus is the back key; arrow keys and Tab move the
-                         focus over the buttons, Enter or Space presses the focused one
+                         Escape on the menus closes the top panel (on the bare main menu:
+                         the quit question); arrow keys, Tab and Shift+Tab move the focus
+                         over the buttons, Enter or Space presses the focused one
   game controller        left stick steers; A speed-up   X spit food   B split
                          LB shield   RB grow   Start pause / continue
                          on the menus the cross or the stick moves the focus, A presses,
@@ -189,6 +188,9 @@ Options:
                          program, else ../share/brevon from the program's folder)
   --screen NAME          first screen: MainLayer (default), GameLayer (a match starts at once),
                          ShopLayer, InfoLayer or HelpLayer (opened over the menu)
+  --replay FILE          watch a recorded match (a .brvr file: kept ones are in the data
+                         folder's replays/); with --headless it is played to its end and
+                         the run stops, the state dump then holding the replay's final hash
   --input FILE           timed input, one event a line, coordinates in design points
                          (1024 x 576, y up):
                            FRAME down X Y [ID]     finger ID (default 0) goes down
@@ -200,7 +202,8 @@ Options:
                            FRAME answer exit yes|no  the answer to the next quit question
                                                    (unanswered: the quit panel waits)
                            FRAME key down NAME     a key goes down (NAME: left, right, up,
-                           FRAME key up NAME       down, a..z, space, enter, escape, tab, f11)
+                           FRAME key up NAME       down, a..z, space, enter, escape, tab,
+                                                   backtab (Shift+Tab), f11)
                            FRAME pointer X Y       the mouse pointer moves there, no button
                            FRAME wheel DX DY       the mouse wheel turns (notches; DY > 0 is
                                                    away from the user) where the pointer is

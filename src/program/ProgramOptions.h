@@ -24,6 +24,8 @@ struct ProgramOptions {
     std::string screenshot;
     std::vector<Shot> screenshotsAt;
     std::string stateOut;
+    // A replay file to watch (headless: played to its end, then the run stops).
+    std::string replayFile;
     // The ball heads for the mouse pointer, clicks work the buttons (--follow-pointer), or the
     // mouse works the on-screen stick again (--no-follow-pointer); unset: as remembered.
     std::optional<bool> followPointer;

@@ -71,12 +71,12 @@ void ScriptRunner::inject(const InputEvent& event) {
 // Keyboard, mouse and pad events take SDL's queue, as the hardware's do.
 bool ScriptRunner::injectDevice(const InputEvent& event) {
     switch (event.kind) {
-    case InputEvent::Kind::Key: return devices.key(event.key, event.pressed);
-    case InputEvent::Kind::Pointer: return devices.pointer(event.point);
-    case InputEvent::Kind::Wheel: return devices.wheel(event.point);
-    case InputEvent::Kind::PadAxis: return devices.padStick(event.point);
-    case InputEvent::Kind::PadButton: return devices.padButton(event.padButton, event.pressed);
-    case InputEvent::Kind::PadPlug: return event.pressed ? devices.plugPad() : devices.unplugPad();
+    case InputEvent::Kind::Key: return devices->key(event.key, event.pressed);
+    case InputEvent::Kind::Pointer: return devices->pointer(event.point);
+    case InputEvent::Kind::Wheel: return devices->wheel(event.point);
+    case InputEvent::Kind::PadAxis: return devices->padStick(event.point);
+    case InputEvent::Kind::PadButton: return devices->padButton(event.padButton, event.pressed);
+    case InputEvent::Kind::PadPlug: return event.pressed ? devices->plugPad() : devices->unplugPad();
     default: return true;
     }
 }

@@ -4,9 +4,10 @@
 // dump when the run ends.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
-#include "engine/platform/sdl/SyntheticInput.h"
+#include "engine/input/InputInjector.h"
 #include "program/InputScript.h"
 #include "program/ProgramOptions.h"
 
@@ -16,6 +17,8 @@ public:
 
     // The Director's frame hook.
     void onFrame(uint64_t frame);
+    // Whether events or photographs are still to come (their frames must keep time).
+    bool hasWorkAhead() const { return nextEvent < events.size() || nextShot < shots.size() || !pendingShot.empty(); }
     // After the last frame; false when an output could not be written.
     bool finish();
 
@@ -28,7 +31,8 @@ private:
     void savePendingShot();
 
     std::vector<InputEvent> events;
-    kite::SyntheticInput devices;
+    // The backend's own: what it injects takes the way the hardware's takes.
+    std::unique_ptr<kite::InputInjector> devices = kite::InputInjector::make();
     size_t nextEvent = 0;
     std::vector<ProgramOptions::Shot> shots;   // by frame
     size_t nextShot = 0;

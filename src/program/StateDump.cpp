@@ -1,5 +1,6 @@
 #include "program/StateDump.h"
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <variant>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/io/KeyValueStore.h"
+#include "engine/io/RegularFile.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/FocusNavigator.h"
 #include "match/GameLayer.h"
@@ -105,6 +107,33 @@ json matchJson(const GameLayer& game) {
     };
 }
 
+std::string hex(uint64_t v) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+// The replay viewer: where it is in the match, and the world's digest there.
+json replayJson(const GameLayer& viewer) {
+    const replay::ReplayPlayback& p = *viewer.getPlayback();
+    const replay::Summary& s = p.replay().summary;
+    return {
+        {"position", p.position()},
+        {"length", p.length()},
+        {"atEnd", p.atEnd()},
+        {"playing", viewer.isWatchPlaying()},
+        {"speed", viewer.getWatchSpeed()},
+        {"followed", viewer.getFollowed()},
+        {"hash", hex(p.world().hash())},
+        {"finalHash", hex(s.finalHash)},
+        {"score", s.score},
+        {"place", s.place},
+        {"success", s.success},
+        {"clock", viewer.getClockText()},
+        {"shownScore", viewer.getScore()},
+    };
+}
+
 // The button keyboard and pad focus rests on, while its frame is shown.
 json focusJson() {
     kite::ui::Widget* focused =
@@ -119,6 +148,8 @@ std::string StateDump::toJson() {
     kite::Director* director = kite::Director::getInstance();
     json doc;
     doc["frames"] = director->getTotalFrames();
+    // Game steps: one a frame headless, as many as real time owes in a window.
+    doc["steps"] = director->getTotalSteps();
     doc["layers"] = MainScene::g_mainScene ? json(MainScene::g_mainScene->getLayerNames()) : json::array();
 
     kite::Scene* scene = director->getRunningScene();
@@ -142,6 +173,9 @@ std::string StateDump::toJson() {
 
     auto* game = scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;
     doc["match"] = game && game->isRunning() ? matchJson(*game) : json(nullptr);
+    auto* viewer = scene ? dynamic_cast<GameLayer*>(scene->getChildByName(GameLayer::kWatchName)) : nullptr;
+    doc["replay"] = viewer && viewer->isWatching() ? replayJson(*viewer) : json(nullptr);
+    if (game && game->isRunning()) doc["match"]["keptReplay"] = game->getKeptReplay();
     doc["focus"] = focusJson();
     doc["log"] = kite::recentLogLines(kLogLines);
     // Names and log lines are our own text, but a stray byte must not abort the dump.
@@ -149,12 +183,9 @@ std::string StateDump::toJson() {
 }
 
 bool StateDump::write(const std::string& path) {
-    const std::string text = toJson();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file << text;
-    file.close();
-    if (!file) {
-        kite::logError("main", "state dump: cannot write %s", path.c_str());
+    std::string why;
+    if (!kite::writeOutputFile(path, toJson(), why)) {
+        kite::logError("main", "state dump: cannot write %s (%s)", path.c_str(), why.c_str());
         return false;
     }
     return true;

@@ -1,14 +1,20 @@
 // The brevon program: the game in a window, or a scripted headless run (see --help).
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <memory>
 #include <string>
+#include "profile/ProfileLocation.h"
 #include "app/GameApp.h"
 #include "program/InputScript.h"
 #include "app/NativeEntry.h"
 #include "match/DesktopControls.h"
 #include "menus/HelpLayer.h"
+#include "profile/ReplayStore.h"
 #include "program/ProgramOptions.h"
+#include "replay/ReplayPlayback.h"
 #include "program/ResourceLocator.h"
 #include "program/ScriptRunner.h"
 #include "program/DesktopSettings.h"
@@ -38,9 +44,21 @@ void chooseWindow(const ProgramOptions& options, const DesktopSettings& settings
     run.iconFile = (fs::path(resources) / kWindowIcon).string();
 }
 
+// Pictures are large blocks that come and go (a closed screen's, the looks the renderer keeps
+// and drops). Each in a mapping of its own goes back to the system when freed; from the heap they
+// leave holes that a long session's resident memory grows by. glibc would raise this bound as
+// such blocks are freed; fixed, it stays.
+void keepLargeBlocksApart() {
+#if defined(__GLIBC__)
+    constexpr int kLargeBlock = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    keepLargeBlocksApart();
     const std::string program = argc > 0 ? fs::path(argv[0]).filename().string() : "brevon";
     ProgramOptions options;
     std::string error;
@@ -73,6 +91,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return kExitBadUsage;
     }
+    std::optional<replay::Replay> watched;
+    if (!options.replayFile.empty()) {
+        // Checked before anything opens: a bad file gets one line naming what is wrong.
+        replay::Replay r;
+        replay::ReplayPlayback check;
+        std::string problem;
+        if (!ReplayStore::load(options.replayFile, r, problem) || !check.open(r, problem)) {
+            std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), options.replayFile.c_str(), problem.c_str());
+            return kExitBadUsage;
+        }
+        watched = std::move(r);
+    }
     const fs::path programDir = ResourceLocator::programDir(argc > 0 ? argv[0] : "brevon");
     const std::string resources = ResourceLocator::find(options.resources, programDir);
     if (resources.empty()) {
@@ -88,7 +118,7 @@ int main(int argc, char** argv) {
         return kExitBadUsage;
     }
 
-    if (!options.profileDir.empty()) kite::KeyValueStore::setDefaultDirectory(options.profileDir);
+    if (!options.profileDir.empty()) ProfileLocation::useFolder(options.profileDir);
     kite::Resources::instance().setRoot(resources);
     kite::logf("main", "resources from %s", resources.c_str());
 
@@ -98,6 +128,8 @@ int main(int argc, char** argv) {
     GameApp::LaunchOptions launch;
     launch.seed = options.seed;
     launch.firstScreen = options.screen;
+    launch.replay = std::move(watched);
+    launch.quitAfterReplay = options.headless && launch.replay.has_value();
     launch.policy = options.stretch ? kite::ResolutionPolicy::ExactFit : kite::ResolutionPolicy::ShowAll;
     std::unique_ptr<GameApp> app(nativeInit(launch));
     if (!app) {
@@ -118,6 +150,7 @@ int main(int argc, char** argv) {
     DesktopControls::setFollowPointer(settings.followPointerFor(options));
     if (!options.headless) chooseWindow(options, settings, resources, run);
     run.frameHook = [&runner](uint64_t frame) { runner.onFrame(frame); };
+    run.mayRest = [&runner] { return !runner.hasWorkAhead(); };
     bool outputsOk = true;
     run.onFinish = [&runner, &outputsOk] { outputsOk = runner.finish(); };
     const int rc = app->run(run);

@@ -32,7 +32,7 @@ struct ChallengeTuning {
     int splitMinScore = 60;
     // The fair start: no bigger ball within spawnClearance, guarded for spawnGuard seconds.
     float spawnClearance = 800.f;
-    float spawnGuard = 3.f;
+    float spawnGuard = 25.f;
     float respawnGuard = 1.f;
     // New bots start with a score in [botMinScore, botMaxScore).
     int botMinScore = 20;
@@ -49,7 +49,7 @@ struct ChallengeTuning {
     float splitReach = 130.f;
     float mergeSeconds = 8.f;
     // How far a bot looks, from its centre (plus its radius).
-    float sight = 560.f;
+    float sight = 700.f;
     // The cosine of half the angle a bot sees; a bot chases only quarry worth this share of
     // its own score.
     float sightCone = -0.5f;
@@ -106,7 +106,7 @@ struct Rules {
     static Rules challengeRules() {
         Rules r;
         r.mode = Mode::Challenge;
-        r.aiBalls = 15;
+        r.aiBalls = 18;
         r.seedFood = 560;
         r.matchSteps = 18000;   // five minutes
         r.playerScore = 60;

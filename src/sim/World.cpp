@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include "sim/PortableMath.h"
 
 namespace sim {
 namespace {
@@ -24,7 +25,7 @@ float angleBetween(float x1, float y1, float x2, float y2) {
     const float lengths = std::sqrt(x1 * x1 + y1 * y1) * std::sqrt(x2 * x2 + y2 * y2);
     const float cosine = (x1 * x2 + y1 * y2) / lengths;
     if (std::isnan(cosine)) return 0.f;
-    return std::acos(std::clamp(cosine, -1.f, 1.f));
+    return portable::acos(std::clamp(cosine, -1.f, 1.f));
 }
 
 } // namespace
@@ -381,7 +382,9 @@ void World::moveBall(size_t index) {
         if (!b.canMove || !b.alive) return;
         turn(b);
 
-        b.stepVector = kite::Vec2(std::cos(b.direction), std::sin(b.direction)) * (b.speedScale * Ball::kStepLength);
+        // The same bits on every platform: see PortableMath.h.
+        b.stepVector = kite::Vec2(portable::cos(b.direction), portable::sin(b.direction)) *
+                       (b.speedScale * Ball::kStepLength);
         const kite::Vec2 p = b.position;
         if (b.speedRate == kBoostFactor) {
             b.stepVector = b.stepVector * kBoostFactor;

@@ -12,7 +12,16 @@
 //
 // Within a step, in this order: the first command's items and moves; the flight of spat food;
 // the balls built with the match, in list order; the match's own tick (clock, item timers, the
-// score shown, steering from the commands, the board); then the balls that joined later.
+// score shown, steering from the commands, the board); then the balls that joined later. So a
+// heading given in a step turns the player's own ball from the next step on, and its split-offs
+// in the same step. Balls that join during a step first move in the next one.
+//
+// Match rules in brief (Rules holds the numbers): two balls touching, the lower score dies, and
+// on a tie the ball whose pass found the contact lives; a shielded ball of the player cannot
+// die by contact (it still eats, and a smaller ball running into it still dies); a dead AI ball
+// leaves big food and is replaced at once under its id and name; the player's own ball dies at
+// the arena's margin; the match is won when the clock's steps run out and lost when a ball of
+// the player dies. Results and a lost match's stop are final; a won match's balls go on.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -124,6 +133,8 @@ public:
     // False (and the world unchanged) when the bytes are not a snapshot of this format.
     bool restore(std::span<const uint8_t> bytes);
     uint64_t hash() const;
+    // The state keeps every step defined (what restore checks of bytes from outside).
+    bool isSane() const;
 
     // The heading of a non-zero vector: 0 along +x, π/2 along +y, in [0, 2π).
     static float headingOf(kite::Vec2 d);
@@ -165,7 +176,7 @@ private:
     void challengeFood(size_t ball);
     void challengeKill(size_t victim, size_t killer);
     void think(size_t ball);
-    void startBotBoost(Ball& b, float seconds);
+    void startBotBoost(Ball& b, float seconds, bool opening = false);
     void splitBot(size_t ball, kite::Vec2 towards);
     bool mergeWith(size_t ball, size_t other);
     void resize(Ball& b) const;

@@ -138,8 +138,9 @@ void World::spawnBot(kite::Vec2 at, int id, int name, BallKey replaces, int scor
     emit({.kind = EventKind::BallSpawned, .ball = b.key, .other = replaces});
 }
 
-void World::startBotBoost(Ball& b, float seconds) {
-    if (b.score < rules_.challenge.boostMinScore || steps_ < b.boostReadyAt) return;
+void World::startBotBoost(Ball& b, float seconds, bool opening) {
+    // The opening dash of a fresh bot is short enough for any score to pay.
+    if ((!opening && b.score < rules_.challenge.boostMinScore) || steps_ < b.boostReadyAt) return;
     // A bot gets its breath back before the next sprint: the timid ones take longer.
     const float rest = seconds + rules_.challenge.boostRest * (1.5f - b.courage);
     b.boostReadyAt = steps_ + static_cast<uint64_t>(rest / rules_.stepSeconds);
@@ -394,6 +395,8 @@ void World::think(size_t index) {
     const ChallengeTuning& t = rules_.challenge;
     Ball& b = balls_[index];
     b.thinkIn = b.reaction + static_cast<int>(rng_.uniform01() * 4.f);
+    // A fresh bot dashes off on its first look around: it gets going (and out of a crowd).
+    if (b.boostReadyAt == 0 && b.speedRate != kBoostFactor) startBotBoost(b, 0.4f, true);
     const kite::Vec2 at = b.position;
     const float r = b.radius();
     const float sight = t.sight + r;
@@ -424,7 +427,8 @@ void World::think(size_t index) {
             }
         } else if (r >= o.radius() * t.eatRatio && !o.guarded() && !(o.key == b.ignored && steps_ < b.ignoreUntil) &&
                    static_cast<float>(o.score) >= t.worthShare * static_cast<float>(b.score) &&
-                   static_cast<float>(steps_ - o.bornAt) * rules_.stepSeconds >= t.newcomerSeconds) {
+                   ((o.bornAt == 0 && o.ai) ||
+                    static_cast<float>(steps_ - o.bornAt) * rules_.stepSeconds >= t.newcomerSeconds)) {
             // Worth: its score, less for far ones.
             const float value = static_cast<float>(o.score + 20) / (80.f + std::max(gap, 0.f));
             if (value > quarryValue) {
@@ -445,7 +449,7 @@ void World::think(size_t index) {
             if (&o != &b && o.alive && o.listed && o.ai && o.id == b.id) half = &o;
     }
     const float fleeRange = (140.f + 1.2f * (threat ? threat->radius() : 0.f)) * (1.5f - b.courage);
-    const float huntRange = sight * (0.35f + 0.65f * b.courage);
+    const float huntRange = sight * (0.7f + 0.3f * b.courage);
     if (threat && threatGap < fleeRange && !b.guarded()) {
         intent = BotIntent::Flee;
         heading = unit(at - threat->position);

@@ -1,4 +1,5 @@
 // Writing the world to bytes, reading it back, and its digest: one list of fields serves all three.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -44,6 +45,12 @@ public:
         if constexpr (std::is_same_v<T, kite::Vec2>) {
             io(v.x);
             io(v.y);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            // Only 0 and 1 are booleans: any other byte is refused, never loaded as a bool.
+            uint8_t byte = 0;
+            io(byte);
+            if (byte > 1) failed_ = true;
+            v = byte == 1;
         } else {
             static_assert(std::is_arithmetic_v<T>);
             if (in_.size() - at_ < sizeof(T)) {
@@ -230,6 +237,49 @@ void fields(A& a, MatchResults& r) {
     a.io(r.place);
 }
 
+bool finite(float v) { return std::isfinite(v); }
+bool within(float v, float lo, float hi) { return finite(v) && v >= lo && v <= hi; }
+bool within(kite::Vec2 v, float lo, float hi) { return within(v.x, lo, hi) && within(v.y, lo, hi); }
+
+// Every number a step computes with must keep its sums and conversions defined: the rules as
+// the game can have them, places near the arena, scores and lengths far from overflow.
+bool saneRules(const Rules& r) {
+    return within(r.arenaSize, 100.f, 100000.f) && within(r.cellSize, 1.f, 10000.f) &&
+           r.arenaSize / r.cellSize <= static_cast<float>(World::kCells) && r.seedFood >= 0 && r.aiBalls >= 0 &&
+           within(r.playerSpawn, 0.f, r.arenaSize) && within(r.scrollAtSpawn, -1e6f, 1e6f) && r.playerScore >= 0 &&
+           r.stepsPerSecond > 0 && r.stepsPerSecond <= 1000 && within(r.stepSeconds, 1e-4f, 1.f) &&
+           r.matchSteps > 0 && r.shieldSteps >= 0 && r.speedUpSteps >= 0 && r.boardPeriodSteps > 0 &&
+           r.spitMinGrowth >= 0 && r.spitLength >= 0 && r.spitLength <= 1000 && within(r.spitFoodScore, 0.f, 1000.f) &&
+           within(r.spitDistance, 0.f, 10000.f) && within(r.spitStart, 0.f, 10000.f) && within(r.spitSeconds, 0.f, 60.f) &&
+           within(r.spitMin, 0.f, r.arenaSize) && within(r.spitMax, r.spitMin, r.arenaSize) &&
+           within(r.splitDistance, 0.f, 10000.f);
+}
+
+constexpr float kFar = 1e6f;
+constexpr int kMost = 1 << 28;
+
+// maxScale: the biggest a ball of these rules grows (Challenge sizes by score, up to its cap).
+bool saneBall(const Ball& b, float maxScale) {
+    return b.nameIndex >= 1 && b.nameIndex <= NamePool::kNames && b.skin >= 1 && b.skin <= 16 && b.score >= 0 &&
+           b.score < kMost && b.length >= -kMost && b.length < kMost && (b.growSpeed == 1 || b.growSpeed == 5) &&
+           b.randomCount >= -kMost && b.randomCount < kMost && b.kills >= 0 && b.kills < kMost &&
+           within(b.speedScale, 0.f, 10.f) && within(b.scale, -kFar, maxScale) &&
+           (b.speedRate == 1.f || b.speedRate == 2.f) && within(b.boostCounter, 0.f, 1000.f) &&
+           within(b.target, -10.f, 10.f) && within(b.direction, -10.f, 10.f) && within(b.stepVector, -1000.f, 1000.f) &&
+           within(b.position, -kFar, kFar) && within(b.minX, -kFar, b.maxX) && within(b.maxX, b.minX, kFar) &&
+           within(b.minY, -kFar, b.maxY) && within(b.maxY, b.minY, kFar) && b.minX <= b.position.x &&
+           b.position.x <= b.maxX && b.minY <= b.position.y && b.position.y <= b.maxY;
+}
+
+bool saneFood(const Food& f) {
+    if (f.key == kNoKey) return true;   // a free slot
+    return (f.kind == 1 || f.kind == 2) && f.colour >= 0 && f.colour <= 7 && f.frame >= 0 && f.frame <= 4 &&
+           within(f.score, 0.f, 1000.f) && within(f.scale, 0.f, 10.f) && within(f.pulseMin, 0.f, 10.f) &&
+           within(f.pulseMax, 0.f, 10.f) && f.cellX >= 0 && f.cellX < World::kCells && f.cellY >= 0 &&
+           f.cellY < World::kCells && within(f.position, -kFar, kFar) && within(f.flightElapsed, 0.f, 1000.f) &&
+           within(f.from, -kFar, kFar) && within(f.to, -kFar, kFar);
+}
+
 } // namespace
 
 // Challenge turns its numbers into grid cells, step counts and sizes: a snapshot whose tuning
@@ -324,19 +374,7 @@ bool World::restore(std::span<const uint8_t> bytes) {
     World copy(*this);
     copy.serialize(r, version == kChallengeVersion);
     if (!r.ok()) return false;
-    // Every filed food must name a used slot, every slot index must exist.
-    const size_t slots = copy.food_.size();
-    for (const auto* grid : {&copy.grid_, &copy.bigGrid_}) {
-        if (grid->size() != static_cast<size_t>(kCells) * kCells) return false;
-        for (const auto& cell : *grid)
-            for (uint32_t s : cell)
-                if (s >= slots || copy.food_[s].key == kNoKey) return false;
-    }
-    for (uint32_t s : copy.freeFood_)
-        if (s >= slots || copy.food_[s].key != kNoKey) return false;
-    for (uint32_t s : copy.flying_)
-        if (s >= slots || !copy.food_[s].flying) return false;
-    if (copy.balls_.empty()) return false;
+    if (!copy.isSane()) return false;
     if (copy.rules_.isChallenge() && !challengeStateIsSound(copy)) return false;
     copy.events_.clear();
     copy.eatenFood_.clear();
@@ -345,6 +383,45 @@ bool World::restore(std::span<const uint8_t> bytes) {
     copy.rebuildCells();
     *this = std::move(copy);
     return true;
+}
+
+bool World::isSane() const {
+    if (!saneRules(rules_) || balls_.empty() || !balls_.front().leader || balls_.front().ai) return false;
+    if (playerName_ < 1 || playerName_ > NamePool::kNames || playerSkin_ < 1 || playerSkin_ > 16) return false;
+    const float maxScale =
+        rules_.isChallenge() ? std::max(Ball::kMaxScale, rules_.challenge.maxRadius / 32.f) : Ball::kMaxScale;
+    for (const Ball& b : balls_)
+        if (!b.listed || !saneBall(b, maxScale) || b.key >= nextBallKey_) return false;
+    for (const Food& f : food_)
+        if (!saneFood(f) || (f.key != kNoKey && f.key >= nextFoodKey_)) return false;
+    // Every used slot is filed once, in its own cell of its kind's grid; every free slot is
+    // listed once as free; only filed food flies.
+    const size_t slots = food_.size();
+    std::vector<uint8_t> seen(slots, 0);
+    for (int big = 0; big < 2; ++big) {
+        const auto& grid = big ? bigGrid_ : grid_;
+        for (size_t cell = 0; cell < grid.size(); ++cell) {
+            for (uint32_t s : grid[cell]) {
+                if (s >= slots || seen[s]) return false;
+                const Food& f = food_[s];
+                if (f.key == kNoKey || (f.kind == 2) != (big == 1)) return false;
+                if (static_cast<size_t>(f.cellX) * kCells + static_cast<size_t>(f.cellY) != cell) return false;
+                seen[s] = 1;
+            }
+        }
+    }
+    for (uint32_t s : freeFood_) {
+        if (s >= slots || seen[s] || food_[s].key != kNoKey) return false;
+        seen[s] = 2;
+    }
+    for (size_t s = 0; s < slots; ++s)
+        if (!seen[s]) return false;
+    for (uint32_t s : flying_)
+        if (s >= slots || seen[s] != 1 || !food_[s].flying) return false;
+    for (int n : board_)
+        if (n < 1 || n > NamePool::kNames) return false;
+    return stepsLeft_ >= 0 && shieldSteps_ >= 0 && speedUpSteps_ >= 0 && boardSteps_ >= 0 && place_ >= 0 &&
+           within(scroll_, -kFar, kFar) && within(aim_, -kFar, kFar) && shownScore_ >= 0;
 }
 
 uint64_t World::hash() const {

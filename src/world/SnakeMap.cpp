@@ -147,6 +147,30 @@ void SnakeMap::sync(const sim::World& world) {
     setPosition(middle - p->position * zoom);
 }
 
+void SnakeMap::rebuild(const sim::World& world) {
+    for (auto& [key, sprite] : balls) sprite->removeFromParentAndCleanup(true);
+    balls.clear();
+    // Eaten food still sliding away goes too: the food layer holds nothing else.
+    foodLayer->removeAllChildrenWithCleanup(true);
+    food.clear();
+    flying.clear();
+    const std::vector<sim::Food>& slots = world.foodSlots();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (!world.isFoodSlotUsed(i)) continue;
+        FoodSprite* sprite = FoodSprite::createFoodSprite(slots[i], foodLayer->getTexture());
+        if (!sprite) continue;
+        foodLayer->addChild(sprite);
+        food[slots[i].key] = sprite;
+        if (slots[i].flying) flying.push_back(sprite);
+    }
+    for (const sim::Ball& b : world.balls()) {
+        if (!b.listed) continue;
+        addBall(world, b.key);
+        if (SnakeSprite* s = findBall(b.key)) s->show(b, drawScale(b, world.rules()));
+    }
+    setPosition(world.scroll());
+}
+
 void SnakeMap::showShield(const sim::World& world) {
     for (const sim::Ball& b : world.balls())
         if (!b.ai)

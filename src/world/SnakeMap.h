@@ -26,6 +26,9 @@ public:
     // eases towards the zoom the player's size asks for.
     void sync(const sim::World& world);
     float getZoom() const { return zoom; }
+    // Drops every picture of food and balls and makes them again from the world as it is (the
+    // world jumped: a replay was seeked).
+    void rebuild(const sim::World& world);
     // Shows the shield on every ball of the player at once (the button was pressed).
     void showShield(const sim::World& world);
 

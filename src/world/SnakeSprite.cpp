@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "app/UIUtils.h"
+#include "screen/UIUtils.h"
 #include "engine/media/Sprite.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "app/MainScene.h"
-#include "app/SceneManager.h"
+#include "screen/SceneManager.h"
 #include "engine/io/KeyValueStore.h"
 #include "menus/MainLayer.h"
 #include "support/MainSceneEnvironment.h"

@@ -3,12 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include "profile/ProfileLocation.h"
 #include "app/GameApp.h"
 #include "app/MainScene.h"
-#include "app/SaveNotice.h"
-#include "app/SceneManager.h"
+#include "screen/SaveNotice.h"
+#include "screen/SceneManager.h"
 #include "app/NativeEntry.h"
-#include "app/SoundManager.h"
+#include "screen/SoundManager.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/base/Log.h"
@@ -22,6 +23,12 @@
 #include "menus/MainLayer.h"
 #include "profile/DataManager.h"
 #include "support/GameTestEnvironment.h"
+#include "support/OtherInstance.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/Texture.h"
+#include "engine/ui/Button.h"
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -163,18 +170,19 @@ TEST_F(GameAppTest, ANoticeShowsWhileProgressCannotBeSavedAndGoesWhenSavingWorks
     // A file where the profile folder should be: every write fails, whoever runs the test.
     const std::string blocked = profileDir + "/blocked";
     { std::ofstream(blocked) << "in the way"; }
-    kite::KeyValueStore::setDefaultDirectory(blocked + "/profile");
+    ProfileLocation::useFolder(blocked + "/profile");
     DataManager::destroyInstanceForTesting();
     std::unique_ptr<GameApp> app(nativeInit());
     ASSERT_NE(app, nullptr);
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     kite::Scene* scene = kite::Director::getInstance()->getRunningScene();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->getChildByName(SaveNotice::kName), nullptr);  // nothing has failed yet
-
-    DataManager::getInstance()->setCoinNum(5);
-    DataManager::getInstance()->setCoinNum(5);
+    // No lock can be made where the profile should be: told before anything is lost.
     kite::Node* notice = scene->getChildByName(SaveNotice::kName);
+    ASSERT_NE(notice, nullptr);
+    DataManager::getInstance()->setCoinNum(5);
+    DataManager::getInstance()->setCoinNum(5);
+    EXPECT_EQ(scene->getChildByName(SaveNotice::kName), notice);
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
     // Over every screen: a new screen leaves it in place.
@@ -185,6 +193,56 @@ TEST_F(GameAppTest, ANoticeShowsWhileProgressCannotBeSavedAndGoesWhenSavingWorks
     DataManager::getInstance()->setCoinNum(5);
     EXPECT_EQ(scene->getChildByName(SaveNotice::kName), nullptr);
     EXPECT_EQ(kite::KeyValueStore(blocked + "/profile/profile.json").getInt("coinNum", 0), 215);
+}
+
+} // namespace
+
+namespace {
+
+struct WorldBox {
+    kite::Vec2 lo, hi;
+    bool overlaps(const WorldBox& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
+};
+
+WorldBox worldBoxOf(kite::Node* node) {
+    const kite::Size s = node->getContentSize();
+    const kite::Vec2 a = node->convertToWorldSpace({0.f, 0.f}), b = node->convertToWorldSpace({s.width, s.height});
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+// A second instance runs on the profile another one holds: the notice says so in its own words,
+// and sits clear of every button of the menu and its label.
+TEST_F(GameAppTest, TheNoticeOfASecondInstanceSaysWhyAndCoversNoButtonOfTheMenu) {
+    const std::string held = profileDir + "/held";
+    std::filesystem::create_directories(held);
+    testsupport::OtherInstance other(held + "/" + ProfileLocation::kFileName);
+    ASSERT_TRUE(other.started());
+    kite::KeyValueStore::setDefaultDirectory(held);
+    ASSERT_EQ(kite::KeyValueStore::instance().saving(), kite::KeyValueStore::Saving::InUse);
+    DataManager::destroyInstanceForTesting();
+    std::unique_ptr<GameApp> app(nativeInit());
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    kite::Scene* scene = kite::Director::getInstance()->getRunningScene();
+    auto* notice = dynamic_cast<kite::Sprite*>(scene->getChildByName(SaveNotice::kName));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(notice->getTexture(), nullptr);
+    EXPECT_NE(notice->getTexture()->getName().find("notice_not_saved_in_use.png"), std::string::npos)
+        << notice->getTexture()->getName();
+
+    const WorldBox box = worldBoxOf(notice);
+    std::vector<kite::Node*> pending{scene->getChildByName("MainLayer")};
+    int buttons = 0;
+    while (!pending.empty()) {
+        kite::Node* n = pending.back();
+        pending.pop_back();
+        if (!n->isVisible()) continue;
+        for (kite::Node* c : n->getChildren()) pending.push_back(c);
+        if (!dynamic_cast<kite::ui::Button*>(n)) continue;
+        ++buttons;
+        EXPECT_FALSE(box.overlaps(worldBoxOf(n))) << n->getName();
+    }
+    EXPECT_EQ(buttons, 8);   // with the mode switch
 }
 
 } // namespace

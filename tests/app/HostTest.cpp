@@ -18,6 +18,7 @@ protected:
     }
     void TearDown() override {
         DesktopHost::instance().clearExitAnswers();
+        DesktopHost::instance().setAskBeforeQuit(false);
         ShellTest::TearDown();
     }
     static DesktopHost& desktop() { return DesktopHost::instance(); }
@@ -151,6 +152,32 @@ TEST_F(DesktopHostTest, TheQuitPanelWaitsForYesNoOrTheBackKey) {
     }
 }
 
+// A page's quit button asks first, as the back key does; a desktop window's ends at once.
+TEST_F(DesktopHostTest, TheMenusQuitButtonAsksFirstOnlyWhereTheHostIsToldTo) {
+    kite::Director* director = kite::Director::getInstance();
+    auto* menu = dynamic_cast<MainLayer*>(scene->getChildByName("MainLayer"));
+    ASSERT_NE(menu, nullptr);
+    kite::Node* quit = findNode(menu, "btn_main_close");
+    ASSERT_NE(quit, nullptr);
+    Host* before = Host::install(&desktop());
+    desktop().setAskBeforeQuit(true);
+    menu->dealButtonClick(quit);
+    step(20);
+    kite::Node* panel = scene->getChildByName(QuitPanel::kName);
+    EXPECT_FALSE(director->isEndRequested());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NO_FATAL_FAILURE(tapPanelNode(panel, QuitPanel::kNoName));
+    step(1);
+    EXPECT_EQ(scene->getChildByName(QuitPanel::kName), nullptr);
+    EXPECT_FALSE(director->isEndRequested());
+
+    desktop().setAskBeforeQuit(false);
+    menu->dealButtonClick(quit);
+    Host::install(before);
+    EXPECT_TRUE(director->isEndRequested());
+    EXPECT_EQ(scene->getChildByName(QuitPanel::kName), nullptr);
+}
+
 TEST_F(DesktopHostTest, TipsNoticeShowsOnTopAndFadesAway) {
     EXPECT_TRUE(desktop().showTipsDialog());
     EXPECT_TRUE(desktop().showTipsDialog());  // a second one replaces the first
@@ -168,7 +195,8 @@ TEST_F(DesktopHostTest, TipsNoticeShowsOnTopAndFadesAway) {
     EXPECT_TRUE(desktop().showAd());
 }
 
-// The ball leaves the arena and dies at once: the notice must leave the end panel readable.
+// The ball leaves the arena and dies at once: the notice must leave the end panel readable, its
+// GAME OVER banner included, through the whole of the panel's opening.
 TEST_F(DesktopHostTest, TheOutOfArenaNoticeKeepsClearOfTheEndPanel) {
     SceneManager::getInstance()->addLayer(GameLayer::createLayer());
     auto* game = dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer"));
@@ -176,19 +204,28 @@ TEST_F(DesktopHostTest, TheOutOfArenaNoticeKeepsClearOfTheEndPanel) {
     step(1);
     EXPECT_TRUE(desktop().showTipsDialog());
     game->gameOver(false);
-    step(30);  // the end panel has popped up
-    kite::Node* tips = scene->getChildByName(DesktopHost::kTipsName);
     kite::Node* end = findNode(game, "img_end");
-    ASSERT_NE(tips, nullptr);
+    kite::Node* banner = findNode(game, "img_title");
     ASSERT_NE(end, nullptr);
-    const kite::Rect notice = screenRect(tips), panel = screenRect(end);
-    EXPECT_FALSE(notice.intersects(panel)) << "notice " << notice.origin.x << "," << notice.origin.y << " "
-                                           << notice.size.width << "x" << notice.size.height << "; end panel "
-                                           << panel.origin.x << "," << panel.origin.y << " " << panel.size.width
-                                           << "x" << panel.size.height;
-    // Still on the screen.
-    EXPECT_TRUE(kite::Rect(0, 0, 1024, 576).contains(notice.origin));
-    EXPECT_TRUE(kite::Rect(0, 0, 1024, 576).contains({notice.maxX(), notice.maxY()}));
+    ASSERT_NE(banner, nullptr);
+    auto text = [](const kite::Rect& r) {
+        return std::to_string(r.origin.x) + "," + std::to_string(r.origin.y) + " " + std::to_string(r.size.width) +
+               "x" + std::to_string(r.size.height);
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+        step(1);
+        kite::Node* tips = scene->getChildByName(DesktopHost::kTipsName);
+        ASSERT_NE(tips, nullptr) << "frame " << frame;
+        const kite::Rect notice = screenRect(tips);
+        for (kite::Node* part : {end, banner}) {
+            EXPECT_FALSE(notice.intersects(screenRect(part)))
+                << "frame " << frame << ": notice " << text(notice) << ", " << part->getName() << " "
+                << text(screenRect(part));
+        }
+        // Still on the screen.
+        EXPECT_TRUE(kite::Rect(0, 0, 1024, 576).contains(notice.origin));
+        EXPECT_TRUE(kite::Rect(0, 0, 1024, 576).contains({notice.maxX(), notice.maxY()}));
+    }
 }
 
 class HostEventsTest : public ShellTest {

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 #include "app/AppFixture.h"
-#include "app/UIUtils.h"
+#include "screen/UIUtils.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/media/Sprite.h"
 #include "engine/ui/Button.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 #include "app/AppFixture.h"
-#include "app/BaseLayer.h"
+#include "screen/BaseLayer.h"
 #include "engine/input/EventDispatcher.h"
 #include "match/GameLayer.h"
 
@@ -77,8 +77,6 @@ TEST_F(ShellTest, AScreenThatCouldNotBeCreatedChangesNothing) {
     EXPECT_EQ(scene->getLayerNames(), Names{"MainLayer"});
     EXPECT_TRUE(logged("addLayer: the new screen could not be created"));
     EXPECT_TRUE(logged("addDialog: the dialog could not be created"));
-    screens.gameOver();  // no match: nothing happens
-    EXPECT_EQ(childNames(), Names{"MainLayer"});
 }
 
 TEST_F(ShellTest, BaseLayerSetUpOrderSizeAndNonSwallowingTouches) {
@@ -96,14 +94,15 @@ TEST_F(ShellTest, BaseLayerSetUpOrderSizeAndNonSwallowingTouches) {
     EXPECT_EQ(lower->touches, 1);
 }
 
-TEST_F(ShellTest, GameOverEndsTheRunningMatchAsAFailure) {
-    SceneManager::getInstance()->addLayer(GameLayer::createLayer());
-    auto* game = dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer"));
-    ASSERT_NE(game, nullptr);
-    step(2);
-    EXPECT_FALSE(game->getIsGameOver());
-    SceneManager::getInstance()->gameOver();
-    EXPECT_TRUE(game->getIsGameOver());
+TEST_F(ShellTest, ScreensAreMadeByNameAndAnUnknownNameMakesNone) {
+    SceneManager& screens = *SceneManager::getInstance();
+    SceneManager::getInstance()->addLayer(screens.createScreen("GameLayer"));
+    EXPECT_EQ(childNames(), Names{"GameLayer"});
+    EXPECT_EQ(screens.findLayer("GameLayer"), scene->getChildByName("GameLayer"));
+    screens.addLayer(screens.createScreen("MainLayer"));
+    EXPECT_EQ(childNames(), Names{"MainLayer"});
+    EXPECT_EQ(screens.createScreen("NoSuchLayer"), nullptr);
+    EXPECT_TRUE(logged("no screen \"NoSuchLayer\" to make"));
 }
 
 } // namespace

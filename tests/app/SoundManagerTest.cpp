@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "app/SoundManager.h"
+#include "screen/SoundManager.h"
 #include "engine/app/Director.h"
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/io/KeyValueStore.h"

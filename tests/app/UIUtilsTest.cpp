@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
-#include "app/UIUtils.h"
+#include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
 #include "engine/app/Director.h"
@@ -152,7 +152,7 @@ TEST_F(UiTest, DialogHelpersOnAMissingChildDoNothing) {
 
 TEST_F(UiTest, EffectActionPlaysTheFramesOnceOrForever) {
     gametest::useGeneratedResources();
-    ASSERT_TRUE(kite::Director::getInstance()->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist"));
+    ASSERT_TRUE(kite::Director::getInstance()->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.json"));
     const char* names[] = {"skin_invi_deco0.png", "skin_invi_deco1.png", "skin_invi_deco2.png"};
 
     kite::Action* once = UIUtils::getEffectAction(3, names, 0.1f, false);

@@ -1,3 +1,4 @@
+#include <poll.h>
 // Processes on one store folder: a writer killed at random moments, and two at once.
 #include <signal.h>
 #include <sys/wait.h>
@@ -118,9 +119,12 @@ TEST_F(StoreProcessTest, AWriterKilledAtAnyMomentLeavesEveryKeyAtItsOldOrNewValu
 
 TEST_F(StoreProcessTest, TwoProcessesOnOneFolderNeitherTearNorLoseAWrite) {
     constexpr int kWrites = 300;
-    int go[2], report[2];
+    int go[2], report[2], release[2];
     ASSERT_EQ(::pipe(go), 0);
     ASSERT_EQ(::pipe(report), 0);
+    // Both stay running till both have reported: one that quit early would let the other take
+    // its lock over, which is another test's matter.
+    ASSERT_EQ(::pipe(release), 0);
     pid_t players[2];
     for (int who = 0; who < 2; ++who) {
         players[who] = ::fork();
@@ -141,11 +145,14 @@ TEST_F(StoreProcessTest, TwoProcessesOnOneFolderNeitherTearNorLoseAWrite) {
             }
             const int32_t result[3] = {who, store.savesChanges() ? 1 : 0, inUseLines};
             (void)!::write(report[1], result, sizeof result);
+            ::close(release[1]);
+            (void)!::read(release[0], &c, 1);
             ::_exit(store.getInt("count", 0) == kWrites ? 0 : 1);
         }
     }
     ::close(go[0]);
     ::close(report[1]);
+    ::close(release[0]);
     // Both children signal readiness by having the store open: give them a moment, then go.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ::close(go[1]);
@@ -153,7 +160,16 @@ TEST_F(StoreProcessTest, TwoProcessesOnOneFolderNeitherTearNorLoseAWrite) {
     int reads = 0, torn = 0;
     int exited = 0;
     int savers = 0;
+    int32_t result[3];
+    int reported = 0;
+    std::vector<int32_t> results;
     while (exited < 2) {
+        struct pollfd pending = {report[0], POLLIN, 0};
+        while (reported < 2 && ::poll(&pending, 1, 0) == 1) {
+            ASSERT_EQ(::read(report[0], result, sizeof result), static_cast<ssize_t>(sizeof result));
+            results.insert(results.end(), result, result + 3);
+            if (++reported == 2) ::close(release[1]);
+        }
         RegularFileRead read = readRegularFile(file, KeyValueStore::kMaxFileBytes);
         if (read.ok()) {
             KeyValueStore::Values v;
@@ -169,12 +185,11 @@ TEST_F(StoreProcessTest, TwoProcessesOnOneFolderNeitherTearNorLoseAWrite) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "each kept all its counts in memory";
         }
     }
-    int32_t result[3];
+    ASSERT_EQ(reported, 2);
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(::read(report[0], result, sizeof result), static_cast<ssize_t>(sizeof result));
-        savers += result[1];
+        savers += results[3 * i + 1];
         // The refused one was told once; the saver never.
-        EXPECT_EQ(result[2], result[1] ? 0 : 1);
+        EXPECT_EQ(results[3 * i + 2], results[3 * i + 1] ? 0 : 1);
     }
     ::close(report[0]);
     EXPECT_EQ(torn, 0) << "of " << reads << " reads";

@@ -109,26 +109,59 @@ TEST_F(StoreSafetyTest, FailingStorageIsToldOnceKeepsTheValuesAndSaysWhenItWorks
     // A file where the folder should be: every write fails, whoever runs the test.
     const std::string blocked = dir + "/sub";
     std::ofstream(blocked) << "in the way";
+    logged.clear();
     KeyValueStore store(blocked + "/profile.json");
+    // Known at once: not even the lock can be made there.
+    EXPECT_EQ(linesWith("could not save the profile"), 1);
+    EXPECT_FALSE(store.savesChanges());
     std::vector<bool> told;
     store.setSavingListener([&told](bool saves) { told.push_back(saves); });
-    logged.clear();
     for (int i = 1; i <= 5; ++i) store.setInt("playTimes", i);
     EXPECT_EQ(linesWith("could not save the profile"), 1);
     EXPECT_EQ(logged.size(), 1u);
     EXPECT_FALSE(store.savesChanges());
     EXPECT_EQ(store.saving(), KeyValueStore::Saving::Failing);
-    EXPECT_EQ(told, std::vector<bool>{false});
+    EXPECT_TRUE(told.empty());
 
     fs::remove(blocked);
     store.setBool("isMusic", false);
     EXPECT_EQ(linesWith("is saved again"), 1);
     EXPECT_EQ(logged.size(), 2u);
     EXPECT_TRUE(store.savesChanges());
-    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    EXPECT_EQ(told, std::vector<bool>{true});
     KeyValueStore again(blocked + "/profile.json");
     EXPECT_EQ(again.getInt("playTimes", 0), 5);
     EXPECT_FALSE(again.getBool("isMusic", true));
+}
+
+TEST_F(StoreSafetyTest, TheWrittenListenerHearsOfEveryFileChangeAndOfNothingElse) {
+    // Each time it is told, the file on disk already holds what was written.
+    KeyValueStore store(file);
+    std::vector<std::string> seen;
+    store.setWrittenListener([&] { seen.push_back(readText(file)); });
+    store.setInt("playTimes", 3);
+    store.setBool("isMusic", false);
+    (void)store.getInt("playTimes", 0);
+    (void)store.has("coinNum");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].find("\"playTimes\": 3"), std::string::npos) << seen[0];
+    EXPECT_NE(seen[1].find("\"isMusic\": false"), std::string::npos) << seen[1];
+
+    // A damaged file found by a reload is moved aside: a change to the folder too.
+    writeFile("{not json");
+    seen.clear();
+    store.reload();
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(namesStartingWith("profile.json.corrupt-").size(), 1u);
+
+    // A failed write changed nothing: not told.
+    const std::string blocked = dir + "/sub";
+    std::ofstream(blocked) << "in the way";
+    KeyValueStore failing(blocked + "/profile.json");
+    int told = 0;
+    failing.setWrittenListener([&] { ++told; });
+    failing.setInt("playTimes", 1);
+    EXPECT_EQ(told, 0);
 }
 
 TEST_F(StoreSafetyTest, ASecondProcessOnTheFolderIsToldOnceAndWritesNothing) {
@@ -201,31 +234,22 @@ protected:
     std::optional<std::string> savedXdg;
 };
 
-TEST_F(DefaultStoreTest, TheApplicationNamesItsFolderAndAProfileAtTheFormerPlaceMovesOverOnce) {
+TEST_F(DefaultStoreTest, TheApplicationNamesItsFolderAndTheFileIsPreparedUnderTheLock) {
     const fs::path folder = fs::path(dir) / "kitetest";
-    fs::create_directories(folder / "kitetest");
-    std::ofstream(folder / "kitetest" / "profile.json") << R"({"coinNum": 77, "isMusic": false})";
+    fs::create_directories(folder);
+    std::ofstream(folder / "data.json") << R"({"coinNum": 77})";
+    std::vector<std::string> prepared;
+    KeyValueStore::setFileName("data.json", [&prepared](const std::string& f) { prepared.push_back(f); });
     logged.clear();
     KeyValueStore::setApplicationName("kitetest");
     KeyValueStore::setDefaultDirectory("");
     KeyValueStore& store = KeyValueStore::instance();
-    EXPECT_EQ(store.path(), (folder / "profile.json").string());
+    EXPECT_EQ(store.path(), (folder / "data.json").string());
     EXPECT_EQ(store.getInt("coinNum", 0), 77);
-    EXPECT_FALSE(store.getBool("isMusic", true));
     EXPECT_EQ(linesWith("the profile lives in " + folder.string()), 1);
-    EXPECT_EQ(linesWith("moved the profile from " + (folder / "kitetest" / "profile.json").string()), 1);
-    EXPECT_FALSE(fs::exists(folder / "kitetest"));
-    EXPECT_EQ(logged.size(), 2u);
-
-    // Once only: a profile left at the former place later does not replace the current one.
-    store.setInt("coinNum", 78);
-    fs::create_directories(folder / "kitetest");
-    std::ofstream(folder / "kitetest" / "profile.json") << R"({"coinNum": 1})";
-    logged.clear();
-    store.reload();
-    EXPECT_EQ(store.getInt("coinNum", 0), 78);
-    EXPECT_TRUE(fs::exists(folder / "kitetest" / "profile.json"));
-    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(prepared, std::vector<std::string>{(folder / "data.json").string()});
+    EXPECT_TRUE(store.savesChanges());
+    KeyValueStore::setFileName("profile.json");
 }
 
 TEST_F(DefaultStoreTest, WithNoUsableDataFolderTheProfileIsKeptInMemoryAndSaysSo) {
@@ -235,6 +259,7 @@ TEST_F(DefaultStoreTest, WithNoUsableDataFolderTheProfileIsKeptInMemoryAndSaysSo
     const std::string savedHome = home ? home : "";
     ::setenv("HOME", (dir + "/blocked").c_str(), 1);
     logged.clear();
+    KeyValueStore::setFileName("profile.json");
     KeyValueStore::setApplicationName("kitetest");
     KeyValueStore::setDefaultDirectory("");
     KeyValueStore& store = KeyValueStore::instance();
@@ -249,6 +274,82 @@ TEST_F(DefaultStoreTest, WithNoUsableDataFolderTheProfileIsKeptInMemoryAndSaysSo
     store.setInt("coinNum", 3);
     EXPECT_EQ(store.getInt("coinNum", 0), 3);
     EXPECT_EQ(logged.size(), 1u);
+}
+
+} // namespace
+} // namespace kite::test
+
+namespace kite::test {
+namespace {
+
+TEST_F(DefaultStoreTest, AReadOnlyDataFolderHoldingAProfileIsReadAndNotReplacedByAnother) {
+    struct Case {
+        const char* name;
+        bool holdsProfile;
+    } cases[] = {{"holding a profile", true}, {"holding none", false}};
+    fs::permissions(dir, fs::perms::all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path xdg = fs::path(dir) / (std::string("xdg-") + (c.holdsProfile ? "a" : "b"));
+        const fs::path home = fs::path(dir) / (std::string("home-") + (c.holdsProfile ? "a" : "b"));
+        fs::create_directories(xdg / "kitetest");
+        fs::create_directories(home);
+        fs::permissions(home, fs::perms::all);
+        if (c.holdsProfile) std::ofstream(xdg / "kitetest" / "profile.json") << R"({"coinNum": 900})";
+        fs::permissions(xdg / "kitetest", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        if (c.holdsProfile) fs::permissions(xdg / "kitetest" / "profile.json", fs::perms::all);
+        ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+        const char* h = std::getenv("HOME");
+        const std::string savedHome = h ? h : "";
+        ::setenv("HOME", home.c_str(), 1);
+        withoutRoot([&] {
+            logged.clear();
+            KeyValueStore::setFileName("profile.json");
+            KeyValueStore::setApplicationName(c.holdsProfile ? "kitetest" : "kitetest");
+            KeyValueStore::setDefaultDirectory(dir + "/parked-" + c.name);
+            KeyValueStore::setDefaultDirectory("");
+            KeyValueStore& store = KeyValueStore::instance();
+            if (c.holdsProfile) {
+                EXPECT_EQ(store.path(), (xdg / "kitetest" / "profile.json").string());
+                EXPECT_EQ(store.getInt("coinNum", 0), 900);
+                EXPECT_FALSE(store.savesChanges());
+                EXPECT_EQ(linesWith("the profile lives in " + (xdg / "kitetest").string() +
+                                    " (it cannot be written"), 1);
+            } else {
+                // Nothing to split: the next folder, and a word of why.
+                EXPECT_EQ(store.path(), (home / ".local/share/kitetest/profile.json").string());
+                EXPECT_TRUE(store.savesChanges());
+                EXPECT_EQ(linesWith("the profile lives in " + (home / ".local/share/kitetest").string() +
+                                    " (passed over " + (xdg / "kitetest").string()), 1);
+            }
+            KeyValueStore::setDefaultDirectory(dir + "/parked-" + c.name);
+        });
+        if (h) ::setenv("HOME", savedHome.c_str(), 1);
+        else ::unsetenv("HOME");
+        ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        fs::permissions(xdg / "kitetest", fs::perms::all);
+    }
+}
+
+TEST_F(StoreSafetyTest, FoldersMadeForTheStoreArePrivateWhateverTheUmask) {
+    const mode_t before = ::umask(0);
+    const std::string deep = dir + "/a/b";
+    {
+        KeyValueStore store(deep + "/profile.json");
+        store.setInt("coinNum", 1);
+    }
+    const DataFolder chosen = DataFolder::choose({dir + "/x/y"});
+    ::umask(before);
+    for (const std::string& folder : {dir + "/a", deep, dir + "/x", dir + "/x/y"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat((deep + "/profile.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(chosen.path, dir + "/x/y");
 }
 
 } // namespace

@@ -141,6 +141,7 @@ TEST_F(StoreTest, ValuesTheStoreCannotHoldAreNotedAndTheRestKept) {
 }
 
 TEST_F(StoreTest, DefaultInstanceLivesInTheChosenDirectory) {
+    KeyValueStore::setFileName("profile.json");
     KeyValueStore::setDefaultDirectory(dir.string());
     KeyValueStore& s = KeyValueStore::instance();
     EXPECT_EQ(s.path(), file);

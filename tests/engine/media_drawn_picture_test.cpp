@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 #include "engine/platform/sdl/DrawnPictureCache.h"
+#include "engine/platform/sdl/SdlRenderDevice.h"
+#include "engine/platform/sdl/SdlTexture.h"
 #include "engine/media/Sprite.h"
 #include "media_fixture.h"
 
@@ -269,7 +271,7 @@ TEST(DrawnPictureCacheTest, RunLengthCodingIsLeftOutForPicturesNearlyAllSeeThrou
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 10, 32, Texture::kPixelFormat);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 10, 32, SdlPicture::kPixelFormat);
         ASSERT_NE(s, nullptr);
         for (int y = 0; y < 10; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
@@ -296,7 +298,7 @@ TEST(CoverTest, RectanglesCoverTheTargetOnlyWithoutGaps) {
         {"a grid missing its corner", {{-10, -10, 60, 40}, {49, -10, 60, 40}, {-10, 29, 60, 40}}, false},
         {"empty rectangles only", {{0, 0, 0, 50}, {0, 0, 100, 0}}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(Renderer::covers(c.rects, 100, 50), c.covers) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Renderer::Device::covers(c.rects, 100, 50), c.covers) << c.what;
 }
 
 } // namespace

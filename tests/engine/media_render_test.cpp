@@ -1,4 +1,5 @@
 // Offscreen drawing checked by pixels: placement, rotation, order, colour, visibility, batching.
+#include <functional>
 #include "engine/media/LabelAtlas.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteBatchNode.h"
@@ -213,6 +214,76 @@ TEST_F(RenderTest, ClippingPanelCutsItsChildrenAndScreenshotsArePng) {
     EXPECT_EQ(loaded->h, 576);
     SDL_FreeSurface(loaded);
     EXPECT_FALSE(renderer().saveScreenshot(dir + "/no/such/folder/shot.png"));
+}
+
+} // namespace
+} // namespace kite::test
+
+namespace kite::test {
+namespace {
+
+// Pictures a closed screen used are dropped from the cache; those still drawn stay, and a dropped
+// one loads again when asked for.
+TEST_F(RenderTest, UnusedPicturesLeaveTheCacheAndLoadAgainWhenAskedFor) {
+    TextureCache& cache = director().getTextureCache();
+    Sprite* shown = add("red.png", {200, 100});
+    Texture* unused = cache.addImage("white.png");
+    ASSERT_NE(unused, nullptr);
+    ASSERT_NE(cache.getTextureForKey("red.png"), nullptr);
+    AutoreleasePool::current().drain();   // as at the end of a frame
+    EXPECT_EQ(cache.removeUnusedTextures(), 1u);
+    EXPECT_EQ(cache.getTextureForKey("white.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("red.png"), shown->getTexture());
+    shown->removeFromParent();
+    AutoreleasePool::current().drain();
+    EXPECT_EQ(cache.removeUnusedTextures(), 1u);
+    EXPECT_EQ(cache.getTextureForKey("red.png"), nullptr);
+    Sprite* again = add("white.png", {200, 100});
+    draw();
+    EXPECT_PIXEL(200, 100, kWhite);
+    EXPECT_EQ(cache.getTextureForKey("white.png"), again->getTexture());
+}
+
+// A window keeps what it shows: a frame drawing exactly what the last one drew is neither drawn
+// nor presented, and any change that shows (place, colour, picture, a child, a clip, the target
+// forgetting its picture) draws again.
+TEST_F(RenderTest, AnUnchangedFrameIsNotDrawnAgainWhileAnyVisibleChangeIs) {
+    Sprite* s = add("red.png", {200, 100});
+    Sprite* other = add("white.png", {600, 300});
+    renderer().setSkipUnchangedFrames(true);
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool draws;
+    } cases[] = {
+        {"first frame", [] {}, true},
+        {"nothing", [] {}, false},
+        {"nothing again", [] {}, false},
+        {"moved", [&] { s->setPosition(201, 100); }, true},
+        {"moved back and forth within the frame", [&] { s->setPosition(300, 100); s->setPosition(201, 100); }, false},
+        {"colour", [&] { s->setColor(Color3B(0, 255, 0)); }, true},
+        {"opacity", [&] { other->setOpacity(128); }, true},
+        {"hidden", [&] { other->setVisible(false); }, true},
+        {"picture", [&] { s->setTexture("blue.png"); }, true},
+        {"child added", [&] { add("white.png", {0, 0}, s); }, true},
+        {"shown again", [&] { other->setVisible(true); }, true},
+        {"same again", [] {}, false},
+        {"the window lost its picture", [] { renderer().forgetLastFrame(); }, true},
+    };
+    uint64_t drawn = renderer().framesDrawn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        draw();
+        EXPECT_EQ(renderer().framesDrawn() - drawn, c.draws ? 1u : 0u);
+        drawn = renderer().framesDrawn();
+    }
+    EXPECT_EQ(renderer().framesSkipped(), 4u);
+    // What is shown is the last frame drawn.
+    EXPECT_PIXEL(190, 90, kGreen);   // the white child under its parent's green
+    renderer().setSkipUnchangedFrames(false);
+    draw();
+    EXPECT_EQ(renderer().framesDrawn(), drawn + 1);
 }
 
 } // namespace

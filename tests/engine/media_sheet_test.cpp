@@ -1,4 +1,4 @@
-// Sprite sheets: frames from an XML property list over a picture, and malformed sheets.
+// Sprite sheets: frames from a JSON sheet over a picture, and malformed sheets.
 #include "engine/media/Sprite.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
@@ -6,20 +6,6 @@
 
 namespace kite::test {
 namespace {
-
-std::string plist(const std::string& frames, const std::string& metadata = "") {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\"><dict><key>frames</key><dict>" +
-           frames + "</dict>" + (metadata.empty() ? "" : "<key>metadata</key><dict>" + metadata + "</dict>") +
-           "</dict></plist>";
-}
-
-std::string frame(const std::string& name, const std::string& rect, const char* key = "frame",
-                  const char* rotated = "<false/>") {
-    return "<key>" + name + "</key><dict><key>" + key + "</key><string>" + rect + "</string><key>rotated</key>" +
-           rotated + "</dict>";
-}
 
 class SheetTest : public MediaTest {
 protected:
@@ -32,9 +18,8 @@ protected:
 };
 
 TEST_F(SheetTest, FramesOfASheetAreFoundByNameAndDrawTheirPartOfThePicture) {
-    writeText("icons.plist", plist(frame("a.png", "{{0,0},{32,32}}") + frame("b.png", "{ {32, 0}, {32, 32} }", "textureRect"),
-                                   "<key>format</key><integer>2</integer><key>textureFileName</key><string>sheet_pic.png</string>"));
-    ASSERT_TRUE(frames().addSpriteFramesWithFile("icons.plist"));
+    writeText("icons.json", R"({"picture": "sheet_pic.png", "frames": {"a.png": [0, 0, 32, 32], "b.png": [32, 0, 32, 32]}})");
+    ASSERT_TRUE(frames().addSpriteFramesWithFile("icons.json"));
     EXPECT_EQ(frames().size(), 2u);
     SpriteFrame* b = frames().getSpriteFrameByName("b.png");
     ASSERT_NE(b, nullptr);
@@ -53,18 +38,22 @@ TEST_F(SheetTest, FramesOfASheetAreFoundByNameAndDrawTheirPartOfThePicture) {
     EXPECT_TRUE(near(at(100, 100), kRed)) << show(at(100, 100));
 }
 
-TEST_F(SheetTest, TheDefaultPictureIsThePlistNameWithPng) {
-    writeText("sheet_pic.plist", plist(frame("x.png", "{{0,0},{8,8}}")));
-    EXPECT_TRUE(frames().addSpriteFramesWithFile("sheet_pic.plist"));
-    ASSERT_NE(frames().getSpriteFrameByName("x.png"), nullptr);
-    EXPECT_EQ(frames().getSpriteFrameByName("x.png")->getTexture()->getName(), "sheet_pic.png");
+TEST_F(SheetTest, TheDefaultPictureIsTheSheetNameWithPng) {
+    for (const char* text : {R"({"frames": {"x.png": [0, 0, 8, 8]}})", R"({"picture": "", "frames": {"x.png": [0, 0, 8, 8]}})",
+                             R"({"picture": 7, "frames": {"x.png": [0, 0, 8, 8]}})"}) {
+        frames().removeAll();
+        writeText("sheet_pic.json", text);
+        EXPECT_TRUE(frames().addSpriteFramesWithFile("sheet_pic.json")) << text;
+        ASSERT_NE(frames().getSpriteFrameByName("x.png"), nullptr) << text;
+        EXPECT_EQ(frames().getSpriteFrameByName("x.png")->getTexture()->getName(), "sheet_pic.png") << text;
+    }
 }
 
 TEST_F(SheetTest, MissingSheetOrPictureFailsWithALogLine) {
-    EXPECT_FALSE(frames().addSpriteFramesWithFile("none.plist"));
-    EXPECT_EQ(logCount("none.plist"), 1u);
-    writeText("lost.plist", plist(frame("x.png", "{{0,0},{8,8}}"), "<key>textureFileName</key><string>lost.png</string>"));
-    EXPECT_FALSE(frames().addSpriteFramesWithFile("lost.plist"));
+    EXPECT_FALSE(frames().addSpriteFramesWithFile("none.json"));
+    EXPECT_EQ(logCount("none.json"), 1u);
+    writeText("lost.json", R"({"picture": "lost.png", "frames": {"x.png": [0, 0, 8, 8]}})");
+    EXPECT_FALSE(frames().addSpriteFramesWithFile("lost.json"));
     EXPECT_EQ(frames().size(), 0u);
     EXPECT_GE(logCount("lost.png"), 1u);
 }
@@ -78,26 +67,43 @@ TEST_F(SheetTest, MalformedSheetsAreRefusedAndGoodFramesKept) {
         size_t framesKept;
     };
     const Case cases[] = {
-        {"not XML", "<plist><dict><key>frames", 0},
-        {"no frames dictionary", "<plist><dict><key>metadata</key><dict/></dict></plist>", 0},
-        {"frames not a dictionary", "<plist><dict><key>frames</key><array/></dict></plist>", 0},
-        {"garbled rectangle", plist(frame("bad.png", "{{0,0},{8}}") + frame("ok.png", "{{0,0},{8,8}}")), 1},
-        {"number garbage", plist(frame("bad.png", "{{0,0},{8,8x}}")), 0},
-        {"empty rectangle", plist(frame("bad.png", "{{0,0},{0,8}}")), 0},
-        {"negative origin", plist(frame("bad.png", "{{-1,0},{8,8}}")), 0},
-        {"outside the picture", plist(frame("bad.png", "{{60,0},{8,8}}")), 0},
-        {"rotated", plist(frame("bad.png", "{{0,0},{8,8}}", "frame", "<true/>")), 0},
-        {"no rectangle", plist("<key>bad.png</key><dict><key>offset</key><string>{0,0}</string></dict>"), 0},
-        {"entry not a dictionary", plist("<key>bad.png</key><string>x</string>"), 0},
-        {"infinite number", plist(frame("bad.png", "{{0,0},{inf,8}}")), 0},
+        {"not JSON", "{\"frames\": {", 0},
+        {"not an object", "[1, 2]", 0},
+        {"no frames", "{\"picture\": \"sheet_pic.png\"}", 0},
+        {"frames not an object", "{\"frames\": [0, 0, 8, 8]}", 0},
+        {"short rectangle", "{\"frames\": {\"bad.png\": [0, 0, 8], \"ok.png\": [0, 0, 8, 8]}}", 1},
+        {"text in a rectangle", "{\"frames\": {\"bad.png\": [0, \"0\", 8, 8]}}", 0},
+        {"rectangle not an array", "{\"frames\": {\"bad.png\": {\"x\": 0}}}", 0},
+        {"empty rectangle", "{\"frames\": {\"bad.png\": [0, 0, 0, 8]}}", 0},
+        {"negative origin", "{\"frames\": {\"bad.png\": [-1, 0, 8, 8]}}", 0},
+        {"outside the picture", "{\"frames\": {\"bad.png\": [60, 0, 8, 8]}}", 0},
+        {"nameless frame", "{\"frames\": {\"\": [0, 0, 8, 8]}}", 0},
     };
     for (const Case& c : cases) {
         frames().removeAll();
         logged.clear();
-        EXPECT_FALSE(frames().addSpriteFramesFromText(c.text, "case.plist", pic)) << c.what;
+        EXPECT_FALSE(frames().addSpriteFramesFromJson(c.text, "case.json", pic)) << c.what;
         EXPECT_EQ(frames().size(), c.framesKept) << c.what;
-        EXPECT_EQ(logCount("case.plist"), 1u) << c.what;
+        EXPECT_EQ(logCount("case.json"), 1u) << c.what;
         EXPECT_EQ(frames().getSpriteFrameByName("bad.png"), nullptr) << c.what;
+    }
+    // Without a picture to hold it against, a size past a float's range is still refused.
+    frames().removeAll();
+    EXPECT_FALSE(frames().addSpriteFramesFromJson("{\"frames\": {\"bad.png\": [0, 0, 1e40, 8]}}", "big.json", nullptr));
+    EXPECT_EQ(frames().size(), 0u);
+}
+
+TEST_F(SheetTest, FramesWrittenBackReadAgainToTheSameRectangles) {
+    ASSERT_TRUE(frames().addSpriteFramesFromJson(R"({"frames": {"a.png": [0, 0, 32, 32], "b.png": [32, 4, 16, 28]}})",
+                                                 "one.json", nullptr));
+    const std::string text = frames().toJson("sheet_pic.png");
+    EXPECT_NE(text.find("\"picture\":\"sheet_pic.png\""), std::string::npos) << text;
+    SpriteFrameCache again;
+    ASSERT_TRUE(again.addSpriteFramesFromJson(text, "again.json", nullptr));
+    ASSERT_EQ(again.size(), 2u);
+    for (const char* name : {"a.png", "b.png"}) {
+        ASSERT_NE(again.getSpriteFrameByName(name), nullptr) << name;
+        EXPECT_EQ(again.getSpriteFrameByName(name)->getRect(), frames().getSpriteFrameByName(name)->getRect()) << name;
     }
 }
 
@@ -106,7 +112,7 @@ TEST_F(SheetTest, AMissingFrameGivesAPlaceholderSpriteReportedOnce) {
     ASSERT_NO_FATAL_FAILURE(
         makeMissingTwice("ghost.png", [](const std::string& n) { return Sprite::createWithSpriteFrameName(n); }, a));
     // Frames parsed without a picture (the fuzzer's case) draw the placeholder too.
-    ASSERT_TRUE(frames().addSpriteFramesFromText(plist(frame("free.png", "{{0,0},{8,8}}")), "t.plist", nullptr));
+    ASSERT_TRUE(frames().addSpriteFramesFromJson(R"({"frames": {"free.png": [0, 0, 8, 8]}})", "t.json", nullptr));
     Sprite* c = Sprite::createWithSpriteFrameName("free.png");
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->isPlaceholder());

@@ -365,19 +365,33 @@ TEST_F(FocusTest, FocusShowsFirstThenMovesToTheNearestButtonThatWay) {
     EXPECT_EQ(focused(), "below");
 }
 
-TEST_F(FocusTest, ACornerButtonIsReachedButNotOneFarOffToTheSide) {
+// Up and down go to the next row in reading order, however far across it lies: no button is
+// skipped for one straight below further on (a menu's name button, then its play button, then the
+// row under it). Sideways, a button far off up or down is not what "right" means.
+TEST_F(FocusTest, UpAndDownGoRowByRowSidewaysStaysNearTheLine) {
     named({512, 288}, "middle");
     named({960, 520}, "corner");      // up and well to the right, as a menu's settings button
     named({980, 120}, "row end");
     named({1010, 560}, "far up");     // right of the row's end, but much further up
-    nav.move({0, 1});
-    ASSERT_EQ(focused(), "middle");
-    nav.move({0, 1});                 // nothing within 45 degrees above: the corner still is
-    EXPECT_EQ(focused(), "corner");
-    nav.move({0, -1});
-    EXPECT_EQ(focused(), "row end");
-    nav.move({1, 0});                 // "far up" is not what "right" means
-    EXPECT_EQ(focused(), "row end");
+    named({100, 116}, "row start");   // the bottom row, its middle a little higher than the end's
+    const std::pair<Vec2, const char*> steps[] = {
+        {{0, 1}, "middle"},     // the first move only shows the focus
+        {{0, 1}, "corner"},     // the next row up
+        {{0, 1}, "far up"},
+        {{0, 1}, "far up"},     // the top row: stays
+        {{0, -1}, "corner"},
+        {{0, -1}, "middle"},    // not "row end", straight below but a row further on
+        {{0, -1}, "row start"}, // the bottom row, the one nearest across
+        {{1, 0}, "row end"},
+        {{1, 0}, "row end"},    // "far up" is not what "right" means
+    };
+    for (const auto& [way, name] : steps) {
+        nav.move(way);
+        EXPECT_EQ(focused(), name) << way.x << "," << way.y;
+    }
+    std::vector<std::string> order;
+    for (ui::Widget* w : ui::FocusNavigator::readingOrder(nav.candidates())) order.push_back(w->getName());
+    EXPECT_EQ(order, (std::vector<std::string>{"far up", "corner", "middle", "row start", "row end"}));
 }
 
 TEST_F(FocusTest, OnlyButtonsAboveTheTopModalPanelTakeFocus) {
@@ -402,6 +416,43 @@ TEST_F(FocusTest, OnlyButtonsAboveTheTopModalPanelTakeFocus) {
     names.clear();
     for (ui::Widget* w : nav.candidates()) names.push_back(w->getName());
     EXPECT_EQ(names, (std::vector<std::string>{"menu"}));
+}
+
+// A panel opened over the focused button takes the focus at its safe choice, and hands it back to
+// that button when it closes; Shift+Tab walks the reading order backwards.
+TEST_F(FocusTest, APanelTakesTheFocusAtItsDefaultAndGivesItBackToItsOpener) {
+    named({300, 100}, "stats");
+    named({512, 100}, "shop");
+    named({724, 100}, "help");
+    nav.move({0, -1});
+    nav.move({1, 0});
+    ASSERT_EQ(focused(), "help");
+
+    RefPtr<ui::Panel> dialog(ui::Panel::create());
+    dialog->setContentSize(Size(1024, 576));
+    dialog->setTouchEnabled(true);
+    scene->addChild(dialog.get());
+    named({420, 215}, "yes", dialog.get());
+    named({604, 215}, "no", dialog.get())->setFocusDefault(true);
+    nav.refresh();   // the frame after it opened
+    EXPECT_EQ(focused(), "no");
+    drawFrame();
+    // Only the panel's choice is framed: nothing around the covered button.
+    EXPECT_TRUE(near(at(724 - 53, 100), kBlack)) << show(at(724 - 53, 100));
+    EXPECT_TRUE(near(at(604 - 53, 215), kWhite)) << show(at(604 - 53, 215));
+
+    nav.next(true);
+    EXPECT_EQ(focused(), "yes");
+    nav.next(true);  // wraps backwards
+    EXPECT_EQ(focused(), "no");
+
+    dialog->removeFromParent();
+    nav.refresh();
+    EXPECT_EQ(focused(), "help");
+    nav.next(true);
+    EXPECT_EQ(focused(), "shop");
+    nav.next();
+    EXPECT_EQ(focused(), "help");
 }
 
 TEST_F(FocusTest, FocusOnAButtonOutOfAScrollViewScrollsItIntoView) {

@@ -9,5 +9,5 @@ if(XVFB_RUN)
     COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" env ASAN_OPTIONS=detect_leaks=0 KITE_WINDOW_TEST=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
             $<TARGET_FILE:engine_tests> --gtest_filter=AppTest.WindowRun*)
   # One X server test at a time: two servers starting together may pick the same display.
-  set_tests_properties(engine_window_under_xvfb PROPERTIES TIMEOUT 120 RESOURCE_LOCK x_display)
+  set_tests_properties(engine_window_under_xvfb PROPERTIES TIMEOUT 120 RESOURCE_LOCK x_display LABELS window)
 endif()

@@ -20,4 +20,5 @@ if(stray)
 endif()
 
 check_desktop_files(${root})
+check_copyright(${root})
 check_installed_program(${root} ${WORK_DIR})

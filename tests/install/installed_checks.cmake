@@ -25,10 +25,11 @@ function(expected_installed_files out_var)
     usr/share/applications/${DESKTOP_ID}.desktop
     usr/share/metainfo/${APP_ID}.metainfo.xml
     usr/share/man/man6/brevon.6.gz
+    usr/share/doc/brevon/copyright
     usr/share/brevon/ui/MainLayer.csb
     usr/share/brevon/ui/GameLayer.csb
     usr/share/brevon/image/run_bg.png
-    usr/share/brevon/skin/skin.plist
+    usr/share/brevon/skin/skin.json
     usr/share/brevon/audio/bg_cover.mp3)
   # Every icon the generator draws, in the resources and in the icon theme.
   file(GLOB icon_dirs RELATIVE ${BUILD_DIR}/res/icons ${BUILD_DIR}/res/icons/*)
@@ -73,6 +74,33 @@ function(check_desktop_files root)
   endif()
   if(NOT meta MATCHES "<screenshot type=\"default\">")
     message(FATAL_ERROR "the metainfo has no default screenshot")
+  endif()
+  if(NOT meta MATCHES "<project_license>MIT</project_license>")
+    message(FATAL_ERROR "the metainfo does not name the game's licence (MIT)")
+  endif()
+endfunction()
+
+# The package's copyright file names the licence and holder, with LICENSE's text in full.
+function(check_copyright root)
+  set(copyright ${root}/usr/share/doc/brevon/copyright)
+  file(READ ${copyright} text)
+  foreach(needed "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+                 "Files: \\*\nCopyright: 2026 The Brevon developers\nLicense: MIT\n" "\nLicense: MIT\n Permission is hereby granted")
+    if(NOT text MATCHES "${needed}")
+      message(FATAL_ERROR "${copyright} lacks \"${needed}\":\n${text}")
+    endif()
+  endforeach()
+  # Unfolded, the licence paragraph is the permission notice of LICENSE word for word.
+  string(REGEX REPLACE ".*\nLicense: MIT\n" "" body "${text}")
+  string(REPLACE "\n .\n" "\n\n" body "${body}")
+  string(REPLACE "\n " "\n" body "${body}")
+  string(STRIP "${body}" body)
+  file(READ ${SOURCE_DIR}/LICENSE license)
+  string(FIND "${license}" "Permission is hereby granted" at)
+  string(SUBSTRING "${license}" ${at} -1 license)
+  string(STRIP "${license}" license)
+  if(NOT body STREQUAL license)
+    message(FATAL_ERROR "the licence text of ${copyright} is not LICENSE's:\n${body}")
   endif()
 endfunction()
 

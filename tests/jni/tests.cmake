@@ -6,6 +6,7 @@ endif()
 # The shipped library exports the host bridge and nothing else.
 add_test(NAME jni_shipped_exports
   COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:brevon_jni> -P ${CMAKE_CURRENT_LIST_DIR}/CheckExports.cmake)
+set_tests_properties(jni_shipped_exports PROPERTIES LABELS scripted)
 
 # The test library: the bridge's own objects (the same as the shipped library's) plus the
 # natives of the test's NativeGame class and the headless frame runner.
@@ -76,4 +77,4 @@ set_tests_properties(jni_host_full jni_host_nofirstentry PROPERTIES
   ENVIRONMENT "${JNI_TEST_ENV}"
   PASS_REGULAR_EXPRESSION "jni host test \\([a-z]+\\): [0-9]+ passed, 0 failed"
   FAIL_REGULAR_EXPRESSION "FAIL |WARNING in native method|ERROR: AddressSanitizer|runtime error:"
-  TIMEOUT 300)
+  TIMEOUT 300 LABELS scripted)

@@ -19,7 +19,7 @@ protected:
 
 TEST_F(ChallengeMatchTest, TheProfilesModeBuildsAChallengeMatchWithItsHud) {
     ASSERT_TRUE(world().isChallenge());
-    EXPECT_EQ(world().balls().size(), 16u);
+    EXPECT_EQ(world().balls().size(), 1u + static_cast<size_t>(world().rules().aiBalls));
     ChallengeHud* hud = game->getChallengeHud();
     ASSERT_NE(hud, nullptr);
     step(kFrame, 10);
@@ -57,7 +57,11 @@ TEST_F(ChallengeMatchTest, TheViewZoomsOutSmoothlyAsTheBallGrows) {
 }
 
 TEST_F(ChallengeMatchTest, AKillShowsInTheFeedAndTheBoardShowsScores) {
-    step(kFrame, 70);   // the board's first refresh has passed
+    // The bots hunt each other from the start: they stand still here, so that the only kill is
+    // this test's own.
+    world().stopBalls(true);
+    player->ball().canMove = true;
+    step(kFrame, 300);   // the board's first refresh has passed, any early kill forgotten
     ChallengeHud* hud = game->getChallengeHud();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->feedRows(), 0u);

@@ -7,6 +7,7 @@
 #include "engine/actions/ActionManager.h"
 #include "world/FoodSprite.h"
 #include "world/SnakeMap.h"
+#include "support/CaseName.h"
 #include "world/SnakeSprite.h"
 
 using namespace matchtest;
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PushCase{{0.f, -200.f}, {0.f, -1.f}, 3.f * std::numbers::pi_v<float> / 2.f},
                       PushCase{{-30.f, 0.f}, {-1.f, 0.f}, std::numbers::pi_v<float>},
                       PushCase{{40.f, 40.f}, {std::sqrt(0.5f), std::sqrt(0.5f)}, std::numbers::pi_v<float> / 4.f},
-                      PushCase{{120.f, 0.f}, {1.f, 0.f}, 0.f}));
+                      PushCase{{120.f, 0.f}, {1.f, 0.f}, 0.f}),
+    [](const auto& info) { return testnames::headingName(info.param.heading); });
 
 TEST_F(MatchTest, StickRimPointAndThumbEasing) {
     JoyStick* stick = game->getJoyStick();
@@ -103,27 +105,114 @@ TEST_F(MatchTest, StickRimPointAndThumbEasing) {
     events().touchEnded(1, kDown);
 }
 
-TEST_F(MatchTest, ScreenTracksOneTouchAndRaisesTheStickWhileItLasts) {
+TEST_F(MatchTest, ScreenTracksTheSticksFingerAndRaisesTheStickWhileItLasts) {
     kite::Node* panel = find("panel_joystick");
     kite::Node* spit = find("btn_addSpeed");
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(spit, nullptr);
+    JoyStick* stick = game->getJoyStick();
     events().touchBegan(1, kDown);
+    EXPECT_EQ(stick->getTouchId(), 1);
+    EXPECT_TRUE(game->getIsTouching());
     EXPECT_EQ(panel->getLocalZOrder(), 100);
     EXPECT_EQ(spit->getLocalZOrder(), 101);
 
-    // A second finger: the screen refuses it, so its end does not lower the panel; the stick
-    // itself re-centres at it.
+    // A second finger on empty ground: the stick stays where the first one put it, and neither
+    // the second finger's moves nor its lift reach it.
+    const kite::Vec2 centre = stick->getCenterPoint();
     const kite::Vec2 second{200.f, 400.f};
     events().touchBegan(2, second);
-    EXPECT_EQ(game->getJoyStick()->getCenterPoint(), game->getJoyStick()->convertToNodeSpace(second));
+    EXPECT_EQ(stick->getCenterPoint(), centre);
+    EXPECT_EQ(stick->getTouchId(), 1);
+    events().touchMoved(2, second + kite::Vec2(0.f, 80.f));
+    EXPECT_EQ(stick->getDirection(), kite::Vec2());
     events().touchEnded(2, second);
+    EXPECT_TRUE(stick->isShown());
+    EXPECT_TRUE(game->getIsTouching());
     EXPECT_EQ(panel->getLocalZOrder(), 100);
 
+    // The first finger still steers from its own centre.
+    events().touchMoved(1, kDown + kite::Vec2(-80.f, 0.f));
+    EXPECT_NEAR(stick->getDirection().x, -1.f, 1e-5f);
+    step();
+    EXPECT_NEAR(player->getTargetDirection(), std::numbers::pi_v<float>, 1e-5f);
+
     events().touchEnded(1, kDown);
+    EXPECT_FALSE(stick->isShown());
+    EXPECT_FALSE(game->getIsTouching());
     EXPECT_EQ(panel->getLocalZOrder(), -1);
     EXPECT_EQ(spit->getLocalZOrder(), 101);
 }
+
+TEST_F(MatchTest, AFingerOnAButtonBelongsToTheButtonAndTheNextOneTakesTheStick) {
+    auto* release = find<kite::ui::Button>("btn_release");
+    ASSERT_NE(release, nullptr);
+    const kite::Size size = release->getContentSize();
+    const kite::Vec2 onButton = release->convertToWorldSpace({size.width / 2, size.height / 2});
+    JoyStick* stick = game->getJoyStick();
+    events().touchBegan(1, onButton);
+    EXPECT_FALSE(stick->isShown());
+    EXPECT_FALSE(game->getIsTouching());
+    EXPECT_FLOAT_EQ(release->getScale(), 0.9f);
+
+    // The button's finger still held: a finger on the ground takes the stick.
+    events().touchBegan(2, kDown);
+    EXPECT_EQ(stick->getTouchId(), 2);
+    EXPECT_TRUE(game->getIsTouching());
+    // The button's lift fires the button and leaves the stick alone.
+    events().touchEnded(1, onButton);
+    step();   // a press acts in the next step
+    EXPECT_GT(game->getJiaSuTime(), 0.f);
+    EXPECT_TRUE(stick->isShown());
+    EXPECT_TRUE(game->getIsTouching());
+    events().touchEnded(2, kDown);
+    EXPECT_FALSE(game->getIsTouching());
+}
+
+// One finger steers while another taps each of the five buttons in turn.
+class SecondFingerTest : public MatchTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void prepareProfile(DataManager& data) override {
+        data.setDaojuNum(1, 3);
+        data.setDaojuNum(2, 3);
+    }
+};
+
+TEST_P(SecondFingerTest, TapsItsButtonWhileTheFirstKeepsSteering) {
+    const std::string name = GetParam();
+    player->setLength(30);   // long enough to spit
+    JoyStick* stick = game->getJoyStick();
+    events().touchBegan(1, kDown);
+    events().touchMoved(1, kDown + kite::Vec2(0.f, 80.f));
+    const kite::Vec2 centre = stick->getCenterPoint();
+    step();
+    ASSERT_NEAR(player->getTargetDirection(), std::numbers::pi_v<float> / 2.f, 1e-5f);
+
+    const int splits = game->getSplitCount();
+    const int length = player->getLength();
+    tapButton(name, 2);
+    step();
+    if (name == "btn_addSpeed") { EXPECT_LT(player->getLength(), length); }
+    if (name == "btn_spitbody") { EXPECT_EQ(game->getSplitCount(), splits + 1); }
+    if (name == "btn_wudi") { EXPECT_GT(game->getWudiTime(), 0.f); }
+    if (name == "btn_release") { EXPECT_GT(game->getJiaSuTime(), 0.f); }
+    if (name == "btn_chengzhang") { EXPECT_EQ(player->getGrowSpeed(), 5); }
+    EXPECT_FLOAT_EQ(find(name)->getScale(), 1.f);
+
+    // The stick is the first finger's throughout.
+    EXPECT_EQ(stick->getCenterPoint(), centre);
+    EXPECT_EQ(stick->getTouchId(), 1);
+    EXPECT_TRUE(game->getIsTouching());
+    events().touchMoved(1, kDown + kite::Vec2(-80.f, 0.f));
+    step();
+    EXPECT_NEAR(player->getTargetDirection(), std::numbers::pi_v<float>, 1e-5f);
+    events().touchEnded(1, kDown);
+    EXPECT_FALSE(stick->isShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, SecondFingerTest,
+                         ::testing::Values("btn_addSpeed", "btn_spitbody", "btn_wudi", "btn_release",
+                                           "btn_chengzhang"));
 
 TEST_F(MatchTest, ACancelledTouchEndsTheScreensTrackingLikeALiftedOne) {
     kite::Node* panel = find("panel_joystick");
@@ -186,7 +275,16 @@ INSTANTIATE_TEST_SUITE_P(Costs, SpitTest,
                                            SpitCase{13, 100, false, 8, 85, true},
                                            SpitCase{13, 100, true, 8, 25, true},
                                            SpitCase{13, 10, false, 8, 0, true},     // mended: no negative score
-                                           SpitCase{20, 30, true, 15, 0, true}));
+                                           SpitCase{20, 30, true, 15, 0, true}),
+                         [](const auto& info) {
+                             const SpitCase& c = info.param;
+                             std::string name = "Length";
+                             name += std::to_string(c.length);
+                             name += "Score";
+                             name += std::to_string(c.score);
+                             if (c.grow) name += "Growing";
+                             return name;
+                         });
 
 TEST_F(MatchTest, SpatFoodEatenInFlightLeavesTheFoodLayer) {
     player->setLength(20);

@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "match/DesktopControls.h"
+#include "engine/input/InputNames.h"
+#include "support/CaseName.h"
 #include "support/SdlDevices.h"
 
 using namespace matchtest;
@@ -66,7 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SteerCase{{KeyCode::Left, KeyCode::Down}, 5 * kPi / 4},
                       SteerCase{{KeyCode::Down, KeyCode::Right}, 7 * kPi / 4},
                       // An arrow and its letter together are still one way.
-                      SteerCase{{KeyCode::Left, KeyCode::A, KeyCode::W}, 3 * kPi / 4}));
+                      SteerCase{{KeyCode::Left, KeyCode::A, KeyCode::W}, 3 * kPi / 4}),
+    [](const auto& info) {
+        std::string name;
+        for (KeyCode key : info.param.held) {
+            if (!name.empty()) name += '_';
+            name += kite::keyName(key);
+        }
+        return testnames::caseName(name);
+    });
 
 TEST_F(DesktopTest, OppositeKeysCancelOutAndTheLastKeyLeftSteers) {
     player->setTargetDirection(1.f);
@@ -150,7 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
                                          TapCase{KeyCode::Q, PadButton::B, "btn_spitbody"},
                                          TapCase{KeyCode::F, PadButton::LeftShoulder, "btn_wudi"},
                                          TapCase{KeyCode::G, PadButton::RightShoulder, "btn_chengzhang"}),
-                       ::testing::Bool()));
+                       ::testing::Bool()),
+    [](const auto& info) {
+        const TapCase& c = std::get<0>(info.param);
+        std::string name = c.button;
+        name += std::get<1>(info.param) ? "_ByPad_" : "_ByKey_";
+        name += std::get<1>(info.param) ? kite::padButtonName(c.pad) : kite::keyName(c.key);
+        return testnames::caseName(name);
+    });
 
 TEST_F(DesktopTest, TheBindingsUseNoSteeringKeyAndNoTwoButtonsShareOne) {
     for (size_t i = 0; i < DesktopControls::kBindings.size(); ++i) {
@@ -228,6 +245,40 @@ TEST_F(DesktopTest, OnceTheMatchIsOverPauseKeysDoNothing) {
     EXPECT_FALSE(game->getIsPause());
 }
 
+// A controller that goes away in play leaves a ball no one steers: the match waits on its pause
+// panel. Paused or over, nothing changes.
+TEST_F(DesktopTest, AControllerUnpluggedInPlayOpensThePausePanel) {
+    ASSERT_TRUE(sdl.devices().plugPad());
+    sdl.pump();
+    sdl.stick({1.f, 0.f});
+    step();
+    ASSERT_FALSE(game->getIsPause());
+    ASSERT_TRUE(sdl.devices().unplugPad());
+    sdl.pump();
+    step(kFrame, 20);
+    EXPECT_TRUE(game->getIsPause());
+    EXPECT_TRUE(find("panel_pause")->isVisible());
+    EXPECT_TRUE(allSnakesStopped());
+
+    // Plugged in and out again while paused: still paused, one panel.
+    ASSERT_TRUE(sdl.devices().plugPad());
+    sdl.pump();
+    ASSERT_TRUE(sdl.devices().unplugPad());
+    sdl.pump();
+    step(kFrame, 20);
+    EXPECT_TRUE(game->getIsPause());
+    sdl.tapKey(KeyCode::Escape);
+    step(kFrame, 20);
+    EXPECT_FALSE(game->getIsPause());
+
+    game->gameOver(true);
+    ASSERT_TRUE(sdl.devices().plugPad());
+    sdl.pump();
+    ASSERT_TRUE(sdl.devices().unplugPad());
+    sdl.pump();
+    EXPECT_FALSE(game->getIsPause());
+}
+
 struct StickCase {
     kite::Vec2 stick;
     std::optional<float> heading;   // nullopt: inside the dead zone, no steering
@@ -250,7 +301,14 @@ INSTANTIATE_TEST_SUITE_P(Angles, PadSteerTest,
                                            StickCase{{0.5f, -0.3f}, 2 * kPi - std::atan2(0.3f, 0.5f)},
                                            StickCase{{0.3f, 0.1f}, std::atan2(0.1f, 0.3f)},
                                            StickCase{{0.15f, 0.15f}, std::nullopt},
-                                           StickCase{{0.f, 0.f}, std::nullopt}));
+                                           StickCase{{0.f, 0.f}, std::nullopt}),
+                         [](const auto& info) {
+                             std::string name = "StickX";
+                             name += testnames::numberName(info.param.stick.x);
+                             name += "_Y";
+                             name += testnames::numberName(info.param.stick.y);
+                             return name;
+                         });
 
 TEST_F(DesktopTest, WithFollowPointerTheBallHeadsForThePointerAndClicksLeaveTheStick) {
     // Off: the pointer does not steer.

@@ -116,7 +116,14 @@ INSTANTIATE_TEST_SUITE_P(Table, AchievementTest,
                          ::testing::Values(AchiCase{0, 999, 0, 0}, AchiCase{0, 1000, 1, 11},
                                            AchiCase{0, 60000, 5, 11}, AchiCase{5, 90000, 6, 16},
                                            AchiCase{0, 88888, 6, 11}, AchiCase{6, 1000000, 6, 0},
-                                           AchiCase{2, 9998, 2, 0}, AchiCase{2, 9999, 3, 13}));
+                                           AchiCase{2, 9998, 2, 0}, AchiCase{2, 9999, 3, 13}),
+                         [](const auto& info) {
+                             std::string name = "Stored";
+                             name += std::to_string(info.param.storedPosition);
+                             name += "Score";
+                             name += std::to_string(info.param.score);
+                             return name;
+                         });
 
 TEST_F(MatchTest, PauseButtonStopsEverythingAndContinueReleases) {
     tapButton("btn_set");

@@ -118,21 +118,43 @@ TEST_F(MatchTest, SpeedUpLastsFiveSecondsOnThePlayerOnly) {
     EXPECT_TRUE(button->isTouchEnabled());
 }
 
-TEST_F(MatchTest, CancelOnSpitButtonEndsTheBoostButKeepsTheSpeedUpButtonBusy) {
+// Sliding a finger off a button undoes only that press.
+class SlideOffTest : public MatchTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SlideOffTest, LeavesARunningSpeedUpAsItWas) {
     releaseButton("btn_release");
     step();
     ASSERT_EQ(player->getSpeedRate(), 2.f);
-    buttonPhase("btn_addSpeed", kite::ui::TouchEventType::Began);
-    EXPECT_FLOAT_EQ(find("btn_addSpeed")->getScale(), 0.9f);
-    const int length = player->getLength();
-    buttonPhase("btn_addSpeed", kite::ui::TouchEventType::Canceled);
-    EXPECT_FLOAT_EQ(find("btn_addSpeed")->getScale(), 1.f);
-    world().stopBalls(true);
     step();
-    EXPECT_EQ(player->getSpeedRate(), 1.f);
+    const float left = game->getJiaSuTime();
+    auto* button = find<kite::ui::Button>(GetParam());
+    ASSERT_NE(button, nullptr);
+    const kite::Size size = button->getContentSize();
+    const kite::Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
+    const int length = player->getLength();
+    const int splits = game->getSplitCount();
+    events().touchBegan(3, centre);
+    EXPECT_FLOAT_EQ(button->getScale(), 0.9f);
+    events().touchMoved(3, centre + kite::Vec2(0.f, 200.f));
+    EXPECT_FLOAT_EQ(button->getScale(), 1.f);
+    events().touchEnded(3, centre + kite::Vec2(0.f, 200.f));
+
+    EXPECT_EQ(player->getSpeedRate(), 2.f);
     EXPECT_EQ(player->getLength(), length);
-    EXPECT_FALSE(find<kite::ui::Button>("btn_release")->isTouchEnabled());
+    EXPECT_EQ(game->getSplitCount(), splits);
+    EXPECT_FLOAT_EQ(game->getJiaSuTime(), left);
+    auto* release = find<kite::ui::Button>("btn_release");
+    EXPECT_FALSE(release->isTouchEnabled());
+    // It ends when its time is over, and the button is ready again (the balls held still: the
+    // ball would not live through five seconds of steps at double speed).
+    world().stopBalls(true);
+    step(kFrame, static_cast<int>(left * 60.f) + 6);
+    EXPECT_EQ(player->getSpeedRate(), 1.f);
+    EXPECT_TRUE(release->isTouchEnabled());
+    EXPECT_EQ(release->getOpacity(), 255);
 }
+
+INSTANTIATE_TEST_SUITE_P(Buttons, SlideOffTest, ::testing::Values("btn_addSpeed", "btn_spitbody"));
 
 TEST_F(MatchTest, ScoreLabelFollowsThePlayerFromTheFirstFrame) {
     auto* label = find<kite::ui::TextAtlas>("atlasLabel_score");
@@ -170,7 +192,8 @@ TEST_P(StockTest, StockLabelsShowTheProfileCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, StockTest,
-                         ::testing::Values(StockCase{-1, "0"}, StockCase{0, "1"}, StockCase{11, "12"}));
+                         ::testing::Values(StockCase{-1, "0"}, StockCase{0, "1"}, StockCase{11, "12"}),
+                         [](const auto& info) { return std::string("Shows") + info.param.shown; });
 
 TEST_F(MatchTest, ZeroStockReleasesDoNothing) {
     DataManager::getInstance()->setDaojuNum(1, -1);

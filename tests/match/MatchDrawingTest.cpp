@@ -53,3 +53,34 @@ TEST_F(MatchDrawingTest, KeptPicturesDrawTheMatchAsTheSourcePicturesDo) {
 }
 
 } // namespace
+
+namespace {
+
+// Once its panel has popped up, a paused match shows a still picture: nothing in it moves, so a
+// window draws it once and keeps it. Running, every frame changes.
+TEST_F(MatchDrawingTest, APausedMatchIsAStillPictureThatIsDrawnOnce) {
+    kite::Director* director = kite::Director::getInstance();
+    director->setRenderer(kite::Renderer::createOffscreen(1024, 576));
+    kite::Renderer& renderer = *director->getRenderer();
+    kite::Scene* scene = director->getRunningScene();
+    step();
+    const uint64_t running = renderer.frameSignature(scene);
+    step();
+    EXPECT_NE(renderer.frameSignature(scene), running);
+
+    game->togglePause();
+    step(kFrame, 30);
+    ASSERT_TRUE(game->getIsPause());
+    renderer.setSkipUnchangedFrames(true);
+    director->setDrawEveryFrame(true);
+    const uint64_t drawn = renderer.framesDrawn();
+    step(kFrame, 120);
+    EXPECT_EQ(renderer.framesDrawn() - drawn, 1u);
+    EXPECT_EQ(renderer.framesSkipped(), 119u);
+
+    game->togglePause();   // continue: the match moves again
+    step(kFrame, 30);
+    EXPECT_GE(renderer.framesDrawn() - drawn, 29u);
+}
+
+} // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/MainScene.h"
-#include "app/SceneManager.h"
+#include "screen/SceneManager.h"
 #include "engine/app/Director.h"
 #include "engine/base/Random.h"
 #include "engine/input/EventDispatcher.h"

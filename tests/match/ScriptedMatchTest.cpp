@@ -79,7 +79,7 @@ TEST_F(ScriptedMatch, SteeringIntoTheEdgeLosesTheMatch) {
 }
 
 TEST_F(ScriptedMatch, SurvivingTheClockWinsTheMatch) {
-    const ProgramRun run = play("survive_clock.txt", 5, 36120);
+    const ProgramRun run = play("survive_clock.txt", 1, 36120);
     ASSERT_EQ(run.exitCode, 0) << "output in " << dir;
     ASSERT_TRUE(run.state.is_object()) << "no state dump in " << dir;
     const auto& match = run.state["match"];

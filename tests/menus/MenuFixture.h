@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 #include "app/MainScene.h"
-#include "app/SceneManager.h"
-#include "app/UIUtils.h"
+#include "screen/SceneManager.h"
+#include "screen/UIUtils.h"
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "menus/MainLayer.h"

@@ -3,6 +3,7 @@
 #include "profile/DataManager.h"
 #include "menus/ShopItemNode.h"
 #include "menus/ShopLayer.h"
+#include "engine/media/TextureCache.h"
 #include "world/BallSkinSprite.h"
 
 using kite::ui::TouchEventType;
@@ -359,6 +360,27 @@ TEST_F(ShopScrollTest, TheWheelScrollsTheStripAndFocusOnACardSelectsIt) {
     EXPECT_LT(right.x, 1024.f);
     const std::vector<ShopItemNode*> all = cells(shop);
     EXPECT_EQ(std::count_if(all.begin(), all.end(), [](ShopItemNode* c) { return c->getIsSelected(); }), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The shop loads every frame of every skin for its previews; closing it lets them go, and the
+// next opening loads them again.
+TEST_F(ShopLayerTest, ClosingTheShopLetsItsSkinPicturesGo) {
+    kite::TextureCache& cache = kite::Director::getInstance()->getTextureCache();
+    ShopLayer* shop = openShop();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(cache.getTextureForKey("ball_skin_9_2.png"), nullptr);
+    tap(UIUtils::seekNodeByName(shop, "btn_close"));
+    step(2);
+    ASSERT_EQ(layer("ShopLayer"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("ball_skin_9_2.png"), nullptr);
+    // The menu's own pictures stay.
+    EXPECT_NE(cache.getTextureForKey("main_bg.png"), nullptr);
+    ASSERT_NE(openShop(), nullptr);
+    EXPECT_NE(cache.getTextureForKey("ball_skin_9_2.png"), nullptr);
 }
 
 } // namespace

@@ -121,36 +121,6 @@ TEST_F(ProfileTest, NameStepsCyclicallyThroughAllFortyAndIsStored) {
     EXPECT_EQ(restart().getRandomNameIndex(), 1);
 }
 
-TEST_F(ProfileTest, AiNamePoolGivesEachOtherNameOnceThenNeverHangs) {
-    kite::random::seed(3);
-    store().setInt("nameIndex", 17);
-    DataManager& p = restart();
-    for (int round = 0; round < 2; ++round) {
-        p.clearAINameIndex();
-        std::set<int> names;
-        for (int i = 0; i < 39; ++i) {
-            const int name = p.getRandomAINameIndex();
-            EXPECT_GE(name, 1);
-            EXPECT_LE(name, 40);
-            EXPECT_NE(name, 17);
-            names.insert(name);
-        }
-        EXPECT_EQ(names.size(), 39u) << "round " << round;
-        // Exhausted: the player's neighbour, returned at once and again.
-        EXPECT_EQ(p.getRandomAINameIndex(), 18);
-        EXPECT_EQ(p.getRandomAINameIndex(), 18);
-    }
-    // The player's name changed after the pool was reset: it is still never handed out.
-    p.clearAINameIndex();
-    p.getRandomNameIndex();  // 18
-    std::set<int> names;
-    for (int i = 0; i < 39; ++i) names.insert(p.getRandomAINameIndex());
-    // 17 stays taken from the reset, 18 is the player's: 38 free names, then the neighbour 19.
-    EXPECT_EQ(names.count(17), 0u);
-    EXPECT_EQ(names.count(18), 0u);
-    EXPECT_EQ(names.size(), 38u);
-}
-
 TEST_F(ProfileTest, IndexesOutOfRangeAreRefusedWithALogLine) {
     std::vector<std::string> lines;
     kite::LogSink previous = kite::setLogSink([&](const std::string& tag, const std::string& msg) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
+#include "profile/ProfileLocation.h"
 #include "engine/base/Log.h"
 #include "engine/io/KeyValueStore.h"
 #include "program/DesktopSettings.h"
@@ -127,8 +128,7 @@ TEST_F(DesktopSettingsTest, ADamagedFileGivesTheDefaultsAndOneLogLine) {
         "{ not json",
         "[1, 2]",
         R"({"fullscreen": "yes"})",
-        R"({"windowWidth": 100, "windowHeight": 600})",
-        R"({"windowWidth": 1024, "windowHeight": 99999})",
+        R"({"windowWidth": 1024.5})",
         R"({"followPointer": 3})",
         "",
     };
@@ -149,10 +149,45 @@ TEST_F(DesktopSettingsTest, ADamagedFileGivesTheDefaultsAndOneLogLine) {
     EXPECT_NE(logs[0].find("not a regular file"), std::string::npos) << logs[0];
 }
 
+TEST_F(DesktopSettingsTest, AnOutOfRangeSizeIsReadAsTheNearestValidOneKeepingTheRest) {
+    struct Case {
+        const char* text;
+        int width, height;
+    } cases[] = {
+        {R"({"fullscreen": true, "followPointer": true, "windowWidth": 100, "windowHeight": 600})", 512, 600},
+        {R"({"fullscreen": true, "followPointer": true, "windowWidth": 1024, "windowHeight": 99999})", 1024, 16384},
+        // Beyond int: not wrapped round to a size that looks valid.
+        {R"({"fullscreen": true, "followPointer": true, "windowWidth": 4294968296, "windowHeight": 700})", 16384, 700},
+        {R"({"fullscreen": true, "followPointer": true, "windowWidth": -4294966296, "windowHeight": -5})", 512, 288},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        logs.clear();
+        write(c.text);
+        const DesktopSettings s = DesktopSettings::load(path);
+        EXPECT_EQ(s.windowWidth, c.width);
+        EXPECT_EQ(s.windowHeight, c.height);
+        EXPECT_TRUE(s.fullscreen);
+        EXPECT_TRUE(s.followPointer);
+        ASSERT_FALSE(logs.empty());
+        EXPECT_NE(logs[0].find("is out of range"), std::string::npos) << logs[0];
+    }
+    // Never stored below the minimum, whatever the window was left at.
+    DesktopSettings small;
+    small.windowWidth = 300;
+    small.windowHeight = 100;
+    ASSERT_TRUE(small.save(path));
+    logs.clear();
+    const DesktopSettings back = DesktopSettings::load(path);
+    EXPECT_EQ(back.windowWidth, 512);
+    EXPECT_EQ(back.windowHeight, 288);
+    EXPECT_TRUE(logs.empty());
+}
+
 // The file sits beside the profile's; with no profile folder there is none, and while another
 // running instance owns the folder this one reads the file but must not write it.
 TEST_F(DesktopSettingsTest, ItIsWrittenOnlyWhereTheProfileIsThisInstancesToWrite) {
-    const std::string profileFile = (fs::path(dir) / kite::KeyValueStore::kFileName).string();
+    const std::string profileFile = (fs::path(dir) / ProfileLocation::kFileName).string();
     kite::KeyValueStore inMemory("");
     EXPECT_EQ(DesktopSettings::pathBeside(inMemory), "");
     EXPECT_FALSE(DesktopSettings::mayWriteBeside(inMemory));

@@ -131,6 +131,12 @@ TEST(InputScript, BadLinesAreReportedWithTheirLineNumber) {
         {"3 pad up\n", "s.txt:1: \"pad up\" takes a button"},
         {"3 pad\n", "s.txt:1: \"pad\" takes \"axis X Y\""},
         {"3 pad plug now\n", "s.txt:1: \"pad\" takes \"axis X Y\""},
+        {"+3 key back\n", "s.txt:1: \"+3\" is not a frame number"},
+        {"3 up 1 2 +1\n", "s.txt:1: \"up\": ID must be a whole number"},
+        // Checked in the order of the frames, whatever the order of the lines.
+        {"3 key back\n5 pad unplug\n", "s.txt:2: \"pad unplug\" with no pad plugged in"},
+        {"9 pad plug\n5 pad unplug\n", "s.txt:2: \"pad unplug\" with no pad plugged in"},
+        {"1 pad down a\n2 pad unplug\n3 pad unplug\n", "s.txt:3: \"pad unplug\" with no pad plugged in"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -204,6 +210,10 @@ TEST(ProgramOptions, ParsesEveryOptionAndRefusesBadOnes) {
         {"brevon", "--seed", "abc"},      {"brevon", "--screen", "Nope"},   {"brevon", "--screenshot-at", "5"},
         {"brevon", "--screenshot-at", "x:a.png"}, {"brevon", "--screenshot-at", "5:"}, {"brevon", "--fast"},
         {"brevon", "--renderer", "vulkan"}, {"brevon", "--renderer"},
+        // The input scripts' rule: digits and a minus sign only.
+        {"brevon", "--frames", "+5"},     {"brevon", "--frames", " 5"},     {"brevon", "--seed", "\t7"},
+        {"brevon", "--seed", "7 "},       {"brevon", "--window", "+1280x720"}, {"brevon", "--window", "1280x 720"},
+        {"brevon", "--screenshot-at", "+5:a.png"}, {"brevon", "--seed", "99999999999999999999"},
     };
     for (const auto& args : bad) {
         ProgramOptions p;

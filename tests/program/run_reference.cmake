@@ -5,9 +5,9 @@ cmake_minimum_required(VERSION 3.25)
 # (a deliberate change of results, in a commit that says why).
 set(record ${CMAKE_CURRENT_LIST_DIR}/data/script_reference.txt)
 set(scripts "keyboard_match|scripts/keyboard_match.txt|--screen GameLayer"
-            "pad_menu_match|scripts/pad_menu_match.txt|--seed 5"
+            "pad_menu_match|scripts/pad_menu_match.txt"
             "pointer_match|scripts/pointer_match.txt|--screen GameLayer --follow-pointer"
-            "start_match|start_match.txt|--seed 5")
+            "start_match|start_match.txt")
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(fresh "")
@@ -15,8 +15,12 @@ foreach(entry ${scripts})
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 name)
   list(GET parts 1 script)
-  list(GET parts 2 args)
-  separate_arguments(args UNIX_COMMAND "${args}")
+  set(args "")
+  list(LENGTH parts count)
+  if(count GREATER 2)
+    list(GET parts 2 args)
+    separate_arguments(args UNIX_COMMAND "${args}")
+  endif()
   foreach(frames 600 6000 36000)
     set(dir ${WORK_DIR}/${name}-${frames})
     execute_process(

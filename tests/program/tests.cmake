@@ -10,7 +10,7 @@ function(brevon_program_test name check timeout)
       ${ARGN}
       -P ${CMAKE_CURRENT_LIST_DIR}/${check})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT ${timeout})
+    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT ${timeout} LABELS scripted)
 endfunction()
 
 brevon_program_test(program_headless_menu run_headless.cmake 120)
@@ -19,6 +19,12 @@ brevon_program_test(program_headless_menu run_headless.cmake 120)
 # starts; the back key with an answered exit question ends the run early.
 brevon_program_test(program_scripted_start run_scripted.cmake 120
   -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/start_match.txt)
+
+# A match is kept as a replay; --replay plays it (and the committed one) to the recorded end;
+# bad files are refused naming the fault.
+brevon_program_test(program_replay run_replay.cmake 120
+  -DSCRIPT=${CMAKE_SOURCE_DIR}/tests/replay/data/busy_match.txt
+  -DFIXTURE=${CMAKE_SOURCE_DIR}/tests/replay/data/busy_seed7.brvr)
 
 # A bad input script stops the program before it runs, with the line number.
 brevon_program_test(program_bad_script run_bad_script.cmake 60)
@@ -42,7 +48,7 @@ brevon_program_test(program_desktop_cli run_desktop_cli.cmake 120
 # our code is the headless tests'. Address and undefined-behaviour checks stay on.
 add_test(NAME program_window_xvfb
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window_xvfb.sh $<TARGET_FILE:brevon> ${BREVON_E2E_DIR}/program_window_xvfb)
-set_tests_properties(program_window_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK x_display
+set_tests_properties(program_window_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK x_display LABELS window
   ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
 
 # A bad command line, a bad script file or a first screen that cannot be built stops the program
@@ -64,6 +70,9 @@ brevon_program_test(program_pointer_match run_devices.cmake 120
 
 # The data folder is named before the profile or the desktop settings are first looked for.
 brevon_program_test(program_data_folder run_data_folder.cmake 60 -DRESOURCES=${CMAKE_BINARY_DIR}/res)
+
+# A screenshot or state dump that cannot be written whole: reported, exit 1, nothing torn.
+brevon_program_test(program_full_disk run_full_disk.cmake 60)
 
 # The project's scripted matches give the recorded world hashes and results.
 brevon_program_test(program_scripted_reference run_reference.cmake 900)

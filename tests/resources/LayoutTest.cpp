@@ -60,7 +60,8 @@ const LayoutExpect kExpectedByLayout[] = {
          {"Button", "", Shown, {
               "btn_set", "btn_help", "btn_statistics", "btn_start", "btn_main_close", "btn_shop", "btn_change"}},
          {"Button", "~img_set", Any, {
-              "btn_music_open", "btn_music_close", "btn_effect_open", "btn_effect_close", "btn_set_close"}},
+              "btn_music_open", "btn_music_close", "btn_effect_open", "btn_effect_close", "btn_set_close",
+              "btn_options"}},
      }},
     // Skin shop.
     {"ShopLayer.csb",
@@ -94,6 +95,18 @@ const LayoutExpect kExpectedByLayout[] = {
          {nullptr, "@root", Shown, {"panel_help"}},
          {nullptr, "panel_help", Shown, {"img_bg"}},
          {"Button", "~panel_help", Shown, {"btn_close"}},
+     }},
+    // Options (full screen, pointer, key map).
+    {"OptionsLayer.csb",
+     {
+         {nullptr, "@root", Shown, {"panel_options"}},
+         {nullptr, "panel_options", Shown, {"img_options"}},
+         {"ImageView", "img_options", Shown, {"row_fullscreen", "row_pointer", "img_keys"}},
+         {"Button", "row_fullscreen", Shown, {"btn_fullscreen_on", "btn_fullscreen_off"}},
+         {"Button", "row_pointer", Shown, {"btn_pointer_on", "btn_pointer_off"}},
+         {"ImageView", "row_fullscreen", Shown, {"img_fullscreen_selected"}},
+         {"ImageView", "row_pointer", Shown, {"img_pointer_selected"}},
+         {"Button", "img_options", Shown, {"btn_options_close"}},
      }},
 };
 
@@ -265,7 +278,8 @@ std::map<std::string, Box> layoutBoxes(const std::string& name) {
 } // namespace
 
 TEST(Layouts, ButtonsAndPicturesLieOnTheScreen) {
-    for (const char* name : {"MainLayer.csb", "GameLayer.csb", "ShopLayer.csb", "InfoLayer.csb", "HelpLayer.csb"}) {
+    for (const char* name :
+         {"MainLayer.csb", "GameLayer.csb", "ShopLayer.csb", "InfoLayer.csb", "HelpLayer.csb", "OptionsLayer.csb"}) {
         auto b = layoutBoxes(name);
         json doc = loadLayoutJson(name);
         forEachNode(doc["root"], nullptr, [&](const json& n, const json*) {

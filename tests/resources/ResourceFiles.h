@@ -51,7 +51,8 @@ inline std::optional<PngSize> pngSize(const std::filesystem::path& p) {
 
 inline const std::vector<std::string>& layoutNames() {
     static const std::vector<std::string> names{"MainLayer.csb", "GameLayer.csb", "ShopLayer.csb",
-                                                "ShopItemNode.csb", "InfoLayer.csb", "HelpLayer.csb"};
+                                                "ShopItemNode.csb", "InfoLayer.csb", "HelpLayer.csb",
+                                                "OptionsLayer.csb"};
     return names;
 }
 

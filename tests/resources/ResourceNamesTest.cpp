@@ -14,8 +14,9 @@ struct Use {
     std::string name, where;
 };
 
+// Sheets are JSON like the settings file, so they are checked by name below instead.
 bool isResourceName(const std::string& s) {
-    static const std::regex re(R"(^[A-Za-z0-9_.\-]+\.(png|mp3|csb|plist)$)");
+    static const std::regex re(R"(^[A-Za-z0-9_.\-]+\.(png|mp3|csb)$)");
     return std::regex_match(s, re);
 }
 
@@ -43,8 +44,8 @@ std::vector<Use> namesInSources() {
 
 std::set<std::string> sheetFrameNames() {
     std::set<std::string> names;
-    for (const auto& plist : launchSheets())
-        if (auto sheet = loadSheet(plist))
+    for (const auto& name : launchSheets())
+        if (auto sheet = loadSheet(name))
             for (const auto& [n, r] : sheet->frames) names.insert(n);
     return names;
 }
@@ -63,7 +64,7 @@ TEST(ResourceNames, EveryNameInTheGameCodeIsAFileOrASheetFrame) {
 
 TEST(ResourceNames, TheSixSoundsAndTheLaunchSheetsExist) {
     for (const char* n : {"bg_cover.mp3", "ef_button0.mp3", "ef_fail.mp3", "ef_succ.mp3", "ef_kill.mp3", "ef_burst.mp3",
-                          "skin_invi_deco.plist", "skin.plist", "skin_faceto.png", "skin_invi_bg.png"})
+                          "skin_invi_deco.json", "skin.json", "skin_faceto.png", "skin_invi_bg.png"})
         EXPECT_TRUE(findResource(n)) << "missing " << n;
 }
 

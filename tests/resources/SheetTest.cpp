@@ -6,16 +6,16 @@
 using namespace restest;
 
 TEST(Sheets, LaunchSheetsParseAndTheirFramesLieInsideTheirPictures) {
-    for (const auto& plist : launchSheets()) {
-        SCOPED_TRACE(plist);
-        auto sheet = loadSheet(plist);
-        ASSERT_TRUE(sheet) << plist << " is missing or not a property list";
+    for (const auto& name : launchSheets()) {
+        SCOPED_TRACE(name);
+        auto sheet = loadSheet(name);
+        ASSERT_TRUE(sheet) << name << " is missing or not a sheet";
         ASSERT_FALSE(sheet->frames.empty());
-        std::string base = plist.substr(0, plist.size() - 6);
+        std::string base = name.substr(0, name.size() - 5);
         EXPECT_EQ(sheet->texture, base + ".png");
-        // The picture sits beside the plist, in the same folder.
-        auto plistPath = findResource(plist);
-        auto texPath = plistPath->parent_path() / sheet->texture;
+        // The picture sits beside the sheet, in the same folder.
+        auto sheetPath = findResource(name);
+        auto texPath = sheetPath->parent_path() / sheet->texture;
         auto size = pngSize(texPath);
         ASSERT_TRUE(size) << texPath;
         for (const auto& [name, r] : sheet->frames) {
@@ -26,7 +26,7 @@ TEST(Sheets, LaunchSheetsParseAndTheirFramesLieInsideTheirPictures) {
 }
 
 TEST(Sheets, ShieldSparkleLoopHasItsSevenFrames) {
-    auto sheet = loadSheet("skin_invi_deco.plist");
+    auto sheet = loadSheet("skin_invi_deco.json");
     ASSERT_TRUE(sheet);
     for (int k = 0; k < 7; ++k) {
         std::string name = "skin_invi_deco" + std::to_string(k) + ".png";
@@ -38,7 +38,7 @@ TEST(Sheets, ShieldSparkleLoopHasItsSevenFrames) {
 }
 
 TEST(Sheets, SkinSheetHoldsAPreviewOfEverySkin) {
-    auto sheet = loadSheet("skin.plist");
+    auto sheet = loadSheet("skin.json");
     ASSERT_TRUE(sheet);
     for (int s = 1; s <= 16; ++s)
         EXPECT_TRUE(sheet->frames.count("skin_preview_" + std::to_string(s) + ".png")) << "skin " << s;

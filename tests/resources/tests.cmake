@@ -2,3 +2,4 @@
 add_test(NAME resources_generator_is_deterministic
   COMMAND ${CMAKE_COMMAND} -DRESGEN=$<TARGET_FILE:brevon_resgen> -DWORK=${CMAKE_BINARY_DIR}/resgen_determinism
           -P ${CMAKE_CURRENT_LIST_DIR}/determinism.cmake)
+set_tests_properties(resources_generator_is_deterministic PROPERTIES LABELS scripted)

@@ -328,6 +328,79 @@ TEST(ChallengeBotsTest, BotsHuntFleeAndSprintInAMatch) {
     EXPECT_GT(aiDeaths, 0);
 }
 
+TEST(ChallengeBotsTest, EveryBotDashesOnItsFirstLookWhateverItsScore) {
+    sim::World w(challengeSetup(3));
+    std::vector<BallHandle> bots = worldtest::aiBalls(w);
+    // One bot too small for an ordinary sprint.
+    bots.front()->ball().score = w.rules().challenge.boostMinScore - 10;
+    bots.front()->ball().scale = sim::challengeScale(bots.front()->ball().score, w.rules().challenge);
+    sim::WorldAccess::refresh(w);
+    // By slot: a bot eaten before its first look is replaced, and the newcomer dashes instead.
+    std::set<int> dashed;
+    const sim::Command none;
+    for (int i = 0; i < 60; ++i) {   // longer than the slowest bot's first look
+        w.step({&none, 1});
+        for (const sim::Event& e : w.events()) {
+            if (e.kind != sim::EventKind::BoostStarted) continue;
+            for (const sim::Ball& b : w.balls())
+                if (b.key == e.ball) dashed.insert(b.id);
+        }
+    }
+    for (const sim::Ball& b : w.balls()) {
+        if (b.ai) {
+            EXPECT_TRUE(dashed.count(b.id)) << "bot " << b.id;
+        }
+    }
+}
+
+// Which balls a big bot hunts: those there from the start at once, a newcomer only after its grace.
+struct QuarryCase {
+    const char* name;
+    bool joinedLater;
+    int ageSeconds;
+    bool hunted;
+};
+
+class ChallengeQuarryTest : public ChallengeTest, public ::testing::WithParamInterface<QuarryCase> {};
+
+TEST_P(ChallengeQuarryTest, ABotHuntsOnlyBallsPastTheirNewcomersGrace) {
+    const QuarryCase& c = GetParam();
+    // Some time into the match (only 5 s for a bot there from the start), everyone but the player
+    // standing still.
+    const uint64_t now = 60 * (c.joinedLater ? 25 : 5);
+    clearArena();
+    steps(static_cast<int>(now));
+    player()->place({300.f, 300.f});
+    BallHandle hunter = bots()[0];
+    BallHandle quarry = bots()[1];
+    setScore(hunter, 500);
+    setScore(quarry, 100);
+    hunter->ball().canMove = true;
+    hunter->place({1440.f, 1440.f});
+    quarry->place({1440.f + hunter->ball().radius() + quarry->ball().radius() + 150.f, 1440.f});
+    hunter->ball().direction = hunter->ball().target = 0.f;
+    hunter->ball().thinkIn = 1;
+    hunter->ball().boostReadyAt = std::numeric_limits<uint64_t>::max();   // chases, does not split
+    sim::WorldAccess::setBornAt(*world, quarry.getKey(),
+                                c.joinedLater ? now - static_cast<uint64_t>(60 * c.ageSeconds) : 0);
+    sim::WorldAccess::refresh(*world);
+    step();
+    EXPECT_EQ(hunter->ball().intent == static_cast<uint8_t>(sim::BotIntent::Hunt), c.hunted) << c.name;
+    EXPECT_EQ(hunter->ball().quarry == quarry.getKey(), c.hunted) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChallengeQuarryTest,
+    ::testing::Values(QuarryCase{"there from the start", false, 0, true},
+                      QuarryCase{"joined a moment ago", true, 1, false},
+                      QuarryCase{"joined just inside the grace", true, 19, false},
+                      QuarryCase{"joined past the grace", true, 24, true}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
+
 TEST_F(ChallengeTest, ABotSplitsAtQuarryHalfOfItCanEatAndTheHalvesJoinAgain) {
     clearArena();
     BallHandle bot = bots().front();
@@ -335,7 +408,7 @@ TEST_F(ChallengeTest, ABotSplitsAtQuarryHalfOfItCanEatAndTheHalvesJoinAgain) {
     setScore(player(), 60);
     // The player's ball is an old hand (no newcomer's grace) standing close in front of the bot.
     sim::WorldAccess::setBornAt(*world, player().getKey(), 0);
-    for (int i = 0; i < 60 * 25; ++i) step();   // past the grace
+    for (int i = 0; i < 60 * 30; ++i) step();   // past the grace and the start guard
     world->stopBalls(true);
     bot->ball().canMove = true;
     player()->place({1440.f, 1440.f});
@@ -343,7 +416,7 @@ TEST_F(ChallengeTest, ABotSplitsAtQuarryHalfOfItCanEatAndTheHalvesJoinAgain) {
     bot->ball().direction = bot->ball().target = 3.1415927f;
     bot->ball().thinkIn = 1;
     bot->ball().courage = 1.f;
-    bot->ball().boostReadyAt = 0;
+    bot->ball().boostReadyAt = 1;   // has had its opening dash, rested
     sim::WorldAccess::refresh(*world);
     step();
     const auto pieces = [&] {
@@ -383,6 +456,18 @@ TEST(ChallengeBotsTest, ARestoredChallengeWorldStepsAsTheOriginal) {
         b.step({&c, 1});
     }
     EXPECT_EQ(a.hash(), b.hash());
+
+    // Challenge balls grow past Classic's biggest size: such a world is still a sound one.
+    sim::World big(challengeSetup(4));
+    sim::Ball& giant = sim::WorldAccess::balls(big)[1];
+    giant.score = 20000;
+    giant.scale = sim::challengeScale(giant.score, big.rules().challenge);
+    ASSERT_GT(giant.scale, sim::Ball::kMaxScale);
+    sim::WorldAccess::refresh(big);
+    EXPECT_TRUE(big.isSane());
+    sim::World back(simtest::seeded(1));
+    EXPECT_TRUE(back.restore(big.snapshot()));
+    EXPECT_EQ(back.hash(), big.hash());
 
     // A Challenge snapshot with a number no match could hold is refused, the world unchanged.
     sim::World bad(challengeSetup(3));

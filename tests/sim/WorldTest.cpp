@@ -408,3 +408,33 @@ TEST_F(WorldTest, AnAiBallTurnsAwayFromTheBallWithTheLeastRoomBetween) {
     // Away from the ball ahead (heading π), not from the one above (heading 3π/2).
     EXPECT_NEAR(a->getTargetDirection(), kPi, 1e-4f);
 }
+
+TEST_F(WorldTest, ASnapshotOfAWorldNoStepCouldRunIsRefused) {
+    // Rules that would divide by zero, and a ball named outside the 40 names.
+    sim::MatchSetup broken = simtest::seeded(4);
+    broken.rules.stepsPerSecond = 0;
+    EXPECT_FALSE(world->restore(sim::World(broken).snapshot()));
+    sim::World named(simtest::seeded(4));
+    sim::WorldAccess::balls(named)[3].nameIndex = 99;
+    EXPECT_FALSE(world->restore(named.snapshot()));
+    // Every byte spoiled in turn: refused with the world unchanged, or taken and stepped.
+    const std::vector<uint8_t> good = sim::World(simtest::seeded(5)).snapshot();
+    const uint64_t h = world->hash();
+    int taken = 0;
+    for (size_t at = 0; at < good.size(); at += 97) {
+        std::vector<uint8_t> bad = good;
+        bad[at] = static_cast<uint8_t>(bad[at] ^ 0xA5);
+        sim::World w(simtest::seeded(11));
+        if (!w.restore(bad)) {
+            ASSERT_EQ(w.hash(), h);
+            continue;
+        }
+        ++taken;
+        EXPECT_TRUE(w.isSane());
+        for (int i = 0; i < 5; ++i) {
+            const sim::Command c = simtest::pilot(w);
+            w.step({&c, 1});
+        }
+    }
+    EXPECT_GT(taken, 0);
+}

@@ -15,8 +15,9 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "profile/ProfileLocation.h"
 #include "app/MainScene.h"
-#include "app/SceneManager.h"
+#include "screen/SceneManager.h"
 #include "engine/app/Director.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -27,6 +28,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
+#include "engine/platform/sdl/SdlTexture.h"
 #include "match/GameLayer.h"
 #include "support/ScratchDir.h"
 
@@ -62,7 +64,7 @@ void loadEveryPicture() {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(BREVON_RESOURCE_DIR) / folder, ec)) {
             if (entry.path().extension() != ".png") continue;
-            if (kite::Texture* t = director->getTextureCache().addImage(entry.path().filename().string())) t->sdlTexture();
+            if (kite::Texture* t = director->getTextureCache().addImage(entry.path().filename().string())) kite::SdlPicture::deviceTexture(*t);
         }
     }
 }
@@ -89,12 +91,12 @@ int main() {
         return 1;
     }
     kite::setLogSink([](const std::string&, const std::string&) {});
-    kite::KeyValueStore::setDefaultDirectory(profileDir);
+    ProfileLocation::useFolder(profileDir);
     kite::Director* director = kite::Director::getInstance();
     kite::Resources::instance().setRoot(BREVON_RESOURCE_DIR);
     kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});
-    director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.plist");
-    director->getSpriteFrameCache().addSpriteFramesWithFile("skin.plist");
+    director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.json");
+    director->getSpriteFrameCache().addSpriteFramesWithFile("skin.json");
     director->setRenderer(kite::Renderer::createOffscreen(1024, 576));
     director->setDrawEveryFrame(true);
     loadEveryPicture();
@@ -111,7 +113,8 @@ int main() {
             return 1;
         }
         step(kPlayFrames);
-        SceneManager::getInstance()->gameOver();  // as when the player's ball dies
+        // The end panel, as when the player's ball dies.
+        if (auto* game = dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer"))) game->gameOver(false);
         step(kEndFrames);
         kite::AutoreleasePool::current().drain();
         if (replay == kBaseline) {

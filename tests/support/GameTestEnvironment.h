@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "profile/ProfileLocation.h"
 #include "engine/app/Director.h"
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Resources.h"
 #include "engine/media/SpriteFrameCache.h"
-#include "app/SoundManager.h"
+#include "screen/SoundManager.h"
 #include "host/Host.h"
 #include "profile/DataManager.h"
 #include "support/ScratchDir.h"
@@ -41,8 +42,8 @@ inline void useGeneratedResources() {
 // The sheets the snakes' skins and the invincibility decoration are cut from.
 inline void loadSkinSheets() {
     kite::SpriteFrameCache& frames = kite::Director::getInstance()->getSpriteFrameCache();
-    frames.addSpriteFramesWithFile("skin_invi_deco.plist");
-    frames.addSpriteFramesWithFile("skin.plist");
+    frames.addSpriteFramesWithFile("skin_invi_deco.json");
+    frames.addSpriteFramesWithFile("skin.json");
 }
 
 // Steps the Director as the game loop does.
@@ -57,7 +58,9 @@ public:
     bool showAd() override { ++ads; return true; }
     bool setIsShowExitDialog() override { ++exitDialogs; return true; }
     bool showTipsDialog() override { ++tips; return true; }
+    Options optionsOffered() const override { return offered; }
     std::optional<int> entryAnswer = 0;
+    Options offered{.fullscreen = true, .followPointer = true, .keyMap = true};
     int entries = 0, ads = 0, exitDialogs = 0, tips = 0;
 };
 
@@ -86,7 +89,7 @@ protected:
     void useFreshProfile(const std::string& name) {
         profileDir = testsupport::makeScratchDir(name);
         ASSERT_FALSE(profileDir.empty()) << "no temporary folder for " << name;
-        kite::KeyValueStore::setDefaultDirectory(profileDir);
+        ProfileLocation::useFolder(profileDir);
         DataManager::destroyInstanceForTesting();
         SoundManager::destroyInstanceForTesting();
     }

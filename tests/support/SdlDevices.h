@@ -54,7 +54,7 @@ public:
         pump();
     }
     void pointer(kite::Vec2 at) {
-        ASSERT_TRUE(devices_->pointer(at, &view_));
+        ASSERT_TRUE(devices_->pointerIn(at, &view_));
         pump();
     }
     void wheel(kite::Vec2 notches) {

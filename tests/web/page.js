@@ -17,7 +17,7 @@ function expect(cond, what) {
 function launch() {
   return puppeteer.launch({
     executablePath: CHROMIUM,
-    headless: "new",
+    headless: true,
     // Chromium's sandbox cannot run as root; anyone else keeps it.
     args: [...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
            "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
@@ -39,8 +39,9 @@ async function toPage(page, x, y) {
   return {x: box.left + (x / DESIGN.width) * box.width, y: box.top + ((DESIGN.height - y) / DESIGN.height) * box.height};
 }
 
-// Fingers on the touch screen, each with its own id; every event carries all fingers down, as a
-// touch screen reports them.
+// Fingers on the touch screen, each with its own id. A start or a move carries every finger
+// down, as a touch screen reports them; an end carries the fingers that lift (Chromium lifts the
+// points listed in a touchEnd and keeps the others down).
 class Fingers {
   constructor(page) {
     this.page = page;
@@ -49,27 +50,31 @@ class Fingers {
   async init() {
     this.cdp = await this.page.target().createCDPSession();
   }
-  async send(type) {
-    const touchPoints = [...this.down_].map(([id, at]) => ({...at, id}));
+  async send(type, points) {
+    const touchPoints = [...points].map(([id, at]) => ({...at, id}));
     await this.cdp.send("Input.dispatchTouchEvent", {type, touchPoints});
   }
   async down(id, x, y) {
     this.down_.set(id, await toPage(this.page, x, y));
-    await this.send("touchStart");
+    await this.send("touchStart", this.down_);
   }
   async move(id, x, y) {
     this.down_.set(id, await toPage(this.page, x, y));
-    await this.send("touchMove");
+    await this.send("touchMove", this.down_);
   }
   // One finger up (all of them without an id).
   async up(id) {
+    let lifted;
     if (id === undefined) {
-      if (this.down_.size === 0) return;
-      this.down_.clear();
-    } else if (!this.down_.delete(id)) {
+      lifted = new Map(this.down_);
+    } else if (this.down_.has(id)) {
+      lifted = new Map([[id, this.down_.get(id)]]);
+    } else {
       return;
     }
-    await this.send("touchEnd");
+    if (lifted.size === 0) return;
+    for (const k of lifted.keys()) this.down_.delete(k);
+    await this.send("touchEnd", lifted);
   }
   // A tap on the middle of a named node, once it has stopped moving (panels open with an
   // animation, and take no taps until it is over).
@@ -109,6 +114,21 @@ async function load(page, url) {
   await waitFor(page, () => window.brevon && window.brevon.firstFrameAt(), "the first menu frame");
 }
 
+// Hides the page as a browser does when another tab comes to the front, and shows it again by
+// bringing it back (the page really goes hidden: its animation frames stop too).
+async function setHidden(page, hidden) {
+  if (hidden) {
+    page.coverTab_ = await page.browser().newPage();
+    await page.coverTab_.bringToFront();
+    await waitFor(page, () => document.visibilityState === "hidden", "the page to go hidden");
+  } else {
+    await page.bringToFront();
+    if (page.coverTab_) await page.coverTab_.close();
+    page.coverTab_ = null;
+    await waitFor(page, () => document.visibilityState === "visible", "the page to show again");
+  }
+}
+
 // Pixels of the canvas's last frame, as RGBA of a few design points.
 async function canvasPixels(page, points) {
   return page.evaluate(async (points, design) => {
@@ -135,4 +155,5 @@ async function canvasPixels(page, points) {
 }
 
 
-module.exports = {PHONE, DESIGN, expect, launch, load, state, node, player, waitFor, canvasPixels, toPage, Fingers};
+module.exports = {PHONE, DESIGN, expect, launch, load, state, node, player, waitFor, canvasPixels, toPage, Fingers,
+                  setHidden};

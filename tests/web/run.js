@@ -1,15 +1,37 @@
-// Plays the browser build in a phone-sized headless Chromium: the page is served from a local
-// server that this script starts and stops, fingers are touch events, and the game's state is
-// read through the object the page exposes (window.brevon.state(), the state dump's JSON).
+// Plays the browser build in a phone-sized headless Chromium, then the same few plays in Firefox
+// ESR and WebKitGTK (engines.js): the page is served from a local server that this script
+// starts and stops, fingers are touch events, and the game's state is read through the object
+// the page exposes (window.brevon.state(), the state dump's JSON).
 // Prints one line per check and "N passed, N failed"; exits non-zero when any failed.
 // Usage: node run.js [folder of the build (default: build/web)]
 "use strict";
 const path = require("path");
+const fs = require("fs");
+const os = require("os");
 const {start} = require("./serve.js");
-const {PHONE, DESIGN, expect, launch, load: loadPage, state, node, player, waitFor, canvasPixels, toPage, Fingers} =
-  require("./page.js");
+const {installedChecks} = require("./installed.js");
+const {engineChecks} = require("./engines.js");
+const {PHONE, DESIGN, expect, launch, load: loadPage, state, node, player, waitFor, canvasPixels, toPage, Fingers,
+       setHidden} = require("./page.js");
 
 const FOLDER = path.resolve(process.argv[2] || path.join(__dirname, "..", "..", "build", "web"));
+// The native program of the same source (make test-web sets it), to compare replays with.
+const NATIVE = path.resolve(process.env.BREVON_NATIVE || path.join(FOLDER, "..", "release", "brevon"));
+const REPLAY_FIXTURE = path.join(__dirname, "..", "replay", "data", "busy_seed7.brvr");
+
+// Plays a replay file natively, headless, to its end: the state dump's replay part.
+function nativeReplay(file) {
+  const fs = require("fs");
+  const os = require("os");
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "brevon-replay-"));
+  const out = path.join(dir, "state.json");
+  const run = require("child_process").spawnSync(NATIVE, ["--headless", "--replay", file, "--profile-dir",
+    path.join(dir, "profile"), "--state-out", out], {env: {...process.env, SDL_VIDEODRIVER: "dummy", SDL_AUDIODRIVER: "dummy"}});
+  expect(run.status === 0, `native --replay exited ${run.status}: ${run.stderr}`);
+  const replay = JSON.parse(fs.readFileSync(out, "utf8")).replay;
+  fs.rmSync(dir, {recursive: true, force: true});
+  return replay;
+}
 const STORE_KEY = "kite.data/brevon/profile.json";
 
 const results = [];
@@ -24,17 +46,11 @@ async function check(name, body) {
   }
 }
 
-// The page as a browser shows it when its tab goes to the background and back.
-function setHidden(page, hidden) {
-  return page.evaluate((hidden) => {
-    Object.defineProperty(document, "hidden", {configurable: true, get: () => hidden});
-    Object.defineProperty(document, "visibilityState", {configurable: true, get: () => hidden ? "hidden" : "visible"});
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
-}
-
 async function main() {
-  const server = await start(FOLDER, 0);
+  // A copy of the folder is served: one check publishes a new version into it.
+  const served = fs.mkdtempSync(path.join(os.tmpdir(), "brevon-web-"));
+  fs.cpSync(FOLDER, served, {recursive: true});
+  const server = await start(served, 0);
   const browser = await launch();
   const page = await browser.newPage();
   const consoleLines = [];
@@ -86,6 +102,30 @@ async function main() {
       expect(upright.turn === "flex" && upright.canvas === "hidden", JSON.stringify(upright));
       const sideways = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
       expect(sideways === "none", `turn notice ${sideways} when sideways`);
+    });
+
+    await check("held upright, the page stops drawing and uses no CPU behind the notice", async () => {
+      const cdp = await page.target().createCDPSession();
+      await cdp.send("Performance.enable");
+      const scriptSeconds = async () =>
+        (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "ScriptDuration").value;
+      const busy = async () => {
+        const f0 = (await state(page)).frames, s0 = await scriptSeconds();
+        await new Promise((r) => setTimeout(r, 1000));
+        return {frames: (await state(page)).frames - f0, script: (await scriptSeconds()) - s0};
+      };
+      const sideways = await busy();
+      await page.setViewport({...PHONE, width: PHONE.height, height: PHONE.width});
+      await new Promise((r) => setTimeout(r, 200));
+      const upright = await busy();
+      await page.setViewport(PHONE);
+      await cdp.detach();
+      expect(sideways.frames > 10, `only ${sideways.frames} frames a second sideways`);
+      expect(upright.frames === 0, `${upright.frames} frames drawn in a second upright`);
+      expect(upright.script < 0.02 && upright.script < sideways.script / 5,
+             `${upright.script.toFixed(3)} s of script in a second upright (sideways ${sideways.script.toFixed(3)} s)`);
+      const f = (await state(page)).frames;
+      await waitFor(page, (f) => window.brevon.state().frames > f + 5, "frames again once sideways", f);
     });
 
     await check("the menu's music plays in a loop, the music switch pauses it, a hidden page is silent", async () => {
@@ -148,21 +188,63 @@ async function main() {
       expect(Math.abs(right) < 0.2, `heading ${right} is not to the right`);
     });
 
-    await check("every finger is a touch of its own: a second one takes the stick, the first goes on", async () => {
+    await check("a second finger on the ground leaves the stick to the first, which goes on steering", async () => {
+      await fingers.up();
       await fingers.down(2, 300, 300);
       for (let x = 270; x >= 150; x -= 40) await fingers.move(2, x, 300);
-      // The stick shows up under a new finger (the game's rule) and follows that finger.
+      // Another finger put down and dragged right: the stick stays the first finger's.
       await fingers.down(3, 600, 200);
       for (let x = 640; x <= 760; x += 40) await fingers.move(3, x, 200);
-      const second = await headingNow();
-      expect(Math.abs(second) < 0.2, `heading ${second}: the second finger did not steer right`);
+      const left = await headingNow();
+      expect(Math.abs(Math.abs(left) - Math.PI) < 0.2, `heading ${left}: the second finger took the stick`);
       await fingers.up(3);
-      // The first finger is still down and still its own touch: it steers again, up from
-      // where the stick was left.
-      for (let y = 260; y <= 380; y += 40) await fingers.move(2, 600, y);
-      const first = await headingNow();
+      // The second finger's lift leaves the first one holding the stick: it steers up now.
+      for (let y = 260; y <= 380; y += 40) await fingers.move(2, 300, y);
+      const up = await headingNow();
       await fingers.up();
-      expect(Math.abs(first - Math.PI / 2) < 0.2, `heading ${first}: the first finger did not steer up`);
+      expect(Math.abs(up - Math.PI / 2) < 0.2, `heading ${up}: the first finger no longer steers`);
+    });
+
+    await check("one finger steers while another taps each of the five buttons in turn", async () => {
+      await fingers.up();
+      // The speed-up last: it costs score, and a ball with less score is easier prey.
+      const buttons = ["btn_addSpeed", "btn_spitbody", "btn_wudi", "btn_chengzhang", "btn_release"];
+      // A turn of a quarter for each button: the ball goes round and stays away from the edge
+      // (it comes here heading up, so it first turns down).
+      const pushes = [[300, 220, -Math.PI / 2], [380, 300, 0], [300, 380, Math.PI / 2], [220, 300, Math.PI],
+                      [300, 220, -Math.PI / 2]];
+      await fingers.down(2, 300, 300);
+      const before = await state(page);
+      for (let i = 0; i < buttons.length; ++i) {
+        const name = buttons[i];
+        const [x, y, w, h] = node(await state(page), name).rect;
+        await fingers.down(3, x + w / 2, y + h / 2);
+        // The button took the finger: it shrinks while pressed.
+        await waitFor(page, ([name, w]) => {
+          const n = window.brevon.state().nodes.find((n) => n.name === name);
+          return n && n.rect[2] < w * 0.95;
+        }, `${name} to be pressed`, [name, w]);
+        await fingers.up(3);
+        const f = (await state(page)).frames;
+        await waitFor(page, (f) => window.brevon.state().frames > f + 2, "a frame", f);
+        const s = await state(page);
+        // The tap did what its button does (the items only with a stock).
+        if (name === "btn_spitbody") expect(s.match.splits === before.match.splits + 1, `splits ${s.match.splits}`);
+        if (name === "btn_release") expect(s.match.speedUpLeft > 0, "no speed-up after its tap");
+        if (name === "btn_wudi" && before.profile.daojuNum[0] > 0) expect(s.match.shieldLeft > 0, "no shield");
+        if (name === "btn_chengzhang" && before.profile.daojuNum[1] > 0)
+          expect(s.profile.daojuNum[1] === before.profile.daojuNum[1] - 1, "the grow item was not used");
+        const [px, py, heading] = pushes[i];
+        await fingers.move(2, px, py);
+        // A quarter turn takes 9 steps: 25 frames later the ball heads where the first finger says.
+        const g = (await state(page)).frames;
+        await waitFor(page, (g) => window.brevon.state().frames > g + 25, "25 frames", g);
+        const ball = player(await state(page));
+        expect(ball && ball.alive, `after ${name}: the ball is gone`);
+        const off = Math.abs(Math.atan2(Math.sin(ball.heading - heading), Math.cos(ball.heading - heading)));
+        expect(off < 0.2, `after ${name}: heading ${ball.heading}, the first finger steers to ${heading}`);
+      }
+      await fingers.up();
     });
 
     // Leaving the game one way or another opens the pause panel; its continue goes on.
@@ -227,8 +309,79 @@ async function main() {
         expect(s.log.some((l) => l.includes(line)), `no log line "${line}"`);
     });
 
-    await check("the quit button ends the game and the page offers to start again", async () => {
+    await check("a replay recorded natively plays in the browser to the same final state", async () => {
+      const native = nativeReplay(REPLAY_FIXTURE);
+      expect(native.atEnd && native.hash === native.finalHash, `native: ${JSON.stringify(native)}`);
+      await load();
+      const picker = await page.$("#replay-file");
+      await picker.uploadFile(REPLAY_FIXTURE);
+      await waitFor(page, () => window.brevon.state().replay, "the viewer");
+      // Up to 8x, then seeks back and forth with the keys; follows another ball.
+      for (let i = 0; i < 3; ++i) await page.keyboard.press("ArrowUp");
+      await waitFor(page, () => window.brevon.state().replay.speed === 8, "8x");
+      await page.keyboard.press("KeyF");
+      await waitFor(page, () => window.brevon.state().replay.followed !== 0, "another ball followed");
+      await waitFor(page, () => window.brevon.state().replay.atEnd, "the replay's end");
+      const end = (await state(page)).replay;
+      expect(end.hash === native.hash, `browser ${end.hash}, native ${native.hash}`);
+      await page.keyboard.press("ArrowLeft");
+      const back = (await state(page)).replay;
+      expect(back.position === end.length - 300, `5 s back: position ${back.position} of ${end.length}`);
+      await page.keyboard.press("Escape");
+      await waitFor(page, () => !window.brevon.state().replay, "the viewer to close");
+      expect((await state(page)).layers.includes("MainLayer"), "not back on the menu");
+    });
+
+    await check("a match played in the browser is kept, survives a reload and plays natively the same", async () => {
+      await loadPage(page, server.url + "?seed=2&screen=GameLayer");
+      await page.keyboard.down("ArrowLeft");
+      await waitFor(page, () => window.brevon.state().match.over, "the match's end");
+      await page.keyboard.up("ArrowLeft");
+      const kept = (await state(page)).match.keptReplay;
+      expect(kept, "no replay kept");
+      await load();
+      const bytes = await page.evaluate((name) => {
+        const find = (dir) => {
+          for (const entry of Module.FS.readdir(dir)) {
+            if (entry === "." || entry === "..") continue;
+            const p = dir + "/" + entry;
+            if (entry === name) return p;
+            if (Module.FS.isDir(Module.FS.stat(p).mode)) { const f = find(p); if (f) return f; }
+          }
+          return null;
+        };
+        const file = find("/home");
+        return file && Array.from(Module.FS.readFile(file));
+      }, kept);
+      expect(bytes && bytes.length > 40, `the kept replay ${kept} is not in the page's files after a reload`);
+      const fs = require("fs");
+      const file = path.join(require("os").tmpdir(), `brevon-web-${process.pid}.brvr`);
+      fs.writeFileSync(file, Buffer.from(bytes));
+      const native = nativeReplay(file);
+      fs.rmSync(file, {force: true});
+      expect(native.atEnd && native.hash === native.finalHash, `native play of the browser's replay: ${JSON.stringify(native)}`);
+    });
+
+    await check("a file that is not a replay is refused with a notice naming the fault", async () => {
+      const file = path.join(require("os").tmpdir(), `brevon-not-${process.pid}.brvr`);
+      require("fs").writeFileSync(file, "{\"isMusic\": true}");
+      const picker = await page.$("#replay-file");
+      await picker.uploadFile(file);
+      await waitFor(page, () => getComputedStyle(document.getElementById("replay-problem")).display === "flex", "the notice");
+      const text = await page.evaluate(() => document.getElementById("replay-problem").textContent);
+      require("fs").rmSync(file, {force: true});
+      expect(/not a replay file/.test(text), `notice: ${text}`);
+      expect(!(await state(page)).replay, "a viewer opened");
+    });
+
+    await check("the quit button asks first: no stays, yes ends the game and the page offers to start again", async () => {
       await fingers.tap("btn_main_close");
+      await fingers.tap("btn_quit_no");
+      await waitFor(page, () => !window.brevon.state().nodes.some((n) => n.name === "btn_quit_yes"), "the question to close");
+      const f = (await state(page)).frames;
+      await waitFor(page, (f) => window.brevon.state().frames > f + 10, "the menu to go on", f);
+      await fingers.tap("btn_main_close");
+      await fingers.tap("btn_quit_yes");
       await waitFor(page, () => getComputedStyle(document.getElementById("ended")).display === "flex", "the notice");
       const a = (await state(page)).frames;
       await new Promise((r) => setTimeout(r, 300));
@@ -248,6 +401,31 @@ async function main() {
       const light = (c) => Math.min(...c) > 180;
       expect(light(px.at[0]), `inside the view ${px.at[0]}`);
       expect(!light(px.at[1]) && px.at[1][2] > px.at[1][0] + 40, `outside the view ${px.at[1]}`);
+    });
+
+    await check("without WebGL the page says the browser cannot draw the game", async () => {
+      // A context of its own: the main page's tab holds this address's profile lock.
+      const context = await browser.createBrowserContext();
+      const bare = await context.newPage();
+      try {
+        await bare.setViewport(PHONE);
+        await bare.evaluateOnNewDocument(() => {
+          const getContext = HTMLCanvasElement.prototype.getContext;
+          HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
+            return /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest);
+          };
+        });
+        await bare.goto(server.url + "?seed=1");
+        await waitFor(bare, () => getComputedStyle(document.getElementById("failed")).display === "flex", "the notice");
+        const shown = await bare.evaluate(() => ({
+          text: document.getElementById("failed").textContent,
+          loading: getComputedStyle(document.getElementById("loading")).display,
+        }));
+        expect(/cannot draw the game/.test(shown.text) && /WebGL/.test(shown.text), `notice "${shown.text}"`);
+        expect(shown.loading === "none", "the loading notice is still up");
+      } finally {
+        await context.close();
+      }
     });
 
     await check("the keyboard plays too (a desktop browser): arrows steer, P pauses and continues", async () => {
@@ -313,7 +491,7 @@ async function main() {
       await waitFor(page, () => window.brevon.state().layers.includes("GameLayer"), "the match");
       const s = await state(page);
       expect(s.match.mode === "challenge", `match mode ${s.match.mode}`);
-      expect(s.match.snakes.length === 16, `${s.match.snakes.length} balls`);
+      expect(s.match.snakes.length === 19, `${s.match.snakes.length} balls (the player and 18 bots)`);
       // Steered towards the middle, away from the walls.
       if (player(s).position[0] > 1440) {
         const left = await headingAfterDrag(150);
@@ -329,9 +507,16 @@ async function main() {
       expect((await state(page)).profile.gameMode === 0, "the switch did not go back to Classic");
     });
 
+    await installedChecks({browser, server, folder: served, check});
   } finally {
     await browser.close();
+  }
+  // Firefox ESR and WebKitGTK: the menu, a match, the profile kept, offline.
+  try {
+    await engineChecks({server, check});
+  } finally {
     await server.close();
+    fs.rmSync(served, {recursive: true, force: true});
   }
   const passed = results.filter((r) => r).length;
   console.log(`${passed} passed, ${results.length - passed} failed`);

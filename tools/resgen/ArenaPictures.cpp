@@ -22,7 +22,7 @@ void hexPath(cairo_t* cr, double cx, double cy, double s, double h) {
 
 void runBackground(Context& ctx) {
     const int size = 480;
-    Canvas cv(size, size);
+    Canvas cv(size, size, ctx.out.scale());
     cairo_t* cr = cv.cr();
     draw::setColor(cr, Color::hex(0x0F2233));
     cairo_paint(cr);
@@ -66,7 +66,7 @@ void runBackground(Context& ctx) {
 }
 
 void borderLine(Context& ctx) {
-    Canvas cv(4, 4);
+    Canvas cv(4, 4, ctx.out.scale());
     cairo_t* cr = cv.cr();
     const Color rowsC[4] = {Color::hex(0xD9281E), Color::hex(0xFF7A3D), Color::hex(0xFF7A3D), Color::hex(0xD9281E)};
     for (int y = 0; y < 4; ++y) {
@@ -94,7 +94,7 @@ void sparkle(cairo_t* cr, double x, double y, double r) {
 }
 
 void particleShapes(Context& ctx) {
-    Canvas cv(160, 32);
+    Canvas cv(160, 32, ctx.out.scale());
     cairo_t* cr = cv.cr();
     // 0: dot
     draw::circle(cr, 16, 16, 11);

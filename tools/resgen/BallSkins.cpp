@@ -505,7 +505,7 @@ void makeBallSkins(Context& ctx) {
     for (int s = 1; s <= kSkinCount; ++s) {
         for (int n = 1; n <= skinCatalog()[s - 1].frames; ++n) {
             ctx.tasks.add([&ctx, s, n] {
-                Canvas cv(256, 256);
+                Canvas cv(256, 256, ctx.out.scale());
                 paintSkinFrame(cv.cr(), s, n);
                 ctx.out.png(cv, "skin", "ball_skin_" + std::to_string(s) + "_" + std::to_string(n) + ".png");
             });

@@ -46,14 +46,14 @@ void paintTextButton(cairo_t* cr, const Fonts& fonts, double w, double h, const 
 
 void textButton(Output& out, const Fonts& fonts, const std::string& name, int w, int h, const Tone& tone,
                 const std::string& word, std::optional<Icon> icon) {
-    Canvas cv(w, h);
+    Canvas cv(w, h, out.scale());
     paintTextButton(cv.cr(), fonts, w, h, tone, word, icon);
     out.png(cv, "image", name);
 }
 
 void roundButton(Output& out, const Fonts& fonts, const std::string& name, int w, int h, const Tone& tone, Icon icon,
                  const std::string& caption, double iconScale) {
-    Canvas cv(w, h);
+    Canvas cv(w, h, out.scale());
     cairo_t* cr = cv.cr();
     const double r = std::min(w, h) / 2.0 - 3;
     const double cx = w / 2.0, cy = h - r - 3;
@@ -75,7 +75,7 @@ void roundButton(Output& out, const Fonts& fonts, const std::string& name, int w
 void menuButton(Output& out, const Fonts& fonts, const std::string& name, const Tone& tone, Icon icon,
                 const std::string& caption) {
     const int w = 116, h = 128;
-    Canvas cv(w, h);
+    Canvas cv(w, h, out.scale());
     cairo_t* cr = cv.cr();
     const double r = 44, cx = w / 2.0, cy = 50;
     draw::discShadow(cr, cx, cy + 5, r * 0.8, r + 5, 0.4);

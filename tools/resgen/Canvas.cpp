@@ -52,10 +52,12 @@ Fonts::~Fonts() {
     FT_Done_FreeType(static_cast<FT_Library>(library_));
 }
 
-Canvas::Canvas(int width, int height)
-    : width_(width), height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-      cr_(cairo_create(surface_)) {
+Canvas::Canvas(int width, int height, int scale)
+    : width_(width), height_(height), scale_(scale),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale)),
+      cr_(nullptr) {
+    if (scale != 1) cairo_surface_set_device_scale(surface_, scale, scale);
+    cr_ = cairo_create(surface_);
     cairo_font_options_t* fo = cairo_font_options_create();
     cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);

@@ -26,22 +26,25 @@ private:
     cairo_font_face_t* regular_ = nullptr;
 };
 
+// Sizes and drawing are in design points; the picture holds `scale` pixels a point (cairo's
+// device scale), so one drawing makes every picture set.
 class Canvas {
 public:
-    Canvas(int width, int height);
+    Canvas(int width, int height, int scale);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
     cairo_t* cr() const { return cr_; }
     cairo_surface_t* surface() const { return surface_; }
-    int width() const { return width_; }
+    int width() const { return width_; }   // points
     int height() const { return height_; }
+    int scale() const { return scale_; }
     // Writes the picture as PNG; throws on failure so a broken build never goes unnoticed.
     void writePng(const std::string& path) const;
 
 private:
-    int width_, height_;
+    int width_, height_, scale_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };

@@ -9,7 +9,7 @@ namespace {
 
 // A word on a transparent strip, white with a dark outline (tinted where it is shown).
 void word(Context& ctx, const char* name, int w, int h, const char* text, double size) {
-    Canvas cv(w, h);
+    Canvas cv(w, h, ctx.out.scale());
     TextStyle ts;
     ts.size = size;
     ts.outline = 3;
@@ -25,12 +25,12 @@ void modeSwitch(Context& ctx) {
 }
 
 void minimap(Context& ctx) {
-    Canvas bg(150, 150);
+    Canvas bg(150, 150, ctx.out.scale());
     cairo_t* cr = bg.cr();
     draw::roundedRect(cr, 2, 2, 146, 146, 10);
     draw::fillAndStroke(cr, Color{0.04, 0.06, 0.16, 0.55}, 2.5, Color{1, 1, 1, 0.6});
     ctx.out.png(bg, "image", "minimap_bg.png");
-    Canvas dot(16, 16);
+    Canvas dot(16, 16, ctx.out.scale());
     draw::circle(dot.cr(), 8, 8, 7);
     draw::fill(dot.cr(), palette::white);
     ctx.out.png(dot, "image", "minimap_dot.png");

@@ -70,7 +70,7 @@ void writeContactSheet(const Fonts& fonts, const std::string& resRoot, const std
     const int sheetW = cols * cellW + gap;
     const double previewsH = screenPreviewsHeight(sheetW - 2 * gap, 3, screenPreviewCount());
     const int header = 60 + static_cast<int>(previewsH) + 40;
-    Canvas sheet(sheetW, header + rows * cellH + gap);
+    Canvas sheet(sheetW, header + rows * cellH + gap, 1);
     cairo_t* cr = sheet.cr();
     cairo_set_source_rgb(cr, 0.13, 0.14, 0.2);
     cairo_paint(cr);

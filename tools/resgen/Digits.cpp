@@ -45,7 +45,7 @@ void paintGlyph(cairo_t* cr, const Fonts& fonts, char ch, double x0, const Digit
 }
 
 void digitFont(Context& ctx, const DigitFont& f) {
-    Canvas cv(f.w * 11, f.h);
+    Canvas cv(f.w * 11, f.h, ctx.out.scale());
     const std::string chars = "0123456789:";
     for (size_t i = 0; i < chars.size(); ++i) paintGlyph(cv.cr(), ctx.fonts, chars[i], double(i * f.w), f);
     ctx.out.png(cv, "image", f.file);

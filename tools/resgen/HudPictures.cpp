@@ -12,7 +12,7 @@ namespace {
 
 void joystick(Context& ctx) {
     {
-        Canvas cv(50, 50);
+        Canvas cv(50, 50, ctx.out.scale());
         cairo_t* cr = cv.cr();
         draw::circle(cr, 25, 25, 23);
         draw::radial(cr, 19, 17, 2, 25, 25, 24,
@@ -23,7 +23,7 @@ void joystick(Context& ctx) {
         ctx.out.png(cv, "image", "run_move_point.png");
     }
     {
-        Canvas cv(120, 120);
+        Canvas cv(120, 120, ctx.out.scale());
         cairo_t* cr = cv.cr();
         draw::circle(cr, 60, 60, 57);
         draw::radial(cr, 60, 60, 20, 60, 60, 58, {{0, Color{0.05, 0.1, 0.2, 0.15}}, {1, Color{0.05, 0.1, 0.2, 0.42}}});
@@ -56,7 +56,7 @@ void actionButtons(Context& ctx) {
     roundButton(out, ctx.fonts, "btn_pause.png", 64, 64, palette::blue, Icon::Pause, "", 0.46);
 
     // Stock badge behind the item counts.
-    Canvas cv(34, 34);
+    Canvas cv(34, 34, ctx.out.scale());
     cairo_t* cr = cv.cr();
     draw::circle(cr, 17, 17, 15);
     draw::radial(cr, 13, 11, 1, 17, 17, 15, {{0, Color::hex(0xFF8A80)}, {1, Color::hex(0xE53935)}});
@@ -66,7 +66,7 @@ void actionButtons(Context& ctx) {
 
 void plates(Context& ctx) {
     {
-        Canvas cv(236, 56);
+        Canvas cv(236, 56, ctx.out.scale());
         cairo_t* cr = cv.cr();
         paintPillPlate(cv, 2, Color{0.04, 0.06, 0.16, 0.55}, 2, Color{1, 1, 1, 0.35});
         draw::circle(cr, 29, 28, 20);
@@ -82,7 +82,7 @@ void plates(Context& ctx) {
         ctx.out.png(cv, "image", "hud_score_bg.png");
     }
     {
-        Canvas cv(150, 40);
+        Canvas cv(150, 40, ctx.out.scale());
         paintPillPlate(cv, 2, Color{0.04, 0.06, 0.16, 0.55}, 2, Color{1, 1, 1, 0.35});
         ctx.out.png(cv, "image", "hud_time_bg.png");
     }
@@ -90,7 +90,7 @@ void plates(Context& ctx) {
 
 // 160 x 300: header band at the top, place numbers beside rows at y = 34 + 28 i from the top.
 void rankBoard(Context& ctx) {
-    Canvas cv(160, 300);
+    Canvas cv(160, 300, ctx.out.scale());
     cairo_t* cr = cv.cr();
     draw::roundedRect(cr, 1, 1, 158, 298, 14);
     draw::fillAndStroke(cr, Color{0.04, 0.06, 0.16, 0.5}, 2, Color{1, 1, 1, 0.3});
@@ -116,7 +116,7 @@ void rankBoard(Context& ctx) {
     }
     ctx.out.png(cv, "image", "rank_board.png");
 
-    Canvas bar(250, 28);
+    Canvas bar(250, 28, ctx.out.scale());
     cairo_t* b = bar.cr();
     paintPillPlate(bar, 1, Color{0.04, 0.06, 0.16, 0.6}, 2, Color::hex(0x3CFF6A, 0.6));
     TextStyle hs;
@@ -128,7 +128,7 @@ void rankBoard(Context& ctx) {
 
 void ribbonTitle(Context& ctx, const std::string& file, const std::string& text, const Tone& tone) {
     const int w = 460, h = 110;
-    Canvas cv(w, h);
+    Canvas cv(w, h, ctx.out.scale());
     cairo_t* cr = cv.cr();
     // Ribbon tails.
     for (int side = -1; side <= 1; side += 2) {
@@ -165,7 +165,7 @@ void ribbonTitle(Context& ctx, const std::string& file, const std::string& text,
 
 // End panel 560 x 400: rows SCORE, KILLS, TIME at 120, 185, 250 from the top; values at x 360.
 void endPanel(Context& ctx) {
-    Canvas cv(560, 400);
+    Canvas cv(560, 400, ctx.out.scale());
     cairo_t* cr = cv.cr();
     draw::panelBody(cr, 10, 10, 540, 380, 28);
     const RowStyle row{.x = 40, .width = 480, .height = 48, .radius = 24, .well = palette::panelInner.withAlpha(0.8),
@@ -178,7 +178,7 @@ void endPanel(Context& ctx) {
 
 // Pause panel 460 x 330 with its header.
 void pausePanel(Context& ctx) {
-    Canvas cv(460, 330);
+    Canvas cv(460, 330, ctx.out.scale());
     paintTitledPanel(cv, ctx.fonts, 28, "PAUSED", 240, palette::yellow);
     ctx.out.png(cv, "image", "pause_panel.png");
 }
@@ -189,13 +189,46 @@ void panelButtons(Context& ctx) {
     textButton(ctx.out, ctx.fonts, "btn_menu.png", 200, 72, palette::orange, "MENU", Icon::Home);
 }
 
+// The replay viewer's controls and the kept-replay list's buttons.
+void replayButtons(Context& ctx) {
+    textButton(ctx.out, ctx.fonts, "btn_watch.png", 200, 72, palette::green, "WATCH", Icon::Play);
+    roundButton(ctx.out, ctx.fonts, "btn_rp_play.png", 72, 72, palette::green, Icon::Play, "");
+    roundButton(ctx.out, ctx.fonts, "btn_rp_pause.png", 72, 72, palette::green, Icon::Pause, "");
+    textButton(ctx.out, ctx.fonts, "btn_rp_slower.png", 64, 56, palette::blue, "-");
+    textButton(ctx.out, ctx.fonts, "btn_rp_faster.png", 64, 56, palette::blue, "+");
+    textButton(ctx.out, ctx.fonts, "btn_rp_follow.png", 170, 56, palette::purple, "FOLLOW", Icon::Person);
+    textButton(ctx.out, ctx.fonts, "btn_rp_leave.png", 150, 56, palette::orange, "LEAVE", Icon::Close);
+    textButton(ctx.out, ctx.fonts, "btn_rp_export.png", 150, 56, palette::teal, "EXPORT");
+    roundButton(ctx.out, ctx.fonts, "btn_rp_star.png", 52, 52, palette::grey, Icon::Trophy, "");
+    roundButton(ctx.out, ctx.fonts, "btn_rp_star_on.png", 52, 52, palette::yellow, Icon::Trophy, "");
+    roundButton(ctx.out, ctx.fonts, "btn_rp_delete.png", 52, 52, palette::red, Icon::Close, "");
+    roundButton(ctx.out, ctx.fonts, "btn_rp_open.png", 52, 52, palette::green, Icon::Play, "");
+    roundButton(ctx.out, ctx.fonts, "btn_rp_export_small.png", 52, 52, palette::teal, Icon::Check, "");
+    textButton(ctx.out, ctx.fonts, "btn_replays.png", 180, 60, palette::purple, "REPLAYS", Icon::Replay);
+    Canvas list(820, 470, ctx.out.scale());
+    paintTitledPanel(list, ctx.fonts, 28, "REPLAYS", 260, palette::yellow);
+    ctx.out.png(list, "image", "replay_list_panel.png");
+}
+
+// The viewer's timeline: a bar the match's length across, and the knob on it.
+void replayTimeline(Context& ctx) {
+    Canvas bar(640, 18, ctx.out.scale());
+    draw::roundedRect(bar.cr(), 1, 1, 638, 16, 8);
+    draw::fillAndStroke(bar.cr(), palette::panelInner, 2, palette::panelRim);
+    ctx.out.png(bar, "image", "rp_timeline.png");
+    Canvas knob(30, 30, ctx.out.scale());
+    draw::circle(knob.cr(), 15, 15, 12);
+    draw::fillAndStroke(knob.cr(), palette::gold, 3, palette::ink);
+    ctx.out.png(knob, "image", "rp_knob.png");
+}
+
 } // namespace
 
 void makeHudPictures(Context& ctx) {
     queue(ctx, {joystick, actionButtons, plates, rankBoard});
     ctx.tasks.add([&ctx] { ribbonTitle(ctx, "pass_title.png", "YOU SURVIVED!", palette::green); });
     ctx.tasks.add([&ctx] { ribbonTitle(ctx, "over_title.png", "GAME OVER", palette::red); });
-    queue(ctx, {endPanel, pausePanel, panelButtons});
+    queue(ctx, {endPanel, pausePanel, panelButtons, replayButtons, replayTimeline});
 }
 
 } // namespace resgen

@@ -131,6 +131,14 @@ std::vector<Part> partsFor(Icon icon) {
                 }),
                 line(0.16, [](cairo_t* c) { cairo_arc(c, -0.05, 0, 0.45, -0.8, 0.8); }),
                 line(0.16, [](cairo_t* c) { cairo_arc(c, -0.05, 0, 0.8, -0.8, 0.8); })};
+    case Icon::Expand:
+        // Four corners pointing out: the screen made larger.
+        return {line(0.26, [](cairo_t* c) {
+            cairo_move_to(c, -0.75, -0.2); cairo_line_to(c, -0.75, -0.75); cairo_line_to(c, -0.2, -0.75);
+            cairo_move_to(c, 0.2, -0.75); cairo_line_to(c, 0.75, -0.75); cairo_line_to(c, 0.75, -0.2);
+            cairo_move_to(c, 0.75, 0.2); cairo_line_to(c, 0.75, 0.75); cairo_line_to(c, 0.2, 0.75);
+            cairo_move_to(c, -0.2, 0.75); cairo_line_to(c, -0.75, 0.75); cairo_line_to(c, -0.75, 0.2);
+        })};
     case Icon::Close:
         return {line(0.34, [](cairo_t* c) {
             cairo_move_to(c, -0.6, -0.6); cairo_line_to(c, 0.6, 0.6);

@@ -7,7 +7,7 @@ namespace resgen {
 
 enum class Icon {
     Play, Pause, Gear, Question, Chart, Cart, Power, Shuffle, Music, Speaker, Close, Check,
-    Home, Replay, Lock, Trophy, Shield, Bolt, Split, Spit, Grow, Coin, Person, Hand, Clock, Skull
+    Home, Replay, Lock, Trophy, Shield, Bolt, Split, Spit, Grow, Coin, Person, Hand, Clock, Skull, Expand
 };
 
 struct IconStyle {

@@ -35,7 +35,7 @@ void makeAppIcons(Context& ctx);        // AppIcons.cpp: the desktop and window 
 void makeChallengePictures(Context& ctx);  // ChallengePictures.cpp: mode switch, minimap, refills
 
 // The sizes of the icon, "icons/<N>x<N>/brevon.png" (the hicolor theme's usual ones).
-inline constexpr int kAppIconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
+inline constexpr int kAppIconSizes[] = {16, 24, 32, 48, 64, 128, 192, 256, 512};
 
 // ContactSheet.cpp: every picture under root's image/ and skin/ on one sheet with its name.
 void writeContactSheet(const Fonts& fonts, const std::string& resRoot, const std::string& outPng);

@@ -37,7 +37,7 @@ void ballWithFace(cairo_t* cr, int skin, double cx, double cy, double diameter, 
 }
 
 void mainBackground(Context& ctx) {
-    Canvas cv(1024, 576);
+    Canvas cv(1024, 576, ctx.out.scale());
     cairo_t* cr = cv.cr();
     draw::linear(cr, 0, 0, 0, 576, {{0, Color::hex(0x2B1E6B)}, {0.55, Color::hex(0x1C4E8A)}, {1, Color::hex(0x12807E)}});
     cairo_paint(cr);
@@ -92,7 +92,7 @@ void mainBackground(Context& ctx) {
 
 void logo(Context& ctx) {
     const int w = 600, h = 180;
-    Canvas cv(w, h);
+    Canvas cv(w, h, ctx.out.scale());
     cairo_t* cr = cv.cr();
     const std::string letters = "BREV N";
     const Color fills[6] = {Color::hex(0xFF5C8A), Color::hex(0xFFB020), Color::hex(0x7BE34A), Color::hex(0x39C6FF),
@@ -147,7 +147,7 @@ void menuButtons(Context& ctx) {
 
 // 300 x 50: the name strip (230 x 25, text from x 45) sits in the middle, an icon at the left.
 void namePlate(Context& ctx) {
-    Canvas cv(300, 50);
+    Canvas cv(300, 50, ctx.out.scale());
     cairo_t* cr = cv.cr();
     paintPillPlate(cv, 2, Color{0.04, 0.06, 0.16, 0.6}, 2.5, Color{1, 1, 1, 0.5});
     draw::circle(cr, 42, 25, 17);
@@ -161,7 +161,7 @@ void namePlate(Context& ctx) {
 // Settings 500 x 340: header, MUSIC row at 135 from the top, EFFECTS row at 225; the switches
 // sit at x 300 (on) and 403 (off).
 void settingsPanel(Context& ctx) {
-    Canvas cv(500, 340);
+    Canvas cv(500, 340, ctx.out.scale());
     cairo_t* cr = cv.cr();
     paintTitledPanel(cv, ctx.fonts, 28, "SETTINGS", 260, palette::yellow);
     const RowStyle row{.x = 34, .width = 432, .height = 68, .radius = 22, .well = palette::panelInner.withAlpha(0.85),
@@ -175,7 +175,7 @@ void settingsPanel(Context& ctx) {
     textButton(ctx.out, ctx.fonts, "btn_off.png", 92, 52, palette::red, "OFF");
 
     // The selection mark: a gold frame around a 92 x 52 switch with a tick badge.
-    Canvas mark(112, 72);
+    Canvas mark(112, 72, ctx.out.scale());
     cairo_t* m = mark.cr();
     draw::roundedRect(m, 5, 7, 100, 60, 22);
     cairo_set_line_width(m, 7);

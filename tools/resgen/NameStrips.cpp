@@ -23,7 +23,7 @@ const std::array<const char*, 40> kPlayerNames{{
 constexpr double kNameLeft = 45;
 
 void playerNames(Context& ctx) {
-    Canvas cv(230, 1000);
+    Canvas cv(230, 1000, ctx.out.scale());
     cairo_t* cr = cv.cr();
     for (size_t k = 0; k < kPlayerNames.size(); ++k) {
         TextStyle ts;
@@ -38,7 +38,7 @@ void playerNames(Context& ctx) {
 }
 
 void skinNames(Context& ctx) {
-    Canvas cv(90, 480);
+    Canvas cv(90, 480, ctx.out.scale());
     cairo_t* cr = cv.cr();
     for (int s = 1; s <= kSkinCount; ++s) {
         TextStyle ts;
@@ -52,14 +52,15 @@ void skinNames(Context& ctx) {
 }
 
 void achievementTexts(Context& ctx) {
-    Canvas cv(130, 140);
+    Canvas cv(130, 140, ctx.out.scale());
     cairo_t* cr = cv.cr();
     for (int n = 11; n <= 16; ++n) {
         TextStyle ts;
         ts.size = 14;
         ts.outline = 0;
         ts.maxWidth = 126;
-        std::string text = "Score " + std::to_string(kAchievementScores[n - 11]);
+        // What unlocks the skin, in full: a score in one match (the best over many does not count).
+        std::string text = "Score " + std::to_string(kAchievementScores[n - 11]) + " in a match";
         draw::text(cr, ctx.fonts, text, 65, 20.0 * (n - 10) + 10, ts);
     }
     ctx.out.png(cv, "image", "mall_skin_achi.png");

@@ -12,7 +12,11 @@ std::string Output::path(const std::string& folder, const std::string& name) con
 }
 
 void Output::prepare() const {
-    for (const char* folder : {"audio", "image", "ui", "skin"}) std::filesystem::create_directories(root_ + "/" + folder);
+    // A sharp set holds pictures only.
+    for (const char* folder : {"audio", "image", "ui", "skin"}) {
+        if (scale_ == 1 || std::string(folder) == "image" || std::string(folder) == "skin")
+            std::filesystem::create_directories(root_ + "/" + folder);
+    }
 }
 
 void Output::png(const Canvas& canvas, const std::string& folder, const std::string& name) {

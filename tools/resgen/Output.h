@@ -10,8 +10,10 @@ class Canvas;
 
 class Output {
 public:
-    explicit Output(std::string root) : root_(std::move(root)) {}
+    // scale: pixels a design point of every picture drawn for this output.
+    Output(std::string root, int scale) : root_(std::move(root)), scale_(scale) {}
     const std::string& root() const { return root_; }
+    int scale() const { return scale_; }
     // Creates the four folders.
     void prepare() const;
     std::string path(const std::string& folder, const std::string& name) const;
@@ -24,6 +26,7 @@ public:
 
 private:
     std::string root_;
+    int scale_;
     std::mutex mutex_;
     std::vector<std::string> files_;
 };

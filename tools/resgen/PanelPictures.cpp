@@ -16,7 +16,7 @@ namespace {
 // Statistics 600 x 460: seven rows from 100 px below the top, 44 px apart; values are drawn by
 // the labels at the right, the survival row has "min" after x 446 and "s" after x 536.
 void infoPanel(Context& ctx) {
-    Canvas cv(600, 460);
+    Canvas cv(600, 460, ctx.out.scale());
     cairo_t* cr = cv.cr();
     paintTitledPanel(cv, ctx.fonts, 28, "STATISTICS", 300, palette::yellow);
     const struct { Icon icon; const char* text; } rows[7] = {
@@ -123,7 +123,7 @@ double padCap(cairo_t* cr, const Fonts& fonts, const std::string& label, const T
 // The desktop's key and pad hints, drawn over the help picture (same size, clear elsewhere): a
 // cap at the end of each button's row and a line for steering and pause under the rows.
 void helpKeys(Context& ctx) {
-    Canvas cv(920, 540);
+    Canvas cv(920, 540, ctx.out.scale());
     cairo_t* cr = cv.cr();
     for (int i = 0; i < 5; ++i) {
         const ControlRow& row = kControlRows[i];
@@ -164,7 +164,7 @@ void helpKeys(Context& ctx) {
 
 // Help 920 x 540: controls on the left, rules on the right.
 void helpPanel(Context& ctx) {
-    Canvas cv(920, 540);
+    Canvas cv(920, 540, ctx.out.scale());
     cairo_t* cr = cv.cr();
     paintTitledPanel(cv, ctx.fonts, 30, "HOW TO PLAY", 320, palette::yellow);
     for (double x : {30.0, 470.0}) {
@@ -230,7 +230,7 @@ void helpPanel(Context& ctx) {
 }
 
 void tipsPicture(Context& ctx) {
-    Canvas cv(460, 130);
+    Canvas cv(460, 130, ctx.out.scale());
     cairo_t* cr = cv.cr();
     draw::softShadow(cr, 8, 12, 444, 108, 26, 6, 0.4);
     draw::roundedRect(cr, 6, 6, 448, 112, 26);
@@ -260,25 +260,42 @@ void tipsPicture(Context& ctx) {
     ctx.out.png(cv, "image", "tips_out_of_arena.png");
 }
 
-// Shown over every screen while the profile cannot be saved.
+// Shown over every screen while the profile cannot be saved, one picture for each reason. Small
+// enough to sit in the menu's bottom left corner, left of the STATS button's label.
 void notSavedNotice(Context& ctx) {
-    Canvas cv(300, 44);
-    cairo_t* cr = cv.cr();
-    draw::roundedRect(cr, 2, 2, 296, 40, 14);
-    draw::fill(cr, palette::ink);
-    draw::roundedRect(cr, 4, 4, 292, 36, 12);
-    draw::linear(cr, 0, 4, 0, 40, {{0, Color::hex(0xFF9A5A)}, {1, Color::hex(0xE8432E)}});
-    cairo_fill(cr);
-    TextStyle ts;
-    ts.size = 18;
-    ts.outline = 2;
-    ts.maxWidth = 276;
-    draw::text(cr, ctx.fonts, "Progress cannot be saved", 150, 28, ts);
-    ctx.out.png(cv, "image", "notice_not_saved.png");
+    struct Reason {
+        const char* file;
+        const char* why;
+    };
+    const Reason reasons[] = {
+        {"notice_not_saved.png", "the disk refuses to write it"},
+        {"notice_not_saved_in_use.png", "Brevon is open elsewhere"},
+        {"notice_not_saved_unreadable.png", "its file cannot be read"},
+        {"notice_not_saved_nowhere.png", "there is no folder for it"},
+        {"notice_not_saved_no_lock.png", "its lock file is unusable"},
+    };
+    for (const Reason& r : reasons) {
+        Canvas cv(232, 52, ctx.out.scale());
+        cairo_t* cr = cv.cr();
+        draw::roundedRect(cr, 2, 2, 228, 48, 14);
+        draw::fill(cr, palette::ink);
+        draw::roundedRect(cr, 4, 4, 224, 44, 12);
+        draw::linear(cr, 0, 4, 0, 48, {{0, Color::hex(0xFF9A5A)}, {1, Color::hex(0xE8432E)}});
+        cairo_fill(cr);
+        TextStyle ts;
+        ts.size = 16;
+        ts.outline = 2;
+        ts.maxWidth = 212;
+        draw::text(cr, ctx.fonts, "Progress is not saved:", 116, 23, ts);
+        ts.size = 14;
+        ts.bold = false;
+        draw::text(cr, ctx.fonts, r.why, 116, 41, ts);
+        ctx.out.png(cv, "image", r.file);
+    }
 }
 
 void quitDialog(Context& ctx) {
-    Canvas cv(460, 280);
+    Canvas cv(460, 280, ctx.out.scale());
     cairo_t* cr = cv.cr();
     paintTitledPanel(cv, ctx.fonts, 28, "QUIT", 220, palette::red);
     TextStyle ts;
@@ -295,10 +312,61 @@ void quitDialog(Context& ctx) {
     textButton(ctx.out, ctx.fonts, "btn_quit_no.png", 160, 64, palette::green, "NO", Icon::Close);
 }
 
+// Options 560 x 440: the titled panel alone; its rows are pictures of their own, so that a
+// platform shows only the rows that apply to it, stacked from the top.
+void optionsPanel(Context& ctx) {
+    Canvas cv(560, 440, ctx.out.scale());
+    paintTitledPanel(cv, ctx.fonts, 28, "OPTIONS", 260, palette::teal);
+    ctx.out.png(cv, "image", "options_panel.png");
+
+    // A switch row 492 x 68: icon and caption at the left, the ON / OFF switches go at x 340 and 443.
+    const RowStyle row{.x = 0, .width = 492, .height = 68, .radius = 22, .well = palette::panelInner.withAlpha(0.85),
+                       .iconX = 38, .iconSize = 36, .iconOutline = 2.5, .textX = 66, .textSize = 22, .textOutline = 2.5,
+                       .textMaxWidth = 220};
+    const struct { Icon icon; const char* caption; const char* file; } rows[] = {
+        {Icon::Expand, "FULL SCREEN", "options_row_fullscreen.png"},
+        {Icon::Hand, "FOLLOW POINTER", "options_row_pointer.png"},
+    };
+    for (const auto& r : rows) {
+        Canvas rc(492, 68, ctx.out.scale());
+        paintIconRow(rc.cr(), ctx.fonts, 34, r.icon, r.caption, row);
+        ctx.out.png(rc, "image", r.file);
+    }
+
+    // The key map 492 x 180: two columns of keys and what they do.
+    Canvas keys(492, 180, ctx.out.scale());
+    cairo_t* cr = keys.cr();
+    draw::roundedRect(cr, 0, 0, 492, 180, 22);
+    draw::fill(cr, palette::panelInner.withAlpha(0.85));
+    TextStyle head{.size = 18, .bold = true, .align = Align::Left, .fill = palette::gold, .outline = 2};
+    draw::text(cr, ctx.fonts, "KEYS", 20, 22, head);
+    struct Entry { std::vector<const char*> caps; const char* what; };
+    const Entry entries[8] = {
+        {{"\u2190", "\u2191", "\u2193", "\u2192", "WASD"}, "steer"}, {{"F"}, "shield"},
+        {{"SPACE"}, "speed"},                                    {{"G"}, "grow"},
+        {{"E"}, "spit"},                                         {{"P", "ESC"}, "pause"},
+        {{"Q"}, "split"},                                        {{"F11", "ALT+ENTER"}, "full screen"},
+    };
+    const TextStyle word{.size = 14, .bold = false, .align = Align::Left, .fill = palette::white};
+    for (int i = 0; i < 8; ++i) {
+        const double y = 56 + 34 * (i / 2);
+        double x = i % 2 ? 262 : 20;
+        for (const char* cap : entries[i].caps) x += keyCap(cr, ctx.fonts, cap, x, y) + 3;
+        const double right = (i % 2 ? 472 : 246);
+        const double room = right - (x + 5);
+        if (room < draw::textWidth(cr, ctx.fonts, entries[i].what, word.size, word.bold))
+            throw std::runtime_error(std::string("options key map: no room for ") + entries[i].what);
+        draw::text(cr, ctx.fonts, entries[i].what, x + 5, y, word);
+    }
+    ctx.out.png(keys, "image", "options_keys.png");
+
+    textButton(ctx.out, ctx.fonts, "btn_options.png", 190, 52, palette::blue, "OPTIONS", Icon::Gear);
+}
+
 } // namespace
 
 void makePanelPictures(Context& ctx) {
-    queue(ctx, {infoPanel, helpPanel, helpKeys, tipsPicture, notSavedNotice, quitDialog});
+    queue(ctx, {infoPanel, helpPanel, helpKeys, tipsPicture, notSavedNotice, quitDialog, optionsPanel});
 }
 
 } // namespace resgen

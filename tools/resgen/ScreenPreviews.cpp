@@ -183,7 +183,7 @@ void drawScreenPreviews(const Fonts& fonts, const std::string& resRoot, cairo_t*
     const double gap = 14, titleH = 26;
     const double w = (width - gap * (perRow - 1)) / perRow, scale = w / 1024, h = 576 * scale;
     for (size_t i = 0; i < list.size(); ++i) {
-        Canvas screen(1024, 576);
+        Canvas screen(1024, 576, 1);
         cairo_set_source_rgb(screen.cr(), 0, 0, 0);
         cairo_paint(screen.cr());
         lp.clearOverrides();

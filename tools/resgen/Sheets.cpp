@@ -1,7 +1,7 @@
 #include "resgen/Sheets.h"
 
 #include <algorithm>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 namespace resgen {
 
@@ -33,38 +33,21 @@ void SheetWriter::relayout() {
     height_ = y + rowH + kPad;
 }
 
-std::string SheetWriter::plistText(const std::string& textureFile) const {
-    std::ostringstream o;
-    o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-         "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
-    for (const Placed& p : frames_) {
-        int w = p.canvas->width(), h = p.canvas->height();
-        o << "    <key>" << p.name << "</key>\n    <dict>\n"
-          << "      <key>frame</key>\n      <string>{{" << p.x << "," << p.y << "},{" << w << "," << h << "}}</string>\n"
-          << "      <key>offset</key>\n      <string>{0,0}</string>\n"
-          << "      <key>rotated</key>\n      <false/>\n"
-          << "      <key>sourceColorRect</key>\n      <string>{{0,0},{" << w << "," << h << "}}</string>\n"
-          << "      <key>sourceSize</key>\n      <string>{" << w << "," << h << "}</string>\n"
-          << "    </dict>\n";
-    }
-    o << "  </dict>\n  <key>metadata</key>\n  <dict>\n"
-      << "    <key>format</key>\n    <integer>2</integer>\n"
-      << "    <key>size</key>\n    <string>{" << width_ << "," << height_ << "}</string>\n"
-      << "    <key>textureFileName</key>\n    <string>" << textureFile << "</string>\n"
-      << "  </dict>\n</dict>\n</plist>\n";
-    return o.str();
+std::string SheetWriter::sheetText(const std::string& pictureFile) const {
+    nlohmann::json frames = nlohmann::json::object();
+    for (const Placed& p : frames_) frames[p.name] = {p.x, p.y, p.canvas->width(), p.canvas->height()};
+    return nlohmann::json{{"picture", pictureFile}, {"frames", frames}}.dump() + "\n";
 }
 
 void SheetWriter::write(Output& out, const std::string& folder, const std::string& baseName) const {
-    Canvas sheet(width_, height_);
+    Canvas sheet(width_, height_, out.scale());
     cairo_t* cr = sheet.cr();
     for (const Placed& p : frames_) {
         cairo_set_source_surface(cr, p.canvas->surface(), p.x, p.y);
         cairo_paint(cr);
     }
     out.png(sheet, folder, baseName + ".png");
-    out.writeText(folder, baseName + ".plist", plistText(baseName + ".png"));
+    out.writeText(folder, baseName + ".json", sheetText(baseName + ".png"));
 }
 
 } // namespace resgen

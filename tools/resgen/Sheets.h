@@ -1,6 +1,6 @@
 #pragma once
-// Sprite sheets: frames packed into one PNG and described by a property list (.plist) that the
-// engine's sprite-frame cache reads ("frames" with "{{x,y},{w,h}}" rectangles, "metadata").
+// Sprite sheets: frames packed into one PNG and described by a JSON file that the engine's
+// sprite-frame cache reads: {"picture": "<baseName>.png", "frames": {"name": [x, y, w, h], ...}}.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +15,10 @@ public:
     explicit SheetWriter(int maxWidth) : maxWidth_(maxWidth) {}
     // Takes a drawn frame; the canvas must stay unchanged until write().
     void add(const std::string& frameName, std::unique_ptr<Canvas> frame);
-    // Writes <baseName>.png and <baseName>.plist into folder.
+    // Writes <baseName>.png and <baseName>.json into folder.
     void write(Output& out, const std::string& folder, const std::string& baseName) const;
-    // The property list text for the packed frames (exposed for checks).
-    std::string plistText(const std::string& textureFile) const;
+    // The JSON text for the packed frames.
+    std::string sheetText(const std::string& pictureFile) const;
 
 private:
     struct Placed {

@@ -9,7 +9,7 @@ namespace resgen {
 namespace {
 
 void shopPanel(Context& ctx) {
-    Canvas cv(1000, 540);
+    Canvas cv(1000, 540, ctx.out.scale());
     cairo_t* cr = cv.cr();
     paintTitledPanel(cv, ctx.fonts, 30, "SKINS", 260, palette::yellow);
     // The strip's well.
@@ -29,7 +29,7 @@ void tabs(Context& ctx) {
 
 // A light card 200 x 330, so the requirement text (tinted black or red) reads on it.
 void card(Context& ctx, const char* file, bool selected) {
-    Canvas cv(200, 330);
+    Canvas cv(200, 330, ctx.out.scale());
     cairo_t* cr = cv.cr();
     const double m = selected ? 4 : 7;
     if (selected) {
@@ -54,7 +54,7 @@ void card(Context& ctx, const char* file, bool selected) {
 }
 
 void lockPicture(Context& ctx) {
-    Canvas cv(90, 90);
+    Canvas cv(90, 90, ctx.out.scale());
     cairo_t* cr = cv.cr();
     draw::circle(cr, 45, 45, 42);
     draw::fill(cr, Color{0.05, 0.07, 0.18, 0.55});
@@ -72,7 +72,7 @@ void stateButtons(Context& ctx) {
 }
 
 void coin(Context& ctx) {
-    Canvas cv(36, 36);
+    Canvas cv(36, 36, ctx.out.scale());
     IconStyle is;
     is.outlineWidth = 2;
     drawIcon(cv.cr(), Icon::Coin, 18, 18, 32, is);

@@ -49,13 +49,13 @@ void paintFace(cairo_t* cr) {
 namespace {
 
 void face(Context& ctx) {
-    Canvas cv(256, 256);
+    Canvas cv(256, 256, ctx.out.scale());
     paintFace(cv.cr());
     ctx.out.png(cv, "skin", "skin_faceto.png");
 }
 
 void shieldRing(Context& ctx) {
-    Canvas cv(300, 300);
+    Canvas cv(300, 300, ctx.out.scale());
     cairo_t* cr = cv.cr();
     const double c = 150;
     draw::radial(cr, c, c, 96, c, c, 146,
@@ -96,8 +96,8 @@ void shieldRing(Context& ctx) {
 }
 
 // Six sparkles orbiting the shield; seven frames make one sixth of a turn, so the loop closes.
-std::unique_ptr<Canvas> sparkleFrame(int k) {
-    auto cv = std::make_unique<Canvas>(300, 300);
+std::unique_ptr<Canvas> sparkleFrame(int k, int scale) {
+    auto cv = std::make_unique<Canvas>(300, 300, scale);
     cairo_t* cr = cv->cr();
     const double c = 150, t = k / 7.0;
     for (int i = 0; i < 6; ++i) {
@@ -124,7 +124,7 @@ std::unique_ptr<Canvas> sparkleFrame(int k) {
 
 void shieldSparkles(Context& ctx) {
     SheetWriter sheet(1220);
-    for (int k = 0; k < 7; ++k) sheet.add("skin_invi_deco" + std::to_string(k) + ".png", sparkleFrame(k));
+    for (int k = 0; k < 7; ++k) sheet.add("skin_invi_deco" + std::to_string(k) + ".png", sparkleFrame(k, ctx.out.scale()));
     sheet.write(ctx.out, "skin", "skin_invi_deco");
 }
 
@@ -132,7 +132,7 @@ void shieldSparkles(Context& ctx) {
 void skinPreviews(Context& ctx) {
     SheetWriter sheet(1024);
     for (int s = 1; s <= kSkinCount; ++s) {
-        auto cv = std::make_unique<Canvas>(96, 96);
+        auto cv = std::make_unique<Canvas>(96, 96, ctx.out.scale());
         cairo_t* cr = cv->cr();
         cairo_scale(cr, 96.0 / 256, 96.0 / 256);
         paintSkinFrame(cr, s, 1);

@@ -1,8 +1,11 @@
 // brevon_resgen: draws every picture, writes the sprite sheets and encodes every sound of the
 // game into <out>/{image,skin,audio}, and the game's icon into <out>/icons. Deterministic: the same bytes on every run.
 //   brevon_resgen <out>                              all resources
+//   brevon_resgen --scale <N> <out>                  the pictures again at N pixels a point (the
+//                                                    sharp-screen set; no sounds, icons or ball frames)
 //   brevon_resgen --contact-sheet <res> <out.png>    one sheet of every generated picture
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include "resgen/Jobs.h"
@@ -14,17 +17,26 @@ int main(int argc, char** argv) {
             resgen::writeContactSheet(fonts, argv[2], argv[3]);
             return 0;
         }
-        if (argc != 2) {
-            std::fprintf(stderr, "usage: %s <out-dir> | --contact-sheet <res-dir> <out.png>\n", argv[0]);
+        int scale = 1;
+        if (argc == 4 && std::strcmp(argv[1], "--scale") == 0) {
+            scale = std::atoi(argv[2]);
+            argv += 2;
+            argc -= 2;
+        }
+        if (argc != 2 || scale < 1 || scale > 4) {
+            std::fprintf(stderr, "usage: %s [--scale 2|3] <out-dir> | --contact-sheet <res-dir> <out.png>\n", argv[0]);
             return 2;
         }
-        resgen::Output out(argv[1]);
+        resgen::Output out(argv[1], scale);
         out.prepare();
         resgen::TaskList tasks;
         resgen::Context ctx{fonts, out, tasks};
-        resgen::makeSounds(ctx);  // first: the music is the longest task
+        // Sounds and icons come once. So do the ball's frames: already 256 px, they are most of
+        // the bytes, and a 2x copy of them would quadruple the sharp set's download.
+        const bool designSet = scale == 1;
+        if (designSet) resgen::makeSounds(ctx);  // first: the music is the longest task
         resgen::makeArenaPictures(ctx);
-        resgen::makeBallSkins(ctx);
+        if (designSet) resgen::makeBallSkins(ctx);
         resgen::makeSkinExtras(ctx);
         resgen::makeNameStrips(ctx);
         resgen::makeDigits(ctx);
@@ -32,7 +44,7 @@ int main(int argc, char** argv) {
         resgen::makeMenuPictures(ctx);
         resgen::makeShopPictures(ctx);
         resgen::makePanelPictures(ctx);
-        resgen::makeAppIcons(ctx);
+        if (designSet) resgen::makeAppIcons(ctx);
         resgen::makeChallengePictures(ctx);
         tasks.run();
         std::printf("brevon_resgen: %zu files in %s\n", out.count(), argv[1]);

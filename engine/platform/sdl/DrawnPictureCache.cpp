@@ -2,7 +2,7 @@
 #include <SDL.h>
 #include <cmath>
 #include <utility>
-#include "engine/media/Texture.h"
+#include "engine/platform/sdl/SdlTexture.h"
 
 namespace kite {
 namespace {
@@ -11,7 +11,7 @@ constexpr size_t kSeenLimit = 4096;
 
 SDL_Surface* blankSurface(int w, int h) {
     // Made zeroed: fully transparent.
-    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, Texture::kPixelFormat);
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SdlPicture::kPixelFormat);
 }
 
 void mirror(SDL_Surface* s, bool horizontal, bool vertical) {
@@ -187,14 +187,14 @@ namespace {
 // The rectangle of the picture scaled to the look's size, tinted, faded and mirrored (upright);
 // null when the rectangle leaves the picture.
 SDL_Surface* sized(const Texture& source, const DrawnPictureCache::Look& k) {
-    SDL_Surface* src = source.surface();
+    SDL_Surface* src = SdlPicture::surface(source);
     if (!src || k.srcX < 0 || k.srcY < 0 || k.srcW <= 0 || k.srcH <= 0 || k.srcX + k.srcW > src->w ||
         k.srcY + k.srcH > src->h || k.w <= 0 || k.h <= 0)
         return nullptr;
     // A window onto the rectangle: nothing copied.
     SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
         static_cast<Uint8*>(src->pixels) + k.srcY * src->pitch + k.srcX * 4, k.srcW, k.srcH, 32, src->pitch,
-        Texture::kPixelFormat);
+        SdlPicture::kPixelFormat);
     SDL_Surface* out = blankSurface(k.w, k.h);
     bool ok = view && out;
     if (ok) {
@@ -274,7 +274,7 @@ bool DrawnPictureCache::finish(SDL_Surface* upright, uint16_t angleStep, Drawn& 
     }
     out.w = result->w;
     out.h = result->h;
-    out.opaque = Texture::allOpaque(result);
+    out.opaque = SdlPicture::allOpaque(result);
     // Run-length coding skips the clear parts and copies the solid ones without blending.
     SDL_SetSurfaceBlendMode(result, out.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (!out.opaque && worthCoding(result)) SDL_SetSurfaceRLE(result, 1);

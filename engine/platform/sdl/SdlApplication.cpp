@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <memory>
 #include "engine/app/Director.h"
+#include "engine/app/FixedStepClock.h"
 #include "engine/app/View.h"
 #include "engine/audio/DeferredAudioPlayer.h"
 #include "engine/platform/sdl/SdlAudioPlayer.h"
 #include "engine/audio/SilentAudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/media/Renderer.h"
+#include "engine/platform/sdl/SdlRenderDevice.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/sdl/SdlEvents.h"
 #include "engine/platform/sdl/WindowView.h"
@@ -21,8 +22,18 @@ namespace {
 constexpr int kOffscreenWidth = 1024, kOffscreenHeight = 576;
 constexpr float kMaxFrameTime = 0.25f;
 constexpr float kHeadlessFrameTime = 1.0f / 60;
+// Steps one drawn frame may catch up on: a game step costs microseconds and a drawn frame
+// milliseconds, so even 7.5 frames a second (a slow phone drawing a large screen) play at full
+// speed, while a real stall (a debugger, a swapped-out tab) is dropped, not replayed.
+constexpr int kMaxStepsPerFrame = 8;
 // While in the background the loop wakes this often to run the main-thread queue.
 constexpr int kBackgroundWaitMs = 100;
+// A window whose frame came out unchanged this many frames running rests on the event queue:
+// it wakes on input or after kStillWaitMs, then runs the steps owed meanwhile in one frame (at
+// most kMaxStepsPerFrame of them, so the wait stays below that many steps).
+constexpr int kStillFramesBeforeRest = 30;
+constexpr int kStillWaitMs = 100;
+static_assert(kStillWaitMs * 60 < kMaxStepsPerFrame * 1000, "a rest must not cost play time");
 
 // The sound device opens beside the first frames, not before them.
 std::unique_ptr<AudioPlayer> openAudio() {
@@ -65,11 +76,13 @@ View* Application::createView(const std::string& name, const Rect& rect, float f
     if (!view) return nullptr;
     view->setMinimumSize(app->minWindowWidth_, app->minWindowHeight_);
     if (!app->iconFile_.empty()) view->setIcon(app->iconFile_);
-    std::unique_ptr<Renderer> renderer = Renderer::createForWindow(view->window(), app->rendererChoice_);
+    std::unique_ptr<Renderer> renderer = Renderer::Device::forWindow(view->window(), app->rendererChoice_);
     if (!renderer) {
         delete view;
         return nullptr;
     }
+    // A still screen (paused, a menu at rest) keeps its last frame on the window.
+    renderer->setSkipUnchangedFrames(true);
     director->setRenderer(std::move(renderer));
     director->setAudio(openAudio());
     return view;
@@ -186,8 +199,22 @@ int Application::runWindow(const RunOptions& options, SdlEvents& events) {
     Director* director = Director::getInstance();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     auto seconds = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+    // The game runs on fixed steps of the animation interval, whatever the display's rate.
+    FixedStepClock clock(director->getAnimationInterval(), kMaxStepsPerFrame);
+    // With vsync the present waits for the display: frames are paced by it (drawn at 90 or 144 Hz
+    // where the screen has that), and only a faster one is held to the animation interval.
+    Renderer* renderer = director->getRenderer();
+    const bool vsync = renderer && renderer->hasVsync();
+    double displayInterval = 0.0;
+    if (auto* view = dynamic_cast<WindowView*>(director->getView())) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(view->window());
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+            displayInterval = 1.0 / mode.refresh_rate;
+    }
     double last = seconds();
     double deadline = last;
+    int stillFrames = 0;
     for (int64_t frame = 0; !events.quitRequested() && !director->isEndRequested() &&
                             (options.maxFrames < 0 || frame < options.maxFrames);
          ++frame) {
@@ -196,28 +223,41 @@ int Application::runWindow(const RunOptions& options, SdlEvents& events) {
             events.waitAndPollAll(kBackgroundWaitMs);
             director->stepFrame(0.f);
             last = deadline = seconds();
+            clock.reset();
+            stillFrames = 0;
             continue;
         }
         events.pollAll();
         if (events.quitRequested()) break;
         if (auto* audio = dynamic_cast<DeferredAudioPlayer*>(&director->getAudio())) audio->poll();
         const double now = seconds();
-        const float dt = std::clamp(static_cast<float>(now - last), 0.f, kMaxFrameTime);
+        clock.setStep(director->getAnimationInterval());
+        const int steps = clock.advance(std::clamp(now - last, 0.0, static_cast<double>(kMaxFrameTime)));
         last = now;
-        director->stepFrame(dt);
+        const uint64_t skippedBefore = renderer ? renderer->framesSkipped() : 0;
+        director->stepFrame(static_cast<float>(clock.step()), steps);
+        stillFrames = renderer && renderer->framesSkipped() != skippedBefore ? stillFrames + 1 : 0;
 
-        // Never faster than the animation interval: an application may move by frames, not seconds.
-        const double interval = director->getAnimationInterval();
+        double interval = director->getAnimationInterval();
+        if (vsync && displayInterval > 0.0) interval = std::min(interval, displayInterval);
         deadline += interval;
         const double after = seconds();
+        if (stillFrames >= kStillFramesBeforeRest && (!options.mayRest || options.mayRest())) {
+            // Nothing on screen changes: no reason to wake 60 times a second to find that out.
+            events.waitAndPollAll(kStillWaitMs);
+            const double woke = seconds();
+            // The frames not run meanwhile count toward the frame limit, which stays a time.
+            frame += static_cast<int64_t>((woke - after) / interval);
+            deadline = woke;
+            continue;
+        }
         if (after > deadline + interval) {
             deadline = after;  // fell behind (a long frame): start a fresh schedule
             continue;
         }
         const double wait = deadline - after;
         // With vsync the present already waited; sleep only when the display runs faster.
-        Renderer* renderer = director->getRenderer();
-        const double minSleep = renderer && renderer->hasVsync() ? 0.002 : 0.0;
+        const double minSleep = vsync ? 0.002 : 0.0;
         if (wait > minSleep) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
     }
     return 0;

@@ -9,6 +9,9 @@
 namespace kite {
 namespace {
 
+// Frames of one mixing buffer.
+constexpr int kBufferFrames = 2048;
+
 constexpr int kChannels = 16;
 
 int mixVolume(float v) {
@@ -37,7 +40,9 @@ std::unique_ptr<SdlAudioPlayer> SdlAudioPlayer::openDevice() {
     // MP3 support is needed for MP3 sounds; without it the files simply fail to load.
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) logWarning("audio", "no MP3 decoder: %s", Mix_GetError());
     player->mixInit_ = true;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // 2048 frames (46 ms) a buffer: the mixing thread and the sound server wake half as often
+    // as with 1024, which on a still screen is most of the game's CPU; a click is still prompt.
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
         logWarning("audio", "no audio device (%s); sound is off", Mix_GetError());
         Mix_Quit();
         player->mixInit_ = false;

@@ -60,6 +60,7 @@ KeyCode keyCodeFor(int sdlKey) {
 }
 
 int sdlKeyFor(KeyCode key) {
+    if (key == KeyCode::BackTab) return SDLK_TAB;
     for (const KeyPair& p : kKeys)
         if (p.key == key) return p.sdl;
     if (key >= KeyCode::A && key <= KeyCode::Z) return SDLK_a + (static_cast<int>(key) - static_cast<int>(KeyCode::A));
@@ -127,6 +128,7 @@ void SdlInput::closePad(int32_t instanceId, EventDispatcher& events) {
         stick_ = Vec2();
         events.padStickMoved(stick_);
     }
+    events.padRemoved();
 }
 
 void SdlInput::stickChanged(EventDispatcher& events, const Pad& pad) {
@@ -197,7 +199,8 @@ bool SdlInput::handle(const SDL_Event& e, const View& view, EventDispatcher& eve
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         if (e.key.repeat) return true;
-        const KeyCode key = keyCodeFor(e.key.keysym.sym);
+        KeyCode key = keyCodeFor(e.key.keysym.sym);
+        if (key == KeyCode::Tab && (e.key.keysym.mod & KMOD_SHIFT) != 0) key = KeyCode::BackTab;
         if (e.type == SDL_KEYDOWN)
             events.keyPressed(key);
         else

@@ -1,74 +1,27 @@
 // The desktop backend's renderer: SDL2 (SDL_RenderGeometry on a GPU, blits on the software
 // renderer); see Renderer.h.
-#include "engine/media/Renderer.h"
+#include "engine/platform/sdl/SdlRenderDevice.h"
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
 #include <cmath>
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 #include <vector>
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/io/RegularFile.h"
 #include "engine/platform/sdl/DrawnPictureCache.h"
-#include "engine/media/Texture.h"
+#include "engine/platform/sdl/SdlTexture.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/sdl/GpuDevices.h"
 #include "engine/scene/Node.h"
 
 namespace kite {
-
-struct Renderer::Batch {
-    // Opaque copies of the frame so far, for the skipped clear (reused frame to frame).
-    std::vector<SDL_Rect> coverScratch;
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    SDL_Texture* texture = nullptr;
-    std::vector<SDL_Rect> clips;
-    // Design points (y up) to target pixels (y down), set at the start of each frame.
-    Affine designToTarget;
-    float targetW = 0, targetH = 0;
-    std::unordered_set<Texture*> textures;
-    // SDL's software renderer: quads are blitted (see drawQuad).
-    bool software = false;
-    // The picture of the current run of quads (batchesDrawn counts runs).
-    const void* runTexture = nullptr;
-    bool runStarted = false;
-    // Window targets: a copy of the last frame, read before present once anyone asked for it.
-    SDL_Surface* kept = nullptr;
-    bool keepFrames = false;
-    // Software targets: pictures kept as drawn (scaled, tinted, turned).
-    std::unique_ptr<DrawnPictureCache> looks;
-    bool useLooks = true;
-    // Software targets: the clear waits for the first draw that is not an opaque upright copy;
-    // when those copies cover the whole target it is skipped (they overwrite every pixel).
-    bool clearPending = false;
-    struct OpaqueCopy {
-        SDL_Texture* texture;
-        SDL_Surface* direct;   // blitted straight when set
-        SDL_Rect src;
-        SDL_FRect dst;
-        Uint8 r, g, b;
-    };
-    std::vector<OpaqueCopy> opaqueCopies;
-    // Software targets: turned pictures not kept at their angle wait here while the next ones
-    // are drawn in the same place at the same angle (a ball's layers), to be turned as one.
-    struct TurnedLayer {
-        RefPtr<Texture> texture;
-        DrawnPictureCache::Look upright;
-        SDL_Rect src;
-        Uint8 rgba[4];
-        int flip;
-    };
-    std::vector<TurnedLayer> turnedLayers;
-    SDL_FRect turnedDst{};
-    double turnedAngle = 0;
-    SDL_FPoint turnedPivot{};
-    uint16_t turnedStep = 0;
-};
 
 namespace {
 
@@ -78,9 +31,9 @@ bool emptyRect(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
 } // namespace
 
-Renderer::Renderer() : batch_(std::make_unique<Batch>()) {
-    batch_->vertices.reserve(4 * 1024);
-    batch_->indices.reserve(6 * 1024);
+Renderer::Renderer() : device_(std::make_unique<Device>(*this)) {
+    device_->vertices.reserve(4 * 1024);
+    device_->indices.reserve(6 * 1024);
 }
 
 std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
@@ -88,7 +41,7 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
         logError("media", "offscreen target of %d x %d pixels refused", width, height);
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, Texture::kPixelFormat);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SdlPicture::kPixelFormat);
     if (!surface) {
         logError("media", "offscreen surface cannot be made: %s", SDL_GetError());
         return nullptr;
@@ -100,10 +53,11 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
         return nullptr;
     }
     std::unique_ptr<Renderer> renderer(new Renderer());
-    renderer->renderer_ = sdl;
-    renderer->surface_ = surface;
-    renderer->batch_->software = true;
-    renderer->batch_->looks = std::make_unique<DrawnPictureCache>(sdl);
+    renderer->device_->sdl = sdl;
+    renderer->device_->surface = surface;
+    renderer->offscreen_ = true;
+    renderer->device_->software = true;
+    renderer->device_->looks = std::make_unique<DrawnPictureCache>(sdl);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     return renderer;
 }
@@ -131,7 +85,7 @@ bool Renderer::isSoftwareGl(const std::string& glRenderer) {
     return false;
 }
 
-std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, RendererChoice choice) {
+std::unique_ptr<Renderer> Renderer::Device::forWindow(SDL_Window* window, RendererChoice choice) {
     if (!window) return nullptr;
     // Stretched pictures look better filtered than blocky.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -163,98 +117,99 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window, Renderer
         return nullptr;
     }
     std::unique_ptr<Renderer> renderer(new Renderer());
-    renderer->renderer_ = sdl;
-    renderer->window_ = window;
+    renderer->device_->sdl = sdl;
+    renderer->device_->window = window;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(sdl, &info) == 0) {
         renderer->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        renderer->batch_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        renderer->device_->software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         logf("media", "window renderer: %s%s", info.name, renderer->vsync_ ? ", vsync" : "");
     }
-    if (renderer->batch_->software) renderer->batch_->looks = std::make_unique<DrawnPictureCache>(sdl);
+    if (renderer->device_->software) renderer->device_->looks = std::make_unique<DrawnPictureCache>(sdl);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     return renderer;
 }
 
-bool Renderer::isSoftware() const { return batch_->software; }
+bool Renderer::isSoftware() const { return device_->software; }
 
 Renderer::~Renderer() {
     // Our textures die with the SDL renderer: tell their pictures first.
-    std::vector<Texture*> textures(batch_->textures.begin(), batch_->textures.end());
+    std::vector<Texture*> textures(device_->textures.begin(), device_->textures.end());
     for (Texture* t : textures) t->invalidate();
-    if (batch_->kept) SDL_FreeSurface(batch_->kept);
-    batch_->looks.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    if (device_->kept) SDL_FreeSurface(device_->kept);
+    device_->looks.reset();
+    if (device_->sdl) SDL_DestroyRenderer(device_->sdl);
+    if (device_->surface) SDL_FreeSurface(device_->surface);
 }
 
-void Renderer::trackTexture(Texture* t) { batch_->textures.insert(t); }
+void Renderer::trackTexture(Texture* t) { device_->textures.insert(t); }
 
-void Renderer::forgetTexture(Texture* t) { batch_->textures.erase(t); }
+void Renderer::forgetTexture(Texture* t) { device_->textures.erase(t); }
 
 int Renderer::targetWidth() const {
-    if (surface_) return surface_->w;
+    if (device_->surface) return device_->surface->w;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_GetRendererOutputSize(device_->sdl, &w, &h);
     return w;
 }
 
 int Renderer::targetHeight() const {
-    if (surface_) return surface_->h;
+    if (device_->surface) return device_->surface->h;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_GetRendererOutputSize(device_->sdl, &w, &h);
     return h;
 }
 
 void Renderer::renderFrame(Node* root) {
-    Batch& b = *batch_;
+    if (skipAsUnchanged(root)) return;
+    Device& b = *device_;
     quads_ = batches_ = 0;
     b.runStarted = false;
     b.runTexture = nullptr;
     b.targetW = static_cast<float>(targetWidth());
     b.targetH = static_cast<float>(targetHeight());
-    const SDL_Rect viewport = pictureRect();
+    const SDL_Rect viewport = device_->pictureRect();
     const Size design = Director::getInstance()->getVisibleSize();
     const float sx = design.width > 0 ? static_cast<float>(viewport.w) / design.width : 1.f;
     const float sy = design.height > 0 ? static_cast<float>(viewport.h) / design.height : 1.f;
     b.designToTarget = Affine{sx, 0, 0, -sy, static_cast<float>(viewport.x), static_cast<float>(viewport.y + viewport.h)};
 
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(device_->sdl, nullptr);
     b.opaqueCopies.clear();
     if (b.looks) b.looks->newFrame();
     // The clear also paints the bars around a letterboxed picture.
     b.clearPending = b.software;
-    if (!b.clearPending) clearTarget();
+    if (!b.clearPending) device_->clearTarget();
     if (viewport.w != static_cast<int>(b.targetW) || viewport.h != static_cast<int>(b.targetH)) {
         // Nothing of the scene may spill onto the bars (and no copy is held back to skip the
         // clear: it would not cover them).
         b.clips.push_back(viewport);
-        SDL_RenderSetClipRect(renderer_, &viewport);
+        SDL_RenderSetClipRect(device_->sdl, &viewport);
     }
     if (root) {
         visit(root, Affine{}, 1.f, 1.f, 1.f, 1.f);
         root->drawOverlay(*this);
     }
     flush();
-    settleClear();
+    device_->settleClear();
     b.clips.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(device_->sdl, nullptr);
 
-    if (window_ && b.keepFrames) {
+    if (device_->window && b.keepFrames) {
         const int w = static_cast<int>(b.targetW), h = static_cast<int>(b.targetH);
         if (!b.kept || b.kept->w != w || b.kept->h != h) {
             if (b.kept) SDL_FreeSurface(b.kept);
             b.kept = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         }
-        if (b.kept) SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, b.kept->pixels, b.kept->pitch);
+        if (b.kept) SDL_RenderReadPixels(device_->sdl, nullptr, SDL_PIXELFORMAT_RGBA32, b.kept->pixels, b.kept->pitch);
     }
     // Also runs the queued commands of the software renderer into the offscreen surface.
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(device_->sdl);
     ++frames_;
 }
 
-SDL_Rect Renderer::pictureRect() const {
-    const Batch& b = *batch_;
+SDL_Rect Renderer::Device::pictureRect() const {
+    const Device& b = *this;
     const View* view = Director::getInstance()->getView();
     if (!view) return SDL_Rect{0, 0, static_cast<int>(b.targetW), static_cast<int>(b.targetH)};
     const Rect vp = view->viewportIn(Size(b.targetW, b.targetH));
@@ -265,10 +220,10 @@ SDL_Rect Renderer::pictureRect() const {
     return SDL_Rect{x, y, w, h};
 }
 
-size_t Renderer::clipDepth() const { return batch_->clips.size(); }
+size_t Renderer::clipDepth() const { return signing_ ? signClips_ : device_->clips.size(); }
 
 bool Renderer::onTarget(const Vec2* corners) const {
-    const Batch& bt = *batch_;
+    const Device& bt = *device_;
     // The visible area: the target, or the innermost clip.
     if (bt.clips.empty()) return quadWithin(corners, 0, 0, bt.targetW, bt.targetH);
     const SDL_Rect& clip = bt.clips.back();
@@ -278,17 +233,17 @@ bool Renderer::onTarget(const Vec2* corners) const {
 }
 
 void Renderer::countRun(const void* tex) {
-    Batch& bt = *batch_;
+    Device& bt = *device_;
     if (bt.runStarted && tex == bt.runTexture) return;
     bt.runStarted = true;
     bt.runTexture = tex;
     ++batches_;
 }
 
-void Renderer::pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g, float b,
+void Renderer::Device::pushVertices(SDL_Texture* tex, const Vec2* corners, const float* uv, float r, float g, float b,
                             float a, bool fan) {
-    Batch& bt = *batch_;
-    if (tex != bt.texture && !bt.vertices.empty()) flush();
+    Device& bt = *this;
+    if (tex != bt.texture && !bt.vertices.empty()) owner.flush();
     bt.texture = tex;
     const SDL_Color color{toByte(r), toByte(g), toByte(b), toByte(a)};
     const int base = static_cast<int>(bt.vertices.size());
@@ -315,9 +270,10 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
     // The node's x and y axes in target pixels; a skewed box cannot be a rotated blit.
     const float sx = std::hypot(full.a, full.b), sy = std::hypot(full.c, full.d);
     if (sx <= 0.f || sy <= 0.f || std::fabs(full.a * full.c + full.b * full.d) > 1e-3f * sx * sy) return false;
-    Batch& bt = *batch_;
+    Device& bt = *device_;
     int flip = SDL_FLIP_NONE;
-    float sxs = src.origin.x, sys = src.origin.y, sw = src.size.width, sh = src.size.height;
+    const float k = texture->scale();  // the rectangle is in points, the blit in pixels
+    float sxs = src.origin.x * k, sys = src.origin.y * k, sw = src.size.width * k, sh = src.size.height * k;
     if (sw < 0) {
         sxs += sw;
         sw = -sw;
@@ -338,7 +294,7 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
     // NOTE: the target takes whole pixels. Truncating place and size apart leaves a one-pixel gap
     // between scaled tiles that meet (any window not 1024 x 576); truncating both edges instead
     // makes them meet, and changes nothing at whole-pixel sizes.
-    if (upright && texture->isOpaque()) {
+    if (upright && SdlPicture::isOpaque(*texture)) {
         const float x0 = std::floor(dst.x), y0 = std::floor(dst.y);
         dst = SDL_FRect{x0, y0, std::floor(dst.x + dst.w) - x0, std::floor(dst.y + dst.h) - y0};
     }
@@ -397,7 +353,7 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
                 // Tint and opacity are in the kept picture.
                 const Uint8 mods[4] = {255, 255, 255, 255};
                 const SDL_FRect place{dst.x, dst.y, static_cast<float>(drawn->w), static_cast<float>(drawn->h)};
-                copy(nullptr, drawn->surface, nullptr, place, drawn->opaque, mods);
+                device_->copy(nullptr, drawn->surface, nullptr, place, drawn->opaque, mods);
                 return true;
             }
         }
@@ -409,31 +365,31 @@ bool Renderer::blitQuad(Texture* texture, const Rect& src, const Affine& full, f
         // Unscaled, untinted and unfaded: blitted straight from the picture.
         const bool plainCopy = (cr & cg & cb & alpha) == 255 && static_cast<int>(dst.w) == srcRect.w &&
                                static_cast<int>(dst.h) == srcRect.h;
-        SDL_Surface* direct = plainCopy ? texture->blitSurface() : nullptr;
+        SDL_Surface* direct = plainCopy ? SdlPicture::blitSurface(*texture) : nullptr;
         // Only what SDL's renderer draws needs the picture as a texture.
-        SDL_Texture* tex = direct ? nullptr : texture->sdlTextureFor(*this);
-        if (direct || tex) copy(tex, direct, &srcRect, dst, texture->isOpaque(), mods);
+        SDL_Texture* tex = direct ? nullptr : SdlPicture::deviceTextureFor(*texture, *this);
+        if (direct || tex) device_->copy(tex, direct, &srcRect, dst, SdlPicture::isOpaque(*texture), mods);
     } else {
-        SDL_Texture* tex = texture->sdlTextureFor(*this);
+        SDL_Texture* tex = SdlPicture::deviceTextureFor(*texture, *this);
         if (!tex) return true;
-        settleClear();
+        device_->settleClear();
         SDL_SetTextureColorMod(tex, cr, cg, cb);
         SDL_SetTextureAlphaMod(tex, alpha);
-        SDL_SetTextureBlendMode(tex, texture->isOpaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderCopyExF(renderer_, tex, &srcRect, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureBlendMode(tex, SdlPicture::isOpaque(*texture) && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyExF(device_->sdl, tex, &srcRect, &dst, angle, &pivot, static_cast<SDL_RendererFlip>(flip));
     }
     return true;
 }
 
 void Renderer::drawTurnedLayers() {
-    Batch& bt = *batch_;
+    Device& bt = *device_;
     if (bt.turnedLayers.empty()) return;
-    std::vector<Batch::TurnedLayer> layers;
+    std::vector<Device::TurnedLayer> layers;
     layers.swap(bt.turnedLayers);
-    settleClear();
+    device_->settleClear();
     auto turn = [&](SDL_Texture* tex, const SDL_Rect* src, float w, float h, int flip) {
         const SDL_FRect place{bt.turnedDst.x, bt.turnedDst.y, w, h};
-        SDL_RenderCopyExF(renderer_, tex, src, &place, bt.turnedAngle, &bt.turnedPivot,
+        SDL_RenderCopyExF(device_->sdl, tex, src, &place, bt.turnedAngle, &bt.turnedPivot,
                           static_cast<SDL_RendererFlip>(flip));
     };
     // A kept upright look (tint and opacity in it) is turned by SDL.
@@ -448,12 +404,12 @@ void Renderer::drawTurnedLayers() {
         const SDL_FRect place{static_cast<float>(static_cast<int>(bt.turnedDst.x) - kept.offsetX),
                               static_cast<float>(static_cast<int>(bt.turnedDst.y) - kept.offsetY),
                               static_cast<float>(kept.w), static_cast<float>(kept.h)};
-        copy(nullptr, kept.surface, nullptr, place, kept.opaque, mods);
+        device_->copy(nullptr, kept.surface, nullptr, place, kept.opaque, mods);
     };
     if (layers.size() > 1) {
         std::vector<DrawnPictureCache::Layer> parts;
         parts.reserve(layers.size());
-        for (const Batch::TurnedLayer& layer : layers) parts.push_back({layer.texture.get(), layer.upright});
+        for (const Device::TurnedLayer& layer : layers) parts.push_back({layer.texture.get(), layer.upright});
         if (DrawnPictureCache::Drawn* kept = bt.looks->findLayers(parts, bt.turnedStep)) {
             blitTurned(*kept);
             return;
@@ -464,7 +420,7 @@ void Renderer::drawTurnedLayers() {
             return;
         }
     }
-    for (Batch::TurnedLayer& layer : layers) {
+    for (Device::TurnedLayer& layer : layers) {
         DrawnPictureCache::Look turnedLook = layer.upright;
         turnedLook.angleStep = bt.turnedStep;
         if (DrawnPictureCache::Drawn* kept = bt.looks->find(*layer.texture, turnedLook)) {
@@ -480,19 +436,19 @@ void Renderer::drawTurnedLayers() {
             turnDrawn(*drawn);
             continue;
         }
-        SDL_Texture* tex = layer.texture->sdlTextureFor(*this);
+        SDL_Texture* tex = SdlPicture::deviceTextureFor(*layer.texture, *this);
         if (!tex) continue;
         SDL_SetTextureColorMod(tex, layer.rgba[0], layer.rgba[1], layer.rgba[2]);
         SDL_SetTextureAlphaMod(tex, layer.rgba[3]);
-        SDL_SetTextureBlendMode(tex, layer.texture->isOpaque() && layer.rgba[3] == 255 ? SDL_BLENDMODE_NONE
+        SDL_SetTextureBlendMode(tex, SdlPicture::isOpaque(*layer.texture) && layer.rgba[3] == 255 ? SDL_BLENDMODE_NONE
                                                                                         : SDL_BLENDMODE_BLEND);
         turn(tex, &layer.src, bt.turnedDst.w, bt.turnedDst.h, layer.flip);
     }
 }
 
-void Renderer::copy(SDL_Texture* tex, SDL_Surface* direct, const SDL_Rect* src, const SDL_FRect& dst, bool opaque,
+void Renderer::Device::copy(SDL_Texture* tex, SDL_Surface* direct, const SDL_Rect* src, const SDL_FRect& dst, bool opaque,
                     const Uint8* rgba) {
-    Batch& bt = *batch_;
+    Device& bt = *this;
     // Nothing to blend with: copied straight, the fastest blit there is.
     const bool copyOnly = opaque && rgba[3] == 255;
     if (bt.clearPending && copyOnly && bt.clips.empty()) {
@@ -510,15 +466,15 @@ void Renderer::copy(SDL_Texture* tex, SDL_Surface* direct, const SDL_Rect* src, 
     SDL_SetTextureColorMod(tex, rgba[0], rgba[1], rgba[2]);
     SDL_SetTextureAlphaMod(tex, rgba[3]);
     SDL_SetTextureBlendMode(tex, copyOnly ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(renderer_, tex, src, &dst);
+    SDL_RenderCopyF(sdl, tex, src, &dst);
 }
 
-void Renderer::blitDirect(SDL_Surface* picture, const SDL_Rect* src, const SDL_FRect& dst) {
-    Batch& bt = *batch_;
-    SDL_Surface* target = surface_ ? surface_ : SDL_GetWindowSurface(window_);
+void Renderer::Device::blitDirect(SDL_Surface* picture, const SDL_Rect* src, const SDL_FRect& dst) {
+    Device& bt = *this;
+    SDL_Surface* target = surface ? surface : SDL_GetWindowSurface(window);
     if (!target) return;
     // What the renderer has queued goes first; the clip is the renderer's own.
-    SDL_RenderFlush(renderer_);
+    SDL_RenderFlush(sdl);
     if (bt.clips.empty()) SDL_SetClipRect(target, nullptr);
     else SDL_SetClipRect(target, &bt.clips.back());
     // Whole pixels, as the renderer truncates them.
@@ -527,25 +483,25 @@ void Renderer::blitDirect(SDL_Surface* picture, const SDL_Rect* src, const SDL_F
     SDL_BlitSurface(picture, &from, target, &to);
 }
 
-void Renderer::clearTarget() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    ++clears_;
+void Renderer::Device::clearTarget() {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    ++owner.clears_;
 }
 
-void Renderer::settleClear() {
-    Batch& bt = *batch_;
+void Renderer::Device::settleClear() {
+    Device& bt = *this;
     if (!bt.clearPending) return;
     bt.clearPending = false;
     // The pixels each copy writes: the software renderer truncates its destination.
-    std::vector<SDL_Rect>& rects = batch_->coverScratch;
+    std::vector<SDL_Rect>& rects = coverScratch;
     rects.clear();
-    for (const Batch::OpaqueCopy& c : bt.opaqueCopies)
+    for (const Device::OpaqueCopy& c : bt.opaqueCopies)
         rects.push_back(SDL_Rect{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
                                  static_cast<int>(c.dst.h)});
     if (!covers(rects, static_cast<int>(bt.targetW), static_cast<int>(bt.targetH))) clearTarget();
     // The pictures' modulation may have changed since: each copy sets its own again.
-    for (const Batch::OpaqueCopy& c : bt.opaqueCopies) {
+    for (const Device::OpaqueCopy& c : bt.opaqueCopies) {
         if (c.direct) {
             blitDirect(c.direct, &c.src, c.dst);
             continue;
@@ -553,12 +509,12 @@ void Renderer::settleClear() {
         SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(c.texture, 255);
         SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
-        SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
+        SDL_RenderCopyF(sdl, c.texture, &c.src, &c.dst);
     }
     bt.opaqueCopies.clear();
 }
 
-bool Renderer::covers(const std::vector<SDL_Rect>& rects, int width, int height) {
+bool Renderer::Device::covers(const std::vector<SDL_Rect>& rects, int width, int height) {
     if (rects.empty() || width <= 0 || height <= 0) return false;
     // Bands between the rectangles' top and bottom edges; in each band the rectangles that span
     // it must leave no gap from 0 to width.
@@ -588,60 +544,64 @@ bool Renderer::covers(const std::vector<SDL_Rect>& rects, int width, int height)
 
 void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& world, float w, float h, float r,
                         float g, float b, float a) {
+    if (signing_) return signQuad(texture, texRect, world, w, h, r, g, b, a);
     if (a <= 0.f) return;
     Rect src = texRect;
     if (!pictureToDraw(texture, src)) return;
-    const Affine full = batch_->designToTarget * world;
+    const Affine full = device_->designToTarget * world;
     // Corners counter-clockwise from the node's bottom-left.
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
     if (!onTarget(corners)) return;
     // NOTE: SDL's software triangle filler reads outside the texture on quads that cross the
     // target's edge (and is ten times slower than a blit), so the software target blits.
-    if (batch_->software) {
+    if (device_->software) {
         ++quads_;
         countRun(texture);
         if (blitQuad(texture, src, full, w, h, r, g, b, a)) return;
     }
-    SDL_Texture* tex = texture->sdlTextureFor(*this);
+    SDL_Texture* tex = SdlPicture::deviceTextureFor(*texture, *this);
     if (!tex) return;
-    if (!batch_->software) {
+    if (!device_->software) {
         ++quads_;
         countRun(tex);
     }
-    const float tw = static_cast<float>(texture->pixelsWide()), th = static_cast<float>(texture->pixelsHigh());
+    // Picture rectangles are in points: a sharp picture spans the same points as its 1x one.
+    const float tw = texture->getContentSize().width, th = texture->getContentSize().height;
     const float u0 = src.origin.x / tw, u1 = (src.origin.x + src.size.width) / tw;
     // Texture space runs downwards: the node's bottom edge is the rectangle's lower edge.
     const float vBottom = (src.origin.y + src.size.height) / th, vTop = src.origin.y / th;
     const float uv[8] = {u0, vBottom, u1, vBottom, u1, vTop, u0, vTop};
     // A skewed quad on the software target: four triangles keep SDL from treating it as a blit.
-    pushVertices(tex, corners, uv, r, g, b, a, batch_->software);
+    device_->pushVertices(tex, corners, uv, r, g, b, a, device_->software);
 }
 
 void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g, float b, float a) {
+    if (signing_) return signSolid(world, w, h, r, g, b, a);
     if (a <= 0.f) return;
-    const Affine full = batch_->designToTarget * world;
+    const Affine full = device_->designToTarget * world;
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
     if (!onTarget(corners)) return;
     ++quads_;
     countRun(nullptr);
-    if (batch_->software && full.b == 0.f && full.c == 0.f) {
+    if (device_->software && full.b == 0.f && full.c == 0.f) {
         flush();
-        settleClear();
+        device_->settleClear();
         const float x0 = std::min(corners[0].x, corners[2].x), y0 = std::min(corners[0].y, corners[2].y);
         const SDL_FRect rect{x0, y0, std::fabs(corners[2].x - corners[0].x), std::fabs(corners[2].y - corners[0].y)};
-        SDL_SetRenderDrawColor(renderer_, toByte(r), toByte(g), toByte(b), toByte(a));
-        SDL_RenderFillRectF(renderer_, &rect);
+        SDL_SetRenderDrawColor(device_->sdl, toByte(r), toByte(g), toByte(b), toByte(a));
+        SDL_RenderFillRectF(device_->sdl, &rect);
         return;
     }
     // Untextured triangles read no texture: safe on every target.
-    pushVertices(nullptr, corners, nullptr, r, g, b, a, false);
+    device_->pushVertices(nullptr, corners, nullptr, r, g, b, a, false);
 }
 
 void Renderer::pushClip(const Affine& world, float w, float h) {
+    if (signing_) return signClip(world, w, h);
     flush();
     // Held opaque copies were placed for the unclipped target.
-    settleClear();
-    Batch& b = *batch_;
+    device_->settleClear();
+    Device& b = *device_;
     const Affine full = b.designToTarget * world;
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
     int x0, y0, x1, y1;
@@ -653,69 +613,103 @@ void Renderer::pushClip(const Affine& world, float w, float h) {
         rect = inter;
     }
     b.clips.push_back(rect);
-    if (!emptyRect(rect)) SDL_RenderSetClipRect(renderer_, &rect);
+    if (!emptyRect(rect)) SDL_RenderSetClipRect(device_->sdl, &rect);
 }
 
 void Renderer::popClip() {
-    Batch& b = *batch_;
+    if (signing_) return signPopClip();
+    Device& b = *device_;
     if (b.clips.empty()) return;
     flush();
     b.clips.pop_back();
     if (b.clips.empty() || emptyRect(b.clips.back()))
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(device_->sdl, nullptr);
     else
-        SDL_RenderSetClipRect(renderer_, &b.clips.back());
+        SDL_RenderSetClipRect(device_->sdl, &b.clips.back());
 }
 
 void Renderer::flush() {
-    Batch& b = *batch_;
+    Device& b = *device_;
     drawTurnedLayers();
     if (b.vertices.empty()) return;
-    settleClear();
-    SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
+    device_->settleClear();
+    SDL_RenderGeometry(device_->sdl, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
                        b.indices.data(), static_cast<int>(b.indices.size()));
     b.vertices.clear();
     b.indices.clear();
 }
 
 void Renderer::setPictureCaching(bool on) {
-    batch_->useLooks = on;
-    if (!on && batch_->looks) batch_->looks->clear();
+    device_->useLooks = on;
+    if (!on && device_->looks) device_->looks->clear();
 }
 
-size_t Renderer::cachedPictureBytes() const { return batch_->looks ? batch_->looks->bytes() : 0; }
+size_t Renderer::cachedPictureBytes() const { return device_->looks ? device_->looks->bytes() : 0; }
 
-uint64_t Renderer::cachedPicturesMade() const { return batch_->looks ? batch_->looks->made() : 0; }
+uint64_t Renderer::cachedPicturesMade() const { return device_->looks ? device_->looks->made() : 0; }
 
-SDL_Surface* Renderer::lastFrame() {
-    if (surface_) return surface_;
-    Batch& b = *batch_;
+SDL_Surface* Renderer::Device::lastFrame() {
+    if (surface) return surface;
+    Device& b = *this;
     if (!b.keepFrames) {
         // First request on a window: read what is there now, keep every frame from now on.
         b.keepFrames = true;
-        const int w = targetWidth(), h = targetHeight();
+        const int w = owner.targetWidth(), h = owner.targetHeight();
         if (b.kept) SDL_FreeSurface(b.kept);
         b.kept = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        if (b.kept) SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, b.kept->pixels, b.kept->pitch);
+        if (b.kept) SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, b.kept->pixels, b.kept->pitch);
     }
     return b.kept;
 }
 
+namespace {
+
+// SDL_image writes a PNG to a stream; this one gathers it in memory, so that the file is then
+// written whole or not at all (a full disk must not leave a truncated picture behind).
+size_t SDLCALL appendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+
+bool encodePng(SDL_Surface* frame, std::string& png) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->write = appendToString;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    rw->hidden.unknown.data1 = &png;
+    return IMG_SavePNG_RW(frame, rw, 1) == 0;
+}
+
+} // namespace
+
 bool Renderer::saveScreenshot(const std::string& path) {
-    SDL_Surface* frame = lastFrame();
+    SDL_Surface* frame = device_->lastFrame();
     if (!frame) {
         logError("media", "screenshot %s: no frame to save", path.c_str());
         return false;
     }
-    if (IMG_SavePNG(frame, path.c_str()) != 0) {
-        logError("media", "screenshot %s cannot be written: %s", path.c_str(), IMG_GetError());
+    std::string png;
+    if (!encodePng(frame, png)) {
+        logError("media", "screenshot %s cannot be encoded: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    std::string why;
+    if (!writeOutputFile(path, png, why)) {
+        logError("media", "screenshot %s cannot be written: %s", path.c_str(), why.c_str());
         return false;
     }
     return true;
 }
 
 Color4B Renderer::pixelAt(int x, int y) {
-    SDL_Surface* frame = lastFrame();
+    SDL_Surface* frame = device_->lastFrame();
     if (!frame || x < 0 || y < 0 || x >= frame->w || y >= frame->h) return Color4B{0, 0, 0, 0};
     const auto* row = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch;
     Uint32 pixel;

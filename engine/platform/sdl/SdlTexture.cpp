@@ -1,30 +1,20 @@
 // The desktop backend's pictures: SDL surfaces in one pixel layout, with their SDL textures.
-#include "engine/media/Texture.h"
+#include "engine/platform/sdl/SdlTexture.h"
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstring>
 #include <new>
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/media/PictureLimits.h"
 #include "engine/platform/sdl/DrawnPictureCache.h"
-#include "engine/media/Renderer.h"
+#include "engine/platform/sdl/SdlRenderDevice.h"
 
 namespace kite {
 
-static_assert(Texture::kPixelFormat == SDL_PIXELFORMAT_ARGB8888);
-
-struct Texture::Native {
-    SDL_Surface* surface = nullptr;
-    SDL_Surface* coded = nullptr;
-    SDL_Texture* texture = nullptr;
-    // Back-reference to the renderer that made texture; it drops our texture when it goes.
-    Renderer* owner = nullptr;
-    mutable signed char opaque = -1;  // -1 not yet known
-};
-
 Texture::Texture() : native_(std::make_unique<Native>()) {}
 
-Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& name) {
+Texture* SdlPicture::fromSurface(SDL_Surface* surface, const std::string& name) {
     if (!surface) return nullptr;
     // One pixel layout for every picture keeps pixel reads and blending uniform.
     if (surface->format->format != kPixelFormat) {
@@ -42,7 +32,7 @@ Texture* Texture::createFromSurface(SDL_Surface* surface, const std::string& nam
         return nullptr;
     }
     texture->describe(name, surface->w, surface->h);
-    texture->native_->surface = surface;
+    texture->native_->pixels = surface;
     texture->autorelease();
     return texture;
 }
@@ -54,16 +44,23 @@ Texture* Texture::createFromPixels(const uint8_t* rgba, int width, int height, c
     for (int y = 0; y < height; ++y)
         std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, rgba + size_t(y) * width * 4,
                     size_t(width) * 4);
-    return createFromSurface(surface, name);
+    return SdlPicture::fromSurface(surface, name);
 }
 
 Texture* Texture::createFromFile(const std::string& path, const std::string& name, std::string& error) {
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    std::string bytes;
+    if (!PictureLimits::read(path, bytes, error)) return nullptr;
+    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!surface) {
         error = IMG_GetError();
         return nullptr;
     }
-    Texture* texture = createFromSurface(surface, name);
+    // What was decoded, not only what the header said.
+    if (!PictureLimits::sizeFits(surface->w, surface->h, error)) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    Texture* texture = SdlPicture::fromSurface(surface, name);
     if (!texture) error = "out of memory";
     return texture;
 }
@@ -71,43 +68,41 @@ Texture* Texture::createFromFile(const std::string& path, const std::string& nam
 Texture::~Texture() {
     invalidate();
     if (native_->coded) SDL_FreeSurface(native_->coded);
-    if (native_->surface) SDL_FreeSurface(native_->surface);
+    if (native_->pixels) SDL_FreeSurface(native_->pixels);
 }
 
-SDL_Surface* Texture::surface() const { return native_->surface; }
-
-SDL_Texture* Texture::sdlTexture() {
+SDL_Texture* SdlPicture::deviceTexture(Texture& texture) {
     Renderer* renderer = Director::getInstance()->getRenderer();
-    return renderer ? sdlTextureFor(*renderer) : nullptr;
+    return renderer ? deviceTextureFor(texture, *renderer) : nullptr;
 }
 
-SDL_Texture* Texture::sdlTextureFor(Renderer& renderer) {
-    Native& n = *native_;
+SDL_Texture* SdlPicture::deviceTextureFor(Texture& texture, Renderer& renderer) {
+    Native& n = *texture.native_;
     if (n.texture && n.owner == &renderer) return n.texture;
-    invalidate();
-    if (!n.surface || !renderer.sdl()) return nullptr;
-    n.texture = SDL_CreateTextureFromSurface(renderer.sdl(), n.surface);
+    texture.invalidate();
+    if (!n.pixels || !renderer.device().sdl) return nullptr;
+    n.texture = SDL_CreateTextureFromSurface(renderer.device().sdl, n.pixels);
     if (!n.texture) {
-        logWarning("media", "picture %s cannot be made a texture: %s", name_.c_str(), SDL_GetError());
+        logWarning("media", "picture %s cannot be made a texture: %s", texture.name_.c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(n.texture, SDL_BLENDMODE_BLEND);
     n.owner = &renderer;
-    renderer.trackTexture(this);
+    renderer.trackTexture(&texture);
     return n.texture;
 }
 
-SDL_Surface* Texture::blitSurface() {
-    Native& n = *native_;
-    if (!n.surface) return nullptr;
-    if (isOpaque()) {
-        SDL_SetSurfaceBlendMode(n.surface, SDL_BLENDMODE_NONE);
-        SDL_SetSurfaceColorMod(n.surface, 255, 255, 255);
-        SDL_SetSurfaceAlphaMod(n.surface, 255);
-        return n.surface;
+SDL_Surface* SdlPicture::blitSurface(Texture& texture) {
+    Native& n = *texture.native_;
+    if (!n.pixels) return nullptr;
+    if (isOpaque(texture)) {
+        SDL_SetSurfaceBlendMode(n.pixels, SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceColorMod(n.pixels, 255, 255, 255);
+        SDL_SetSurfaceAlphaMod(n.pixels, 255);
+        return n.pixels;
     }
     if (!n.coded) {
-        n.coded = SDL_DuplicateSurface(n.surface);
+        n.coded = SDL_DuplicateSurface(n.pixels);
         if (!n.coded) return nullptr;
         SDL_SetSurfaceBlendMode(n.coded, SDL_BLENDMODE_BLEND);
         if (DrawnPictureCache::worthCoding(n.coded)) SDL_SetSurfaceRLE(n.coded, 1);
@@ -115,7 +110,7 @@ SDL_Surface* Texture::blitSurface() {
     return n.coded;
 }
 
-bool Texture::allOpaque(const SDL_Surface* s) {
+bool SdlPicture::allOpaque(const SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x)
@@ -124,9 +119,10 @@ bool Texture::allOpaque(const SDL_Surface* s) {
     return true;
 }
 
-bool Texture::isOpaque() const {
-    if (native_->opaque < 0) native_->opaque = allOpaque(native_->surface) ? 1 : 0;
-    return native_->opaque != 0;
+bool SdlPicture::isOpaque(const Texture& texture) {
+    Native& n = *texture.native_;
+    if (n.opaque < 0) n.opaque = allOpaque(n.pixels) ? 1 : 0;
+    return n.opaque != 0;
 }
 
 void Texture::invalidate() {

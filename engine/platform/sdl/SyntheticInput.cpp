@@ -27,6 +27,8 @@ Sint16 axisValue(float v) { return static_cast<Sint16>(std::lround(std::clamp(v,
 
 SyntheticInput::~SyntheticInput() { unplugPad(); }
 
+std::unique_ptr<InputInjector> InputInjector::make() { return std::make_unique<SyntheticInput>(); }
+
 bool SyntheticInput::key(KeyCode key, bool down) {
     const int sdlKey = sdlKeyFor(key);
     if (sdlKey == SDLK_UNKNOWN) {
@@ -38,10 +40,11 @@ bool SyntheticInput::key(KeyCode key, bool down) {
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = sdlKey;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(sdlKey);
+    if (key == KeyCode::BackTab) e.key.keysym.mod = KMOD_LSHIFT;
     return push(e);
 }
 
-bool SyntheticInput::pointer(Vec2 design, const View* view) {
+bool SyntheticInput::pointerIn(Vec2 design, const View* view) {
     if (!view) view = Director::getInstance()->getView();
     if (!view) return false;
     const Vec2 at = view->designToFrame(design);

@@ -3,8 +3,7 @@
 // and game controller would, so that it takes the same way through the loop (SdlInput) as the
 // hardware's. The pad is an SDL virtual game controller, plugged in on first use. Every call is
 // for the running application's main thread; false (and a log line) when SDL refuses.
-#include "engine/base/Math.h"
-#include "engine/input/Touch.h"
+#include "engine/input/InputInjector.h"
 
 struct _SDL_Joystick;
 
@@ -12,25 +11,24 @@ namespace kite {
 
 class View;
 
-class SyntheticInput {
+class SyntheticInput : public InputInjector {
 public:
     SyntheticInput() = default;
-    ~SyntheticInput();
+    ~SyntheticInput() override;
     SyntheticInput(const SyntheticInput&) = delete;
     SyntheticInput& operator=(const SyntheticInput&) = delete;
 
-    bool key(KeyCode key, bool down);
-    // The mouse pointer moves to a place (design points), no button held; the place is mapped
-    // to window pixels by `view` (default: the Director's).
-    bool pointer(Vec2 design, const View* view = nullptr);
-    // The wheel turns by notches (x right, y away from the user) where the pointer last went.
-    bool wheel(Vec2 notches);
-    // The virtual pad's left stick (x right, y up, each -1..1) and buttons.
-    bool padStick(Vec2 stick);
-    bool padButton(PadButton button, bool down);
-    bool plugPad();
-    bool unplugPad();
-    bool isPadPlugged() const { return pad_ != nullptr; }
+    bool key(KeyCode key, bool down) override;
+    // The place is mapped to window pixels by the Director's view.
+    bool pointer(Vec2 design) override { return pointerIn(design, nullptr); }
+    // The same, mapped by `view` (the Director's when null).
+    bool pointerIn(Vec2 design, const View* view);
+    bool wheel(Vec2 notches) override;
+    bool padStick(Vec2 stick) override;
+    bool padButton(PadButton button, bool down) override;
+    bool plugPad() override;
+    bool unplugPad() override;
+    bool isPadPlugged() const override { return pad_ != nullptr; }
 
 private:
     _SDL_Joystick* pad_ = nullptr;

@@ -1,12 +1,24 @@
 #include "engine/platform/sdl/WindowView.h"
 #include <SDL.h>
 #include <SDL_image.h>
+#include <algorithm>
 #include <new>
 #include "engine/base/Log.h"
+#include "engine/media/PictureLimits.h"
 
 namespace kite {
 
 WindowView* WindowView::create(const std::string& title, int width, int height, bool fullscreen) {
+    // A window larger than the screen's usable area costs memory and time for pixels nobody
+    // sees: asked or remembered, it is made to fit.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (width > usable.w || height > usable.h)) {
+        logWarning("platform", "window %d x %d is larger than the screen's usable area %d x %d; made to fit", width,
+                   height, usable.w, usable.h);
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
@@ -76,7 +88,12 @@ void WindowView::setMinimumSize(int width, int height) {
 }
 
 bool WindowView::setIcon(const std::string& pngFile) {
-    SDL_Surface* icon = IMG_Load(pngFile.c_str());
+    std::string bytes, why;
+    if (!PictureLimits::read(pngFile, bytes, why)) {
+        logWarning("platform", "window icon %s %s", pngFile.c_str(), why.c_str());
+        return false;
+    }
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!icon) {
         logWarning("platform", "window icon %s cannot be read: %s", pngFile.c_str(), IMG_GetError());
         return false;

@@ -20,8 +20,8 @@ public:
     SDL_Window* window() const { return window_; }
     // Between windowed and full-screen desktop mode.
     void toggleFullscreen();
-    void setFullscreen(bool on);
-    bool isFullscreen() const;
+    void setFullscreen(bool on) override;
+    bool isFullscreen() const override;
     // Re-reads the window's size (after a resize or a mode switch).
     void syncFrameSize();
     void setMinimumSize(int width, int height);

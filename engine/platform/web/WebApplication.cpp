@@ -1,7 +1,8 @@
 // The browser backend of the application: the page's canvas is the view, the browser drives
-// the frames (requestAnimationFrame, held to the Director's 60 per second on faster displays,
-// dt measured as on the desktop), html5 events are the input, and the page going hidden is the
-// background. The page's shell sizes the canvas; the view follows its size every frame.
+// the frames (requestAnimationFrame, at the display's rate), each frame runs the fixed game
+// steps that real time owes (FixedStepClock, as on the desktop), html5 events are the input, and
+// the page going hidden is the background. Held upright the loop stops (the page shows its
+// notice instead of the game). The page's shell sizes the canvas; the view follows its size.
 #include "engine/app/Application.h"
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -12,10 +13,12 @@
 #include <vector>
 #include <memory>
 #include "engine/app/Director.h"
+#include "engine/app/FixedStepClock.h"
 #include "engine/app/View.h"
 #include "engine/audio/SilentAudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/io/KeyValueStore.h"
 #include "engine/media/Renderer.h"
 #include "engine/platform/web/WebAudioPlayer.h"
 #include "engine/platform/web/WebGamepads.h"
@@ -27,9 +30,11 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 // Where applications keep their data in the page's file system (XDG_DATA_HOME).
 constexpr const char* kDataRoot = "/home/web_user/.local/share";
-constexpr float kMaxFrameTime = 0.25f;
-// A display tick this much early still counts as the next frame (rAF jitter).
-constexpr double kPacingSlackMs = 2.0;
+constexpr double kMaxFrameTime = 0.25;
+// Steps one drawn frame may catch up on: a game step costs microseconds and a drawn frame
+// milliseconds, so even 7.5 frames a second (a slow phone drawing a large screen) play at full
+// speed, while a real stall (a debugger, a swapped-out tab) is dropped, not replayed.
+constexpr int kMaxStepsPerFrame = 8;
 
 // Browser touches (identifier) to engine touches (1, 2, ...; 0 is the mouse), and where each is.
 struct PageInput {
@@ -65,6 +70,11 @@ struct Loop {
     web::WebStorage storage{kDataRoot};
     double last = 0;
     int64_t frame = 0;
+    FixedStepClock clock{1.0 / 60.0, kMaxStepsPerFrame};
+    // Held upright: the main loop is paused until the page is sideways again.
+    bool upright = false;
+    // The page resized the canvas since the last frame (and at the start).
+    bool canvasResized = true;
 };
 
 Loop* g_loop = nullptr;
@@ -178,7 +188,8 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     if (!g_loop || e->repeat) return EM_FALSE;
     // The browser keeps its own keys: shortcuts, F11 (its full screen), reload, developer tools.
     if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
-    const KeyCode key = keyFor(e->key);
+    KeyCode key = keyFor(e->key);
+    if (key == KeyCode::Tab && e->shiftKey) key = KeyCode::BackTab;
     if (key == KeyCode::Other || key == KeyCode::F11) return EM_FALSE;
     EventDispatcher& events = Director::getInstance()->getEventDispatcher();
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) events.keyPressed(key);
@@ -199,13 +210,32 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     return EM_FALSE;
 }
 
+bool pageUpright() {
+    return EM_ASM_INT({ return window.innerHeight > window.innerWidth ? 1 : 0; }) != 0;
+}
+
 // Held upright the page shows the "turn your phone" notice instead of the game: the player has
-// left it as surely as when the page goes hidden.
-EM_BOOL onResize(int, const EmscriptenUiEvent* e, void*) {
-    if (g_loop && e->windowInnerHeight > e->windowInnerWidth) {
+// left it as surely as when the page goes hidden, and nothing is drawn behind the notice, so
+// the loop stops until the page is sideways again.
+void followOrientation() {
+    if (!g_loop) return;
+    const bool upright = pageUpright();
+    if (upright == g_loop->upright) return;
+    g_loop->upright = upright;
+    if (upright) {
         g_loop->input.cancelAll(Director::getInstance()->getEventDispatcher());
         g_loop->app->leaveWindow();
+        emscripten_pause_main_loop();
+    } else {
+        // The time spent upright is not owed to the game.
+        g_loop->last = emscripten_get_now();
+        g_loop->clock.reset();
+        emscripten_resume_main_loop();
     }
+}
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
+    followOrientation();
     return EM_FALSE;
 }
 
@@ -242,17 +272,21 @@ void runFrame(void*) {
         // Background: only the main-thread queue runs.
         director->stepFrame(0.f);
         loop.last = now;
+        loop.clock.reset();
         return;
     }
-    // Never faster than the animation interval: the game moves by frames, not by seconds.
-    if (now - loop.last < director->getAnimationInterval() * 1000.0 - kPacingSlackMs) return;
-    const float dt = std::clamp(static_cast<float>((now - loop.last) / 1000.0), 0.f, kMaxFrameTime);
+    loop.clock.setStep(director->getAnimationInterval());
+    const int steps = loop.clock.advance(std::clamp((now - loop.last) / 1000.0, 0.0, kMaxFrameTime));
     loop.last = now;
-    syncFrameSize();
     loop.pads.poll(director->getEventDispatcher());
-    director->stepFrame(dt);
-    // What the frame wrote is in the browser's storage before the next one.
-    loop.storage.sync();
+    // A display faster than the game (90, 120, 144 Hz) has ticks that owe no step: nothing has
+    // moved, and the canvas keeps showing the last frame.
+    if (steps == 0) return;
+    if (loop.canvasResized) {
+        loop.canvasResized = false;
+        syncFrameSize();
+    }
+    director->stepFrame(static_cast<float>(loop.clock.step()), steps);
     g_frameTimes.add(emscripten_get_now() - now);
     ++loop.frame;
 }
@@ -264,11 +298,16 @@ std::unique_ptr<AudioPlayer> openAudio() {
 
 } // namespace
 
+// The page changed the canvas's size: the view follows at the next frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void kite_canvas_resized() {
+    if (g_loop) g_loop->canvasResized = true;
+}
+
 // The work time of the frames since the last call (at most the last 1024): count, mean, 95th
 // percentile and worst, in milliseconds, and the last frame's quads and draw calls, as JSON; for
-// the benchmark.
+// the benchmark. "steps" counts every game step run since the start.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kite_frame_stats_json() {
-    static char text[200];
+    static char text[256];
     Renderer* renderer = Director::getInstance()->getRenderer();
     const unsigned long long quads = renderer ? renderer->quadsDrawn() : 0;
     const unsigned long long batches = renderer ? renderer->batchesDrawn() : 0;
@@ -280,9 +319,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kite_frame_stats_json() {
     for (double v : ms) sum += v;
     std::snprintf(text, sizeof text,
                   "{\"frames\": %zu, \"meanMs\": %.3f, \"p95Ms\": %.3f, \"maxMs\": %.3f, \"quads\": %llu, "
-                  "\"drawCalls\": %llu}",
+                  "\"drawCalls\": %llu, \"steps\": %llu}",
                   n, n ? sum / static_cast<double>(n) : 0.0, n ? ms[std::min(n - 1, (n * 95) / 100)] : 0.0,
-                  n ? ms.back() : 0.0, quads, batches);
+                  n ? ms.back() : 0.0, quads, batches,
+                  static_cast<unsigned long long>(Director::getInstance()->getTotalSteps()));
     return text;
 }
 
@@ -293,6 +333,8 @@ View* Application::createView(const std::string& name, const Rect&, float) {
     Director* director = Director::getInstance();
     std::unique_ptr<Renderer> renderer = Renderer::createForCanvas(kCanvas);
     if (!renderer) return nullptr;
+    // The canvas keeps its drawing buffer: a still screen is not drawn again.
+    renderer->setSkipUnchangedFrames(true);
     int w = 0, h = 0;
     emscripten_get_canvas_element_size(kCanvas, &w, &h);
     auto* view = new View(name, Size(static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))));
@@ -314,16 +356,26 @@ int Application::run(const RunOptions& options) {
     // The store opens while the application launches: its files must be back by then.
     g_loop->storage.restore();
     initGLContextAttrs();
-    if (!applicationDidFinishLaunching()) {
+    const bool launched = applicationDidFinishLaunching();
+    if (launched && !director->getView())
+        director->setView(std::unique_ptr<View>(createView("kite", Rect(0, 0, 1024, 576), 1.f)));
+    if (!director->getRenderer()) {
+        logError("platform", "the browser cannot draw: no WebGL context for the canvas");
+        // The page says so instead of staying black (no WebGL, or the GPU refused it).
+        EM_ASM({ if (Module.onCannotDraw) Module.onCannotDraw(); });
+        return 1;
+    }
+    if (!launched) {
         logError("platform", "the application did not launch");
         return 1;
     }
-    if (!director->getView())
-        director->setView(std::unique_ptr<View>(createView("kite", Rect(0, 0, 1024, 576), 1.f)));
-    if (!director->getView() || !director->getRenderer()) {
+    if (!director->getView()) {
         logError("platform", "no view to draw into");
         return 1;
     }
+    // What the launch wrote (a mended or set-aside profile), then each later write as it happens.
+    g_loop->storage.sync();
+    KeyValueStore::instance().setWrittenListener([] { g_loop->storage.sync(); });
     g_loop->last = emscripten_get_now();
     emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, onTouch);
     emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, onTouch);
@@ -339,6 +391,8 @@ int Application::run(const RunOptions& options) {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onBlur);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onResize);
     emscripten_set_main_loop_arg(runFrame, nullptr, 0, EM_FALSE);
+    // Loaded upright: nothing to draw until the page is turned.
+    followOrientation();
     return 0;
 }
 

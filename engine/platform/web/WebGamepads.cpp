@@ -72,6 +72,7 @@ void WebGamepads::poll(EventDispatcher& events) {
         logf("platform", "game controller unplugged");
         release(it->second, events);
         it = pads_.erase(it);
+        events.padRemoved();
     }
 }
 

@@ -70,7 +70,7 @@ GLuint compile(GLenum kind, const char* source) {
 
 } // namespace
 
-struct Renderer::Batch {
+struct Renderer::Device {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::string canvas;
     GLuint program = 0, vbo = 0, ibo = 0;
@@ -84,6 +84,8 @@ struct Renderer::Batch {
     std::vector<ClipRect> clips;
     Affine designToTarget;
     float targetW = 0, targetH = 0;
+    // The viewport and the shader's target size as last set: set again only on a change.
+    int viewportW = -1, viewportH = -1;
     std::unordered_set<Texture*> textures;
 
     void applyScissor() const {
@@ -98,9 +100,9 @@ struct Renderer::Batch {
     }
 };
 
-Renderer::Renderer() : batch_(std::make_unique<Batch>()) {
-    batch_->vertices.reserve(4 * 2048);
-    batch_->indices.reserve(6 * 2048);
+Renderer::Renderer() : device_(std::make_unique<Device>()) {
+    device_->vertices.reserve(4 * 2048);
+    device_->indices.reserve(6 * 2048);
 }
 
 std::unique_ptr<Renderer> Renderer::createOffscreen(int, int) {
@@ -129,7 +131,7 @@ std::unique_ptr<Renderer> Renderer::createForCanvas(const std::string& selector)
     }
     emscripten_webgl_make_context_current(context);
     std::unique_ptr<Renderer> renderer(new Renderer());
-    Batch& b = *renderer->batch_;
+    Device& b = *renderer->device_;
     b.context = context;
     b.canvas = selector;
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader), fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
@@ -168,34 +170,43 @@ std::unique_ptr<Renderer> Renderer::createForCanvas(const std::string& selector)
 }
 
 Renderer::~Renderer() {
-    std::vector<Texture*> textures(batch_->textures.begin(), batch_->textures.end());
+    std::vector<Texture*> textures(device_->textures.begin(), device_->textures.end());
     for (Texture* t : textures) t->invalidate();
-    if (batch_->context > 0) emscripten_webgl_destroy_context(batch_->context);
+    if (device_->context > 0) emscripten_webgl_destroy_context(device_->context);
 }
 
-void Renderer::trackTexture(Texture* t) { batch_->textures.insert(t); }
+void Renderer::trackTexture(Texture* t) { device_->textures.insert(t); }
 
-void Renderer::forgetTexture(Texture* t) { batch_->textures.erase(t); }
+void Renderer::forgetTexture(Texture* t) { device_->textures.erase(t); }
 
 int Renderer::targetWidth() const {
     int w = 0, h = 0;
-    emscripten_get_canvas_element_size(batch_->canvas.c_str(), &w, &h);
+    emscripten_get_canvas_element_size(device_->canvas.c_str(), &w, &h);
     return w;
 }
 
 int Renderer::targetHeight() const {
     int w = 0, h = 0;
-    emscripten_get_canvas_element_size(batch_->canvas.c_str(), &w, &h);
+    emscripten_get_canvas_element_size(device_->canvas.c_str(), &w, &h);
     return h;
 }
 
 void Renderer::renderFrame(Node* root) {
-    Batch& b = *batch_;
+    if (skipAsUnchanged(root)) return;
+    Device& b = *device_;
     quads_ = batches_ = 0;
     b.runStarted = false;
     b.runTexture = 0;
+    // The view's frame follows the canvas (the page says when it resizes it): no canvas
+    // lookup in the page each frame.
+    const View* frameView = Director::getInstance()->getView();
     int w = 0, h = 0;
-    emscripten_get_canvas_element_size(b.canvas.c_str(), &w, &h);
+    if (frameView && frameView->getFrameSize().width >= 1.f && frameView->getFrameSize().height >= 1.f) {
+        w = static_cast<int>(std::lround(frameView->getFrameSize().width));
+        h = static_cast<int>(std::lround(frameView->getFrameSize().height));
+    } else {
+        emscripten_get_canvas_element_size(b.canvas.c_str(), &w, &h);
+    }
     b.targetW = static_cast<float>(w);
     b.targetH = static_cast<float>(h);
     // The design area on the canvas by the view's policy (the page keeps the canvas at its
@@ -213,9 +224,13 @@ void Renderer::renderFrame(Node* root) {
     const float sy = design.height > 0 ? static_cast<float>(picture.h) / design.height : 1.f;
     b.designToTarget = Affine{sx, 0, 0, -sy, static_cast<float>(picture.x), static_cast<float>(picture.y + picture.h)};
 
-    glViewport(0, 0, w, h);
-    glUniform2f(b.targetUniform, b.targetW, b.targetH);
-    glDisable(GL_SCISSOR_TEST);
+    if (w != b.viewportW || h != b.viewportH) {
+        b.viewportW = w;
+        b.viewportH = h;
+        glViewport(0, 0, w, h);
+        glUniform2f(b.targetUniform, b.targetW, b.targetH);
+    }
+    // The last frame ended with the scissor off.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     // Nothing of the scene may spill onto the bars.
@@ -233,10 +248,10 @@ void Renderer::renderFrame(Node* root) {
     ++frames_;
 }
 
-size_t Renderer::clipDepth() const { return batch_->clips.size(); }
+size_t Renderer::clipDepth() const { return signing_ ? signClips_ : device_->clips.size(); }
 
 bool Renderer::onTarget(const Vec2* corners) const {
-    const Batch& bt = *batch_;
+    const Device& bt = *device_;
     if (bt.clips.empty()) return quadWithin(corners, 0, 0, bt.targetW, bt.targetH);
     const ClipRect& clip = bt.clips.back();
     if (clip.empty()) return false;
@@ -259,10 +274,11 @@ void pushQuad(std::vector<Vertex>& vertices, std::vector<uint16_t>& indices, con
 
 void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& world, float w, float h, float r,
                         float g, float b, float a) {
+    if (signing_) return signQuad(texture, texRect, world, w, h, r, g, b, a);
     if (a <= 0.f) return;
     Rect src = texRect;
     if (!pictureToDraw(texture, src)) return;
-    Batch& bt = *batch_;
+    Device& bt = *device_;
     const Affine full = bt.designToTarget * world;
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
     if (!onTarget(corners)) return;
@@ -276,7 +292,8 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
     }
     if ((tex != bt.texture && !bt.vertices.empty()) || bt.vertices.size() + 4 > 65535) flush();
     bt.texture = tex;
-    const float tw = static_cast<float>(texture->pixelsWide()), th = static_cast<float>(texture->pixelsHigh());
+    // Picture rectangles are in points: a sharp picture spans the same points as its 1x one.
+    const float tw = texture->getContentSize().width, th = texture->getContentSize().height;
     const float u0 = src.origin.x / tw, u1 = (src.origin.x + src.size.width) / tw;
     const float vBottom = (src.origin.y + src.size.height) / th, vTop = src.origin.y / th;
     const float uv[8] = {u0, vBottom, u1, vBottom, u1, vTop, u0, vTop};
@@ -284,8 +301,9 @@ void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& wor
 }
 
 void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g, float b, float a) {
+    if (signing_) return signSolid(world, w, h, r, g, b, a);
     if (a <= 0.f) return;
-    Batch& bt = *batch_;
+    Device& bt = *device_;
     const Affine full = bt.designToTarget * world;
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
     if (!onTarget(corners)) return;
@@ -302,8 +320,9 @@ void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g
 }
 
 void Renderer::pushClip(const Affine& world, float w, float h) {
+    if (signing_) return signClip(world, w, h);
     flush();
-    Batch& b = *batch_;
+    Device& b = *device_;
     const Affine full = b.designToTarget * world;
     const Vec2 corners[4] = {full.apply({0, 0}), full.apply({w, 0}), full.apply({w, h}), full.apply({0, h})};
     int x0, y0, x1, y1;
@@ -321,7 +340,8 @@ void Renderer::pushClip(const Affine& world, float w, float h) {
 }
 
 void Renderer::popClip() {
-    Batch& b = *batch_;
+    if (signing_) return signPopClip();
+    Device& b = *device_;
     if (b.clips.empty()) return;
     flush();
     b.clips.pop_back();
@@ -329,7 +349,7 @@ void Renderer::popClip() {
 }
 
 void Renderer::flush() {
-    Batch& b = *batch_;
+    Device& b = *device_;
     if (b.vertices.empty()) return;
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(Vertex)), b.vertices.data(),
@@ -347,7 +367,7 @@ bool Renderer::saveScreenshot(const std::string& path) {
 }
 
 Color4B Renderer::pixelAt(int x, int y) {
-    const Batch& b = *batch_;
+    const Device& b = *device_;
     if (x < 0 || y < 0 || x >= static_cast<int>(b.targetW) || y >= static_cast<int>(b.targetH))
         return Color4B{0, 0, 0, 0};
     uint8_t p[4] = {};

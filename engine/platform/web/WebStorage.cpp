@@ -1,6 +1,8 @@
 #include "engine/platform/web/WebStorage.h"
 #include <emscripten.h>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,6 +16,56 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPrefix = "kite.data/";
+// Files that are not text (the browser's storage keeps only text) go base64-coded under this.
+constexpr const char* kBinaryPrefix = "kite.bin/";
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string toBase64(const std::string& in) {
+    std::string out;
+    out.reserve((in.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < in.size(); i += 3) {
+        uint32_t v = static_cast<uint8_t>(in[i]) << 16;
+        if (i + 1 < in.size()) v |= static_cast<uint32_t>(static_cast<uint8_t>(in[i + 1])) << 8;
+        if (i + 2 < in.size()) v |= static_cast<uint8_t>(in[i + 2]);
+        out += kBase64[(v >> 18) & 63];
+        out += kBase64[(v >> 12) & 63];
+        out += i + 1 < in.size() ? kBase64[(v >> 6) & 63] : '=';
+        out += i + 2 < in.size() ? kBase64[v & 63] : '=';
+    }
+    return out;
+}
+
+// False for text that is not base64 (a damaged entry is then left out).
+bool fromBase64(const std::string& in, std::string& out) {
+    out.clear();
+    uint32_t v = 0;
+    int bits = 0;
+    for (char c : in) {
+        if (c == '=') break;
+        const char* at = std::strchr(kBase64, c);
+        if (!at || c == '\0') return false;
+        v = (v << 6) | static_cast<uint32_t>(at - kBase64);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((v >> bits) & 0xff);
+        }
+    }
+    return true;
+}
+
+// Text the storage keeps as it is: no NUL, valid UTF-8.
+bool isText(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<uint8_t>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (c == 0 || n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<uint8_t>(s[i + k]) >> 6) != 2) return false;
+        i += n;
+    }
+    return true;
+}
 
 // The entries under the prefix, as "name\n" lines; null without storage (blocked, private mode).
 EM_JS(char*, kite_storage_keys, (const char* prefix), {
@@ -45,6 +97,7 @@ EM_JS(char*, kite_storage_get, (const char* key), {
 });
 
 EM_JS(int, kite_storage_set, (const char* key, const char* text), {
+    if (Module.brevonProfileLost) return 0;
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
         return 1;
@@ -54,6 +107,7 @@ EM_JS(int, kite_storage_set, (const char* key, const char* text), {
 });
 
 EM_JS(void, kite_storage_remove, (const char* key), {
+    if (Module.brevonProfileLost) return;
     try { window.localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
 });
 
@@ -79,18 +133,27 @@ void WebStorage::restore() {
         logWarning("store", "the browser keeps no storage for this page; the profile lasts until it closes");
         return;
     }
-    std::istringstream names(taken(keys));
-    for (std::string name; std::getline(names, name);) {
-        if (!safeName(name)) continue;
-        char* text = kite_storage_get((kPrefix + name).c_str());
-        if (!text) continue;
-        const std::string content = taken(text);
-        const fs::path file = fs::path(root_) / name;
-        std::error_code ec;
-        fs::create_directories(file.parent_path(), ec);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << content;
-        if (out.flush()) copied_[name] = content;
+    std::istringstream textNames(taken(keys));
+    std::istringstream binaryNames(taken(kite_storage_keys(kBinaryPrefix)));
+    for (const bool binary : {false, true}) {
+        std::istringstream& names = binary ? binaryNames : textNames;
+        for (std::string name; std::getline(names, name);) {
+            if (!safeName(name)) continue;
+            char* text = kite_storage_get(((binary ? kBinaryPrefix : kPrefix) + name).c_str());
+            if (!text) continue;
+            std::string content = taken(text);
+            if (binary) {
+                std::string bytes;
+                if (!fromBase64(content, bytes)) continue;
+                content = std::move(bytes);
+            }
+            const fs::path file = fs::path(root_) / name;
+            std::error_code ec;
+            fs::create_directories(file.parent_path(), ec);
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << content;
+            if (out.flush()) copied_[name] = content;
+        }
     }
 }
 
@@ -107,7 +170,11 @@ void WebStorage::sync() {
         text << in.rdbuf();
         auto known = copied_.find(name);
         if (known != copied_.end() && known->second == text.str()) continue;
-        if (kite_storage_set((kPrefix + name).c_str(), text.str().c_str())) copied_[name] = text.str();
+        const std::string content = text.str();
+        const bool stored = isText(content)
+                                ? kite_storage_set((kPrefix + name).c_str(), content.c_str())
+                                : kite_storage_set((kBinaryPrefix + name).c_str(), toBase64(content).c_str());
+        if (stored) copied_[name] = content;
     }
     for (auto it = copied_.begin(); it != copied_.end();) {
         if (present.count(it->first)) {
@@ -115,6 +182,7 @@ void WebStorage::sync() {
             continue;
         }
         kite_storage_remove((kPrefix + it->first).c_str());
+        kite_storage_remove((kBinaryPrefix + it->first).c_str());
         it = copied_.erase(it);
     }
 }

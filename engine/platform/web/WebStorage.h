@@ -1,8 +1,10 @@
 #pragma once
 // The user's data folder of the page (emscripten's memory file system) kept in the browser's
 // localStorage, so that the store's files outlive the page: restored before the application
-// starts, and every file written or removed is copied over at the end of the frame that did it.
-// Entries are "kite.data/<path in the data folder>".
+// starts, and copied over whenever the store's folder has been written (the store's written
+// listener), never by looking every frame. Entries are "kite.data/<path in the data folder>",
+// and "kite.bin/<path>" in base64 for a file that is not text. A page that lost the profile to
+// another tab (Module.brevonProfileLost) writes nothing more.
 #include <map>
 #include <string>
 

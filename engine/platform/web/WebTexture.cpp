@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/media/Renderer.h"
 #include "engine/media/Texture.h"
+#include "engine/media/PictureLimits.h"
 
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
@@ -74,20 +75,17 @@ Texture* Texture::createFromPixels(const uint8_t* rgba, int width, int height, c
 }
 
 Texture* Texture::createFromFile(const std::string& path, const std::string& name, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "cannot be opened";
-        return nullptr;
-    }
-    std::vector<uint8_t> data;
-    uint8_t buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-    std::fclose(f);
+    std::string data;
+    if (!PictureLimits::read(path, data, error)) return nullptr;
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data.data()),
+                                            static_cast<int>(data.size()), &w, &h, &channels, 4);
     if (!pixels) {
         error = stbi_failure_reason();
+        return nullptr;
+    }
+    if (!PictureLimits::sizeFits(w, h, error)) {
+        stbi_image_free(pixels);
         return nullptr;
     }
     Texture* texture = createFromPixels(pixels, w, h, name);

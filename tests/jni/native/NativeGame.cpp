@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "profile/ProfileLocation.h"
 #include "app/MainScene.h"
 #include "program/StateDump.h"
 #include "engine/app/Application.h"
@@ -101,7 +102,7 @@ JNIEXPORT jboolean JNICALL Java_com_vlek_tarpo_NativeGame_init(JNIEnv* env, jcla
     const std::string profile = utf8Of(env, profileDir);
     if (resources.empty()) return JNI_FALSE;
     // Both before the launch: the menu reads the profile and its pictures while it is built.
-    if (!profile.empty()) kite::KeyValueStore::setDefaultDirectory(profile);
+    if (!profile.empty()) ProfileLocation::useFolder(profile);
     kite::Resources::instance().setRoot(resources);
     GameApp::LaunchOptions launch;
     launch.seed = static_cast<long>(seed);
