@@ -226,6 +226,7 @@ private:
     kite::Vec2 scroll_;
     kite::Vec2 aim_;                    // the last steering direction (spit and split)
     // Remote balls' commands since the last step: their items and moves are taken in the next.
+    // NOTE: not part of a snapshot; a snapshot is taken between a step and the next commands.
     std::vector<std::pair<BallKey, Command>> remoteQueue_;
     int stepsLeft_ = 0;
     int shieldSteps_ = 0;

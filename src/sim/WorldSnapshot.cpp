@@ -381,6 +381,7 @@ bool World::restore(std::span<const uint8_t> bytes) {
     if (copy.rules_.isChallenge() && !challengeStateIsSound(copy)) return false;
     copy.events_.clear();
     copy.eatenFood_.clear();
+    copy.remoteQueue_.clear();
     copy.dirtyList_ = false;
     copy.rebuildBoxes();
     copy.rebuildCells();
@@ -392,6 +393,8 @@ bool World::isSane() const {
     if (!saneRules(rules_)) return false;
     // A world with a host ball has it first; an online room's world has none.
     if (rules_.hostBall && (balls_.empty() || !balls_.front().leader || balls_.front().ai)) return false;
+    // Nor does it run the host's item timers (they would speak to a first ball it may not have).
+    if (!rules_.hostBall && (speedUpSteps_ != 0 || shieldSteps_ != 0)) return false;
     if (playerName_ < 1 || playerName_ > NamePool::kNames || playerSkin_ < 1 || playerSkin_ > 16) return false;
     const float maxScale =
         rules_.isChallenge() ? std::max(Ball::kMaxScale, rules_.challenge.maxRadius / 32.f) : Ball::kMaxScale;
