@@ -177,7 +177,9 @@ private:
     void challengeFood(size_t ball);
     void challengeKill(size_t victim, size_t killer);
     void think(size_t ball);
-    void startBotBoost(Ball& b, float seconds, bool opening = false);
+    bool isNewcomer(const Ball& b) const;
+    enum class Sprint : uint8_t { Ordinary, Opening, Dodge };
+    void startBotBoost(Ball& b, float seconds, Sprint kind = Sprint::Ordinary);
     void splitBot(size_t ball, kite::Vec2 towards);
     // A remote ball's items and moves from its command (Challenge's prices and limits).
     void remoteActions(size_t ball, const Command& c);

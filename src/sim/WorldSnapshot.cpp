@@ -14,7 +14,7 @@ namespace {
 // that its bytes and digest stay what they always were.
 constexpr uint32_t kMagic = 0x53575242u;
 constexpr uint32_t kClassicVersion = 1;
-constexpr uint32_t kChallengeVersion = 2;
+constexpr uint32_t kChallengeVersion = 3;
 
 class Writer {
 public:
@@ -150,7 +150,9 @@ void fields(A& a, Rules& r, bool challenge) {
     ChallengeTuning& t = r.challenge;
     for (float* f : {&t.baseRadius, &t.radiusPerRootScore, &t.maxRadius, &t.speedRadius, &t.speedExponent,
                      &t.minSpeed, &t.maxSpeed, &t.eatRatio, &t.eatGain, &t.boostCost, &t.spawnClearance,
-                     &t.spawnGuard, &t.respawnGuard, &t.boostRest, &t.chaseSeconds, &t.ignoreSeconds, &t.sight, &t.sightCone, &t.worthShare, &t.decayPerSecond, &t.newcomerSeconds, &t.splitReach, &t.mergeSeconds})
+                     &t.spawnGuard, &t.respawnGuard, &t.boostRest, &t.chaseSeconds, &t.ignoreSeconds, &t.sight,
+                     &t.sightCone, &t.worthShare, &t.decayPerSecond, &t.newcomerSeconds, &t.giveWayReach,
+                     &t.botNewcomerSeconds, &t.splitReach, &t.mergeSeconds})
         a.io(*f);
     for (int* i : {&t.boostMinScore, &t.spitMinScore, &t.spitPrice, &t.splitMinScore, &t.botMinScore,
                    &t.botMaxScore, &t.respawnMinScore, &t.respawnMaxScore, &t.decayFloor})
@@ -292,8 +294,8 @@ bool World::challengeStateIsSound(const World& w) {
     const float values[] = {t.baseRadius, t.radiusPerRootScore, t.maxRadius, t.speedRadius, t.speedExponent,
                             t.minSpeed, t.maxSpeed, t.eatRatio, t.eatGain, t.boostCost, t.spawnClearance,
                             t.spawnGuard, t.respawnGuard, t.boostRest, t.chaseSeconds, t.ignoreSeconds, t.sight,
-                            t.sightCone, t.worthShare, t.decayPerSecond, t.newcomerSeconds, t.splitReach,
-                            t.mergeSeconds, w.rules_.stepSeconds, w.rules_.arenaSize, w.rules_.cellSize};
+                            t.sightCone, t.worthShare, t.decayPerSecond, t.newcomerSeconds, t.giveWayReach,
+                            t.botNewcomerSeconds, t.splitReach, t.mergeSeconds, w.rules_.stepSeconds, w.rules_.arenaSize, w.rules_.cellSize};
     for (float v : values)
         if (!std::isfinite(v) || std::fabs(v) > 1e6f) return false;
     if (!(t.baseRadius > 0.f && t.maxRadius >= t.baseRadius && t.radiusPerRootScore >= 0.f)) return false;
