@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 DEPS := bash scripts/install-deps.sh
 
 .PHONY: play test package deps deps-play deps-web deps-test build-play build-release build-asan contact-sheet bench bench-play fuzz \
-	fuzz-long kill-test soak web web-serve test-web bench-web
+	fuzz-long kill-test soak web web-serve test-web bench-web bench-online
 
 # Package sets of scripts/install-deps.sh, one target each.
 deps-play:
@@ -73,6 +73,12 @@ package: build-play
 contact-sheet: build-release
 	cmake --build --preset release --target contact_sheet
 	@echo "contact sheet: build/release/contact_sheet.png"
+
+# The online load run: one server, 50 rooms of 20 with 500 headless clients over loopback, for
+# ONLINE_SECONDS (ten minutes by default; ONLINE_SECONDS=60 for a short run). Stops by itself.
+ONLINE_SECONDS ?= 600
+bench-online: build-release
+	./build/release/bench/online_bench ./build/release/brevon-server --seconds $(ONLINE_SECONDS)
 
 bench: build-release
 	bash scripts/run-bench.sh

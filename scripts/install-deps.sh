@@ -11,10 +11,10 @@ set -euo pipefail
 declare -A SETS=(
   # Compiler, build tools, the libraries the game links and the resource generator's own
   # (cairo with FreeType, LAME, the DejaVu fonts it draws text with; pngquant shrinks the ball
-  # skin pictures).
+  # skin pictures), Boost (Beast and Asio for online rooms) with OpenSSL for their wss.
   [play]="build-essential cmake pkg-config
           libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-          nlohmann-json3-dev
+          nlohmann-json3-dev libboost-dev libssl-dev
           libcairo2-dev libmp3lame-dev fonts-dejavu-core pngquant"
   # The browser build: emscripten's compiler and libraries, stb_image for its pictures, Node
   # for emscripten's tools and for serving the folder.

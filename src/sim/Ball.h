@@ -19,6 +19,9 @@ struct Ball {
     int nameIndex = 1;
     int skin = 1;
     bool ai = true;
+    // Steered from outside the world (a person in an online room): an AI-kind ball that never
+    // thinks for itself and is not replaced when it dies.
+    bool remote = false;
     bool leader = false;    // the player's own ball: scrolls the view, dies at the arena's margin
     bool fromStart = false; // built with the match: steps before the match's own tick
     bool listed = true;     // false once a dead AI ball has left the list
@@ -57,6 +60,7 @@ struct Ball {
     uint64_t boostReadyAt = 0;   // the first step another boost may start
     bool piece = false;          // a bot's split-off: goes back into its bot, never replaced
     uint64_t mergeAt = 0;        // a split bot's halves may join again from this step on
+    int shieldSteps = 0;         // a remote ball's own shield: steps left
     // Every place the ball has been.
     float minX = 0.f, maxX = 0.f, minY = 0.f, maxY = 0.f;
 

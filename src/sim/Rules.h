@@ -98,6 +98,9 @@ struct Rules {
     // A split-off ball appears this far ahead of the player's ball.
     float splitDistance = 50.f;
 
+    // False for an online room: the world has no local player's ball, only bots and remote balls.
+    bool hostBall = true;
+
     Mode mode = Mode::Classic;
     ChallengeTuning challenge;
 

@@ -57,6 +57,7 @@ World::World(const MatchSetup& setup)
         }
     }
     for (Ball& b : balls_) b.fromStart = true;
+    if (!rules_.hostBall) dropHostBall();
 }
 
 // ---------------------------------------------------------------- set-up and spawning
@@ -221,6 +222,7 @@ void World::step(std::span<const Command> commands) {
     eatenFood_.clear();
     ++steps_;
     if (!commands.empty()) applyActions(commands.front());
+    if (!remoteQueue_.empty()) applyRemoteActions();
     flyFood();
     // Balls that join during the step first move in the next one.
     const size_t count = balls_.size();
@@ -234,6 +236,7 @@ void World::step(std::span<const Command> commands) {
 }
 
 void World::applyActions(const Command& c) {
+    if (!rules_.hostBall || balls_.empty()) return;
     Ball& p = balls_.front();
     if (c.slowDown) p.speedRate = 1.f;
     if (c.speedUp) {
@@ -258,17 +261,17 @@ void World::applyActions(const Command& c) {
             if (!b.ai) b.growSpeed = 5;
         emit({.kind = EventKind::ItemStarted, .item = Item::Grow});
     }
-    if (c.spit) spit(0);
+    if (c.spit) spit(0, aim_);
     if (c.split) split(0);
 }
 
-void World::spit(size_t index) {
+void World::spit(size_t index, kite::Vec2 aim) {
     const bool challenge = rules_.isChallenge();
     if (challenge ? balls_[index].score < rules_.challenge.spitMinScore
                   : balls_[index].length - 8 < rules_.spitMinGrowth)
         return;
     const kite::Vec2 head = balls_[index].position;
-    kite::Vec2 target = head + aim_ * rules_.spitDistance;
+    kite::Vec2 target = head + aim * rules_.spitDistance;
     target.x = std::clamp(target.x, rules_.spitMin, rules_.spitMax);
     target.y = std::clamp(target.y, rules_.spitMin, rules_.spitMax);
     const int slot = addFood(2, target);
@@ -291,7 +294,7 @@ void World::spit(size_t index) {
 
     Food& f = food_[static_cast<size_t>(slot)];
     f.score = rules_.spitFoodScore;
-    f.position = head + aim_ * rules_.spitStart;
+    f.position = head + aim * rules_.spitStart;
     f.flying = true;
     f.flightElapsed = 0.f;
     f.from = f.position;
@@ -397,6 +400,13 @@ void World::moveBall(size_t index) {
                 }
                 b.boostCounter = 0.f;
             }
+            if (b.remote) {
+                b.boostLeft -= rules_.stepSeconds;
+                if (b.boostLeft <= 0.f) {
+                    b.boostLeft = 0.f;
+                    b.speedRate = 1.f;
+                }
+            }
         } else {
             b.position = p + b.stepVector;
         }
@@ -416,6 +426,14 @@ void World::moveBall(size_t index) {
 void World::edgeOfArena(size_t index) {
     // Only the player's own ball scrolls the view and dies at the arena's margin.
     Ball& b = balls_[index];
+    if (b.remote) {
+        // A person's ball dies at the margin like the player's own.
+        const float m = b.scale * 32.f;
+        const float size = rules_.arenaSize;
+        if (b.alive && (b.position.x <= m || b.position.x >= size - m || b.position.y <= m || b.position.y >= size - m))
+            killBall(index, index, Death::Edge);
+        return;
+    }
     if (!b.leader || b.ai) return;
     const float margin = b.scale * 32.f;
     const kite::Vec2 q = b.position;
@@ -445,6 +463,14 @@ void World::matchTick(std::span<const Command> commands) {
             emit({.kind = EventKind::ItemEnded, .item = Item::SpeedUp});
             balls_.front().speedRate = 1.f;
         }
+    }
+    if (!rules_.hostBall) {
+        remoteTick();
+        if (++boardSteps_ >= rules_.boardPeriodSteps) {
+            boardSteps_ = 0;
+            refreshBoard();
+        }
+        return;
     }
     shownScore_ = balls_.front().score;
 
@@ -497,7 +523,7 @@ void World::endMatch(bool success) {
     MatchResults r;
     r.success = success;
     r.score = shownScore_;
-    r.kills = balls_.front().kills;
+    r.kills = balls_.empty() ? 0 : balls_.front().kills;
     r.coins = 1 + 5 * r.kills + r.score / 1000;
     // Whole seconds played: the time left rounds down.
     const int perSecond = rules_.stepsPerSecond;

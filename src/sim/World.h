@@ -73,6 +73,18 @@ public:
     // balls that join later start moving.
     void stopBalls(bool stop);
 
+    // ---- online rooms (Rules::hostBall false): balls steered from outside
+    // A person's ball joins at a free spot; its key, or kNoKey when the world has a host ball.
+    BallKey joinRemote(int name, int skin);
+    // The heading (and, in Challenge, a sprint) for a remote ball; false when it is not one.
+    bool steerRemote(BallKey key, const Command& c);
+    // A ball leaves the match (a bot making room, a person gone); false when it is not listed.
+    bool removeBall(BallKey key);
+    // Balls on the list that are neither remote nor pieces: the room's bots.
+    int botCount() const;
+    // A bot in a seat of its own joins (a seat a person left).
+    BallKey addBot();
+
     // ---- reading the state
     const Rules& rules() const { return rules_; }
     bool isChallenge() const { return rules_.isChallenge(); }
@@ -143,7 +155,8 @@ private:
 
     // the step
     void applyActions(const Command& c);
-    void spit(size_t ball);
+    // Food thrown along `aim` (the player's: its last steering direction), paid from the score.
+    void spit(size_t ball, kite::Vec2 aim);
     void split(size_t ball);
     void flyFood();
     void moveBall(size_t ball);
@@ -168,6 +181,11 @@ private:
     enum class Sprint : uint8_t { Ordinary, Opening, Dodge };
     void startBotBoost(Ball& b, float seconds, Sprint kind = Sprint::Ordinary);
     void splitBot(size_t ball, kite::Vec2 towards);
+    // A remote ball's items and moves from its command (Challenge's prices and limits).
+    void remoteActions(size_t ball, const Command& c);
+    void queueRemoteActions(BallKey key, const Command& c);
+    void applyRemoteActions();
+    void remoteTick();
     bool mergeWith(size_t ball, size_t other);
     void resize(Ball& b) const;
 
@@ -183,6 +201,9 @@ private:
     void steerToPoint(Ball& b, kite::Vec2 point, bool towards);
     void stopAll(bool stop);
     void emit(const Event& e) { events_.push_back(e); }
+    void dropHostBall();
+    // Takes a ball off the list at the end of the step.
+    void retire(size_t ball);
 
     Rules rules_;
     kite::Rand48 rng_;
@@ -206,6 +227,9 @@ private:
     int nextId_ = 0;
     kite::Vec2 scroll_;
     kite::Vec2 aim_;                    // the last steering direction (spit and split)
+    // Remote balls' commands since the last step: their items and moves are taken in the next.
+    // NOTE: not part of a snapshot; a snapshot is taken between a step and the next commands.
+    std::vector<std::pair<BallKey, Command>> remoteQueue_;
     int stepsLeft_ = 0;
     int shieldSteps_ = 0;
     int speedUpSteps_ = 0;

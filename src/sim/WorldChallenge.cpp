@@ -313,7 +313,7 @@ void World::challengePass(size_t index) {
     }
     challengeFood(index);
     Ball& b = balls_[index];
-    if (b.ai && b.alive && --b.thinkIn <= 0) think(index);
+    if (b.ai && !b.remote && b.alive && --b.thinkIn <= 0) think(index);
 }
 
 void World::challengeFood(size_t index) {
@@ -352,6 +352,12 @@ void World::challengeKill(size_t victim, size_t killer) {
     }
     Ball& v = balls_[victim];
     const BallKey killerKey = balls_[killer].key;
+    if (v.remote) {
+        if (!v.listed) return;
+        retire(victim);
+        emit({.kind = EventKind::BallDied, .death = Death::Contact, .ball = v.key, .other = killerKey});
+        return;
+    }
     if (v.ai && v.piece) {
         // A split-off piece is not a bot of its own: nobody takes its place.
         v.listed = false;

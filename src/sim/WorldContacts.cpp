@@ -169,7 +169,7 @@ void World::contactsAndFood(size_t index) {
         }
     }
 
-    if (balls_[index].ai)
+    if (balls_[index].ai && !balls_[index].remote)
         steerAi(index, nearestSnakePoint, nearestBigFoodPoint, nearestSnakeGap, nearestBigFoodDistance,
                 nearestSnakeRadius, nearestFoodPoint, nearestFoodDistance);
 }
@@ -193,6 +193,14 @@ bool World::collide(size_t index, size_t other) {
 void World::killBall(size_t victim, size_t killer, Death how) {
     Ball& v = balls_[victim];
     const BallKey killerKey = how == Death::Edge ? kNoKey : balls_[killer].key;
+    if (v.remote) {
+        if (!v.listed) return;
+        const kite::Vec2 remains = v.position;
+        retire(victim);
+        emit({.kind = EventKind::BallDied, .death = how, .ball = v.key, .other = killerKey});
+        addFood(2, remains);
+        return;
+    }
     if (v.ai) {
         // NOTE: a ball that is no longer listed has been replaced already; a second death must
         // not spawn a tenth AI ball or drop a second big food.

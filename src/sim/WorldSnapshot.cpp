@@ -160,7 +160,7 @@ void fields(A& a, Rules& r, bool challenge) {
 }
 
 template <class A>
-void fields(A& a, Ball& b, bool challenge) {
+void fields(A& a, Ball& b, bool challenge, bool online) {
     a.io(b.key);
     a.io(b.id);
     a.io(b.nameIndex);
@@ -190,6 +190,10 @@ void fields(A& a, Ball& b, bool challenge) {
     a.io(b.maxX);
     a.io(b.minY);
     a.io(b.maxY);
+    if (online) {
+        a.io(b.remote);
+        a.io(b.shieldSteps);
+    }
     if (!challenge) return;
     a.io(b.guard);
     a.io(b.guardFading);
@@ -328,7 +332,8 @@ void World::serialize(A& a, bool challenge) {
     a.io(playerSkin_);
     a.io(playerName_);
     a.io(steps_);
-    list(a, balls_, [&a, challenge](Ball& b) { fields(a, b, challenge); });
+    const bool online = !rules_.hostBall;
+    list(a, balls_, [&a, challenge, online](Ball& b) { fields(a, b, challenge, online); });
     list(a, food_, [&a](Food& f) { fields(a, f); });
     list(a, freeFood_, number);
     for (auto* grid : {&grid_, &bigGrid_}) {
@@ -378,6 +383,7 @@ bool World::restore(std::span<const uint8_t> bytes) {
     if (copy.rules_.isChallenge() && !challengeStateIsSound(copy)) return false;
     copy.events_.clear();
     copy.eatenFood_.clear();
+    copy.remoteQueue_.clear();
     copy.dirtyList_ = false;
     copy.rebuildBoxes();
     copy.rebuildCells();
@@ -386,12 +392,18 @@ bool World::restore(std::span<const uint8_t> bytes) {
 }
 
 bool World::isSane() const {
-    if (!saneRules(rules_) || balls_.empty() || !balls_.front().leader || balls_.front().ai) return false;
+    if (!saneRules(rules_)) return false;
+    // A world with a host ball has it first; an online room's world has none.
+    if (rules_.hostBall && (balls_.empty() || !balls_.front().leader || balls_.front().ai)) return false;
+    // Nor does it run the host's item timers (they would speak to a first ball it may not have).
+    if (!rules_.hostBall && (speedUpSteps_ != 0 || shieldSteps_ != 0)) return false;
     if (playerName_ < 1 || playerName_ > NamePool::kNames || playerSkin_ < 1 || playerSkin_ > 16) return false;
     const float maxScale =
         rules_.isChallenge() ? std::max(Ball::kMaxScale, rules_.challenge.maxRadius / 32.f) : Ball::kMaxScale;
     for (const Ball& b : balls_)
-        if (!b.listed || !saneBall(b, maxScale) || b.key >= nextBallKey_) return false;
+        if (!b.listed || !saneBall(b, maxScale) || b.key >= nextBallKey_ || b.shieldSteps < 0 ||
+            b.shieldSteps > rules_.shieldSteps)
+            return false;
     for (const Food& f : food_)
         if (!saneFood(f) || (f.key != kNoKey && f.key >= nextFoodKey_)) return false;
     // Every used slot is filed once, in its own cell of its kind's grid; every free slot is
