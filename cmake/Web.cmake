@@ -28,7 +28,7 @@ target_include_directories(brevon PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(brevon PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${BREVON_WEB_OUTPUT})
 file(GLOB_RECURSE WEB_RESOURCE_FILES CONFIGURE_DEPENDS ${BREVON_WEB_RESOURCES}/common/*)
 target_link_options(brevon PRIVATE
-  -lGL -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
+  -lGL -lwebsocket.js -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXPORTED_FUNCTIONS=_main,_brevon_state_json,_brevon_open_replay,_kite_frame_stats_json,_kite_canvas_resized,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,HEAPU8
