@@ -110,6 +110,7 @@ bool GameLayer::init() {
         scheduleUpdate();
         return true;
     }
+    if (online) setUpOnline();
 
     auto* keys = kite::KeyListener::create();
     keys->onKeyReleased = [this](kite::KeyCode key) { onKeyReleased(key); };
@@ -227,6 +228,10 @@ void GameLayer::refush() {
 void GameLayer::initMap() {
     if (playback) {
         world = &playback->world();
+    } else if (online) {
+        // Online rooms play the Challenge rules.
+        mirror = std::make_unique<online::RoomMirror>(sim::Rules::challengeRules());
+        world = &mirror->world();
     } else {
         DataManager* profile = DataManager::getInstance();
         sim::MatchSetup setup;
@@ -269,6 +274,8 @@ void GameLayer::update(float) {
     if (isUpdateNum.exchange(false)) refush();
     if (playback) {
         stepReplay();
+    } else if (online) {
+        stepOnline();
     } else {
         stepWorld();
     }
@@ -427,7 +434,9 @@ kite::Sprite* GameLayer::createNameStrip(int nameIndex) {
 }
 
 void GameLayer::initRank() {
-    int playerName = world->player()->nameIndex;
+    // An online room is not seen yet: its ball will carry the profile's name.
+    const sim::Ball* player = world->player();
+    int playerName = player ? player->nameIndex : DataManager::getInstance()->getNameIndex();
     if (playerName >= 1 && playerName <= kMaxNameIndex) {
         playerNameSprite = createNameStrip(playerName);
         if (playerNameSprite) {
@@ -505,7 +514,7 @@ void GameLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
         } else if (name == "btn_release") {
             kite::logLine(kLogTag, "1112323");
             // Out of reach at once: the world starts the item in the next step.
-            setItemButtonReady(btnRelease, false);
+            if (!online) setItemButtonReady(btnRelease, false);
             pending.speedUp = true;
         } else if (name == "btn_chengzhang") {
             if (chengzhangNum > 0.f) {
@@ -684,6 +693,8 @@ void GameLayer::showPlaceAndCoins() {
 
 void GameLayer::gamePause(bool pause) {
     isPause = pause;
+    // The room plays on behind the pause panel.
+    if (online) return;
     // Paused, the whole arena holds still (food pulses, skins animate): a still screen is not
     // drawn again.
     if (snakeMap) pause ? snakeMap->pauseTree() : snakeMap->resumeTree();
@@ -695,7 +706,8 @@ void GameLayer::gamePause(bool pause) {
 }
 
 void GameLayer::holdBalls(bool held) {
-    if (world && !playback) stopBalls(held);
+    // An online room runs on whatever holds this screen.
+    if (world && !playback && !online) stopBalls(held);
 }
 
 void GameLayer::stopBalls(bool stop) {
@@ -727,6 +739,7 @@ void GameLayer::dealButtonClick(kite::Ref* sender) {
     } else if (name == "btn_end_watch") {
         openWatch();
     } else if (name == "btn_end_back" || name == "btn_pause_back") {
+        if (online) online->leave();
         SceneManager::getInstance()->addLayer(SceneManager::getInstance()->createScreen("MainLayer"));
     } else if (name == "btn_pause_continue") {
         UIUtils::hideDialog(panelPause, "img_pause", kDialogSeconds);

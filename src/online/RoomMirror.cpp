@@ -38,7 +38,13 @@ void RoomMirror::follow(const OnlineClient& client) {
         }
         balls_.push_back(m);
     }
-    for (const ShownBall& s : client.others().balls()) balls_.push_back(mirrored(s));
+    for (const ShownBall& s : client.others().balls()) {
+        balls_.push_back(mirrored(s));
+        // Far balls come without a score; the board knows the best ones'.
+        if (s.score == 0 && view)
+            for (const net::BoardRow& r : view->board)
+                if (r.key == s.key) balls_.back().score = static_cast<int>(r.score);
+    }
     const bool freshView = view && client.state().snapshots() != lastSnapshot_;
     if (freshView) {
         lastSnapshot_ = client.state().snapshots();

@@ -17,6 +17,8 @@ public:
     // After each of the client's steps.
     void follow(const OnlineClient& client);
     const sim::World& world() const { return *world_; }
+    // The screen holds it as it holds a match's world (its pause flags touch nothing here).
+    sim::World& world() { return *world_; }
 
 private:
     std::unique_ptr<sim::World> world_;
