@@ -66,12 +66,12 @@ bool MainLayer::init() {
     initSetPanel();
     setPlayerName(false);
     if (online) {
-        // ONLINE under PLAY, as big as the other round buttons.
+        // ONLINE left of PLAY, as big as the other round buttons.
         if (kite::ui::Button* b = kite::ui::Button::create("btn_online.png")) {
             b->setName("btn_online");
             kite::Node* start = UIUtils::seekNodeByName(this, "btn_start");
             const kite::Vec2 at = start ? start->getParent()->convertToWorldSpace(start->getPosition()) : kite::Vec2(512.f, 288.f);
-            b->setPosition(at + kite::Vec2(0.f, -105.f));
+            b->setPosition(at + kite::Vec2(-290.f, 0.f));
             b->addClickEventListener([this](kite::Ref* sender) { dealButtonClick(sender); });
             addChild(b, 5);
         }

@@ -19,7 +19,10 @@ constexpr float kPanelW = 660.f, kPanelH = 460.f;
 constexpr int kCharW = 16, kCharH = 26;
 // A QR module drawn this many points wide at most, with a quiet zone of 4 modules.
 constexpr int kQuiet = 4;
-constexpr float kQrSide = 190.f;
+constexpr float kQrSide = 210.f;
+const kite::Vec2 kQrAt{170.f, 235.f};
+const kite::Vec2 kRoomCodeAt{460.f, 310.f};
+const kite::Vec2 kTypedCodeAt{330.f, 250.f};
 
 struct ChoiceButton {
     const char* name;
@@ -103,13 +106,13 @@ void OnlineLayer::initUI() {
     playButton = kite::ui::Button::create("btn_online_play.png");
     if (playButton) {
         playButton->setName("btn_online_play");
-        playButton->setPosition(kPanelW - 150.f, 70.f);
+        playButton->setPosition(460.f, 215.f);
         playButton->addClickEventListener(onClick);
         playButton->setVisible(false);
         panel->addChild(playButton, 5);
     }
-    codeLine = textLine("", 120.f, 1.6f);
-    linkLine = textLine("", 60.f, 0.8f);
+    codeLine = textLine("", kTypedCodeAt.y, 1.6f);
+    linkLine = textLine("", 95.f, 0.8f);
 }
 
 kite::LabelAtlas* OnlineLayer::textLine(const std::string& text, float y, float scale) {
@@ -179,7 +182,10 @@ void OnlineLayer::makeRoom(const std::string& server, std::string socketForLink,
     }
     linkSocket = std::move(socketForLink);
     linkPage = std::move(page);
-    if (codeLine) codeLine->setString("...");
+    if (codeLine) {
+        codeLine->setString("...");
+        codeLine->setPosition(kRoomCodeAt);
+    }
     waiting = connect(server, net::Intent::CreatePrivate, {});
 }
 
@@ -189,14 +195,15 @@ void OnlineLayer::showRoom() {
     link = online::roomLink(linkPage, code, linkSocket);
     kite::logf(kLogTag, "room %s: %s", net::toString(code).c_str(), link.c_str());
     if (codeLine) codeLine->setString(net::toString(code));
-    if (linkLine) linkLine->setString(link);
+    // No page to open: the friends type the code in the game, on this server.
+    if (linkLine) linkLine->setString(link.empty() ? linkSocket : link);
     if (playButton) playButton->setVisible(true);
     if (services->makeQr && !linkPage.empty()) {
         if (auto code = services->makeQr(link)) {
             if (kite::Texture* t = qrTexture(*code)) {
                 qr = kite::Sprite::createWithTexture(t);
                 if (qr) {
-                    qr->setPosition(kPanelW / 2.f, 270.f);
+                    qr->setPosition(kQrAt);
                     qr->setScale(kQrSide / qr->getContentSize().width);
                     panel->addChild(qr, 4);
                 }
@@ -236,7 +243,10 @@ void OnlineLayer::dealButtonClick(kite::Ref* sender) {
         stage = Stage::TypingCode;
         typed.clear();
         showChoices(false);
-        if (codeLine) codeLine->setString("________");
+        if (codeLine) {
+            codeLine->setString("________");
+            codeLine->setPosition(kTypedCodeAt);
+        }
     } else if (name == "btn_online_host") {
         std::string why;
         if (!services->startHosting(why)) {

@@ -33,8 +33,27 @@ std::string escaped(const std::string& s) {
 }
 } // namespace
 
+std::string socketBeside(const std::string& page) {
+    std::string_view rest = page;
+    std::string scheme;
+    if (rest.starts_with("http://")) {
+        scheme = "ws://";
+        rest.remove_prefix(7);
+    } else if (rest.starts_with("https://")) {
+        scheme = "wss://";
+        rest.remove_prefix(8);
+    } else {
+        return {};
+    }
+    return scheme + std::string(rest.substr(0, rest.find('/'))) + "/play";
+}
+
 std::string roomLink(const std::string& page, const net::RoomCode& code, const std::string& socket) {
-    return page + "?room=" + net::toString(code) + "&server=" + escaped(socket);
+    if (page.empty()) return {};
+    std::string link = page + "?room=" + net::toString(code);
+    // The page finds a server beside itself without being told.
+    if (socket != socketBeside(page)) link += "&server=" + escaped(socket);
+    return link;
 }
 
 } // namespace online

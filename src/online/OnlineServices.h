@@ -55,7 +55,10 @@ private:
     std::unique_ptr<RoomHost> host_;
 };
 
-// The link that opens a room in the browser build: page?room=CODE&server=SOCKET.
+// The link that opens a room in the browser build: page?room=CODE, with &server=SOCKET when the
+// server is not the one beside the page; "" when there is no page.
 std::string roomLink(const std::string& page, const net::RoomCode& code, const std::string& socket);
+// The WebSocket endpoint beside a page ("http://h:p/x/" -> "ws://h:p/play"), "" for no http(s) page.
+std::string socketBeside(const std::string& page);
 
 } // namespace online
