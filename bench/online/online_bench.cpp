@@ -2,7 +2,7 @@
 // headless clients each (bots take the other seats), holds them at the fixed step for the
 // given time, then reports the server's CPU, tick time, memory, bandwidth per client and
 // reconnects, and stops by itself.
-//   online_bench SERVER [--seconds N] [--rooms N] [--people N]
+//   online_bench SERVER [--seconds N] [--rooms N] [--people N] [--port N]
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,14 +26,13 @@ namespace {
 
 using server::HeadlessClient;
 namespace asio = boost::asio;
-constexpr uint16_t kPort = 18931;
 
-std::map<std::string, double> metrics() {
+std::map<std::string, double> metrics(uint16_t port) {
     std::map<std::string, double> out;
     try {
         asio::io_context io;
         asio::ip::tcp::socket s(io);
-        s.connect({asio::ip::make_address("127.0.0.1"), kPort});
+        s.connect({asio::ip::make_address("127.0.0.1"), port});
         const std::string req = "GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
         asio::write(s, asio::buffer(req));
         std::string body;
@@ -75,23 +74,25 @@ std::string status(pid_t pid, const std::string& key) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: online_bench SERVER [--seconds N] [--rooms N] [--people N]\n";
+        std::cerr << "usage: online_bench SERVER [--seconds N] [--rooms N] [--people N] [--port N]\n";
         return 2;
     }
     int seconds = 600, rooms = 50, people = 10;
+    uint16_t port = 18150;   // one of the ports kept for manual runs
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string k = argv[i];
         const int v = std::atoi(argv[i + 1]);
         if (k == "--seconds") seconds = v;
         else if (k == "--rooms") rooms = v;
         else if (k == "--people") people = v;
+        else if (k == "--port") port = static_cast<uint16_t>(v);
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        const std::string port = "--port=" + std::to_string(kPort);
+        const std::string portOption = "--port=" + std::to_string(port);
         const std::string match = "--match-seconds=" + std::to_string(seconds + 120);
         const std::string rooms_ = "--max-rooms=" + std::to_string(rooms + 10);
-        execl(argv[1], argv[1], "--address=127.0.0.1", port.c_str(), match.c_str(), rooms_.c_str(),
+        execl(argv[1], argv[1], "--address=127.0.0.1", portOption.c_str(), match.c_str(), rooms_.c_str(),
               "--max-per-address=100000", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     std::vector<std::shared_ptr<HeadlessClient>> clients;
     int reconnects = 0, reconnectsOk = 0, refused = 0;
     auto connect = [&](net::Hello h) {
-        auto c = std::make_shared<HeadlessClient>(io, "127.0.0.1", kPort, h, 16667);
+        auto c = std::make_shared<HeadlessClient>(io, "127.0.0.1", port, h, 16667);
         c->start();
         return c;
     };
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
                             .name = static_cast<uint8_t>(p + 1), .skin = static_cast<uint8_t>(p % 16 + 1)});
     }
     runFor(std::chrono::seconds(2));
-    auto m0 = metrics();
+    auto m0 = metrics(port);
     const double cpu0 = cpuSeconds(pid);
     const auto t0 = std::chrono::steady_clock::now();
 
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double cpu = cpuSeconds(pid) - cpu0;
-    auto m1 = metrics();
+    auto m1 = metrics(port);
     int live = 0;
     for (auto& c : clients) {
         if (!c->closed) ++live;

@@ -235,12 +235,34 @@ void Room::step() {
 
 std::vector<BoardRow> Room::board() const {
     if (over_) return finalBoard_;
-    std::vector<BoardRow> rows;
+    // One row per seat: a ball and the piece it split off share it, with their scores summed,
+    // under the key of the ball that is not a piece.
+    struct Seat {
+        int id;
+        bool whole;
+        BoardRow row;
+    };
+    std::vector<Seat> seats;
+    seats.reserve(world_->balls().size());
     for (const sim::Ball& b : world_->balls()) {
         if (!b.listed || !b.alive) continue;
-        rows.push_back({.key = b.key, .name = static_cast<uint8_t>(b.nameIndex),
-                        .score = static_cast<uint32_t>(std::max(0, b.score)), .kills = static_cast<uint32_t>(b.kills)});
+        const auto score = static_cast<uint32_t>(std::max(0, b.score));
+        const auto kills = static_cast<uint32_t>(b.kills);
+        auto it = std::find_if(seats.begin(), seats.end(), [&b](const Seat& s) { return s.id == b.id; });
+        if (it == seats.end()) {
+            seats.push_back({b.id, !b.piece, {.key = b.key, .name = static_cast<uint8_t>(b.nameIndex), .score = score, .kills = kills}});
+            continue;
+        }
+        it->row.score += score;
+        it->row.kills += kills;
+        if (!it->whole && !b.piece) {
+            it->whole = true;
+            it->row.key = b.key;
+        }
     }
+    std::vector<BoardRow> rows;
+    rows.reserve(seats.size());
+    for (const Seat& s : seats) rows.push_back(s.row);
     std::sort(rows.begin(), rows.end(), [](const BoardRow& a, const BoardRow& b) {
         return a.score != b.score ? a.score > b.score : a.key < b.key;
     });

@@ -60,7 +60,8 @@ public:
     // Messages for a person since the last call (snapshots, end of a life, end of the match).
     std::vector<std::vector<uint8_t>> takeOutbox(PlayerId p);
 
-    // The board of every ball, best first (the match's final board once it is over).
+    // The board, one row per seat (a ball and its split-off piece share one), best first; the
+    // match's final board once it is over.
     std::vector<BoardRow> board() const;
     const Token& tokenOf(PlayerId p) const;
     // The person's ball (kNone while waiting to respawn).

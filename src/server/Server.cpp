@@ -48,7 +48,7 @@ public:
         ws_.async_accept(req, [self = shared(), this](beast::error_code ec) {
             if (ec) return gone();
             // A connection that says no Hello in time is let go.
-            helloTimer_.expires_after(kHandshakeTime);
+            helloTimer_.expires_after(std::chrono::milliseconds(server_.config().helloMillis));
             helloTimer_.async_wait([self, this](beast::error_code tec) {
                 if (!tec && !room && !finishing_) close();
             });
@@ -366,6 +366,11 @@ void Server::stop() {
     if (listener_) listener_->stop();
     timer_->timer.cancel();
     if (onStopped) onStopped();
+}
+
+const net::Room* Server::findRoom(const net::RoomCode& code) const {
+    auto it = rooms_.find(code);
+    return it == rooms_.end() ? nullptr : it->second.room.get();
 }
 
 int Server::playerCount() const {

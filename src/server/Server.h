@@ -50,6 +50,8 @@ public:
     const ServerConfig& config() const { return config_; }
     const ServerStats& stats() const { return stats_; }
     int roomCount() const { return static_cast<int>(rooms_.size()); }
+    // The open room of that code, or nullptr.
+    const net::Room* findRoom(const net::RoomCode& code) const;
     int playerCount() const;
     std::string metrics() const;
 

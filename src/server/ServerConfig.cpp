@@ -39,6 +39,7 @@ bool applyOption(ServerConfig& c, const std::string& key, const std::string& v, 
     else if (key == "max-queued-bytes") ok = number<size_t>(v, c.maxQueuedBytes, 4096, size_t{1} << 30);
     else if (key == "respawn-seconds") ok = number(v, c.respawnSeconds, 0, 60);
     else if (key == "reconnect-seconds") ok = number(v, c.reconnectSeconds, 0, 600);
+    else if (key == "hello-millis") ok = number(v, c.helloMillis, 100, 60000);
     else if (key == "certificate") c.certificate = v;
     else if (key == "private-key") c.privateKey = v;
     else if (key == "seed") ok = number<uint64_t>(v, c.seed, 0, UINT64_MAX);

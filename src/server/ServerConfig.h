@@ -21,6 +21,7 @@ struct ServerConfig {
     size_t maxQueuedBytes = 256 * 1024;  // a client that stops reading is dropped past this
     int respawnSeconds = 2;
     int reconnectSeconds = 10;
+    int helloMillis = 5000;              // a connection that says no Hello by then is let go
     std::string certificate;             // PEM files: wss when both are set
     std::string privateKey;
     uint64_t seed = 0;                   // 0: rooms draw their seeds at random

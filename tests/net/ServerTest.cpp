@@ -80,28 +80,38 @@ TEST(Server, FivePeopleAndFifteenBotsPlayAWholeMatchAndAgreeOnTheBoard) {
 
 TEST(Server, AClientThatComesBackWithinTheWaitGetsItsBallBack) {
     auto config = testConfig();
-    config.matchSeconds = 60;
+    // Steps are a millisecond here: ten seconds' wait would be a tenth of a wall second, which a
+    // loaded machine can miss. The wait's length is not what this test is about.
+    config.matchSeconds = 600;
+    config.reconnectSeconds = 600;
+    config.seats = 1;
     Loopback net(config);
-    auto keeper = net.client(Hello{.intent = Intent::QuickPlay, .name = 2});
     auto first = net.client(Hello{.intent = Intent::QuickPlay, .name = 3});
     ASSERT_TRUE(net.runUntil([&] { return first->state.view() && first->state.view()->own != kNone; }));
     const uint32_t ball = first->state.view()->own;
     const Welcome w = *first->state.welcome();
+    const Room* room = net.srv.findRoom(w.code);
+    ASSERT_NE(room, nullptr);
+    const auto person = room->findByToken(w.token);
+    ASSERT_TRUE(person.has_value());
     first->close();
-    net.runUntil([] { return false; }, std::chrono::milliseconds(100));
+    ASSERT_TRUE(net.runUntil([&] { return !room->isConnected(*person); }));
     auto again = net.client(Hello{.intent = Intent::Reconnect, .code = w.code, .name = 3, .token = w.token});
     ASSERT_TRUE(net.runUntil([&] { return again->state.view().has_value() || again->state.refused().has_value(); }));
     ASSERT_FALSE(again->state.refused());
-    // The same ball, unless it died meanwhile (then it is waiting to respawn).
-    const uint32_t own = again->state.view()->own;
-    EXPECT_TRUE(own == ball || own == kNone);
+    // The same seat and the same ball (alone in its room, nothing can eat it meanwhile).
+    EXPECT_EQ(room->findByToken(w.token), person);
+    EXPECT_TRUE(room->isConnected(*person));
+    EXPECT_EQ(again->state.view()->own, ball);
+    EXPECT_EQ(room->ballOf(*person), ball);
     EXPECT_GE(net.srv.stats().reconnects, 1u);
     // Coming back again before the server has seen the last connection go: it takes over.
     auto twice = net.client(Hello{.intent = Intent::Reconnect, .code = w.code, .name = 3, .token = w.token});
     ASSERT_TRUE(net.runUntil([&] { return twice->state.view().has_value() || twice->state.refused().has_value(); }));
-    EXPECT_FALSE(twice->state.refused());
+    ASSERT_FALSE(twice->state.refused());
+    EXPECT_EQ(twice->state.view()->own, ball);
     ASSERT_TRUE(net.runUntil([&] { return again->closed; }));
-        // A stranger's token gets nothing.
+    // A stranger's token gets nothing.
     auto thief = net.client(Hello{.intent = Intent::Reconnect, .code = w.code, .name = 3});
     ASSERT_TRUE(net.runUntil([&] { return thief->state.refused().has_value(); }));
     EXPECT_EQ(thief->state.refused()->reason, RefuseReason::NoSuchRoom);
@@ -135,12 +145,19 @@ TEST(Server, HostileClientsAreDroppedWhileOthersPlayOn) {
 }
 
 TEST(Server, AConnectionThatSaysNoHelloIsLetGo) {
-    Loopback net(testConfig());
+    auto config = testConfig();
+    config.helloMillis = 300;
+    Loopback net(config);
     auto silent = std::make_shared<HeadlessClient>(net.io, "127.0.0.1", net.srv.port(), Hello{}, kStepMicros);
     silent->sayHello = false;
     silent->start();
-    ASSERT_TRUE(net.runUntil([&] { return silent->connected; }));
-    EXPECT_TRUE(net.runUntil([&] { return silent->closed; }, std::chrono::milliseconds(8000)));
+    auto talker = net.client(Hello{.name = 2});
+    ASSERT_TRUE(net.runUntil([&] { return silent->connected && talker->state.welcome(); }));
+    const auto connected = std::chrono::steady_clock::now();
+    ASSERT_TRUE(net.runUntil([&] { return silent->closed; }));
+    // Let go for its silence, not before its time; one that spoke stays.
+    EXPECT_GE(std::chrono::steady_clock::now() - connected, std::chrono::milliseconds(250));
+    EXPECT_FALSE(talker->closed);
 }
 
 TEST(Server, AnotherVersionIsToldToUpdate) {
