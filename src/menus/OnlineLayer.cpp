@@ -262,10 +262,8 @@ void OnlineLayer::dealButtonClick(kite::Ref* sender) {
 }
 
 void OnlineLayer::onKeyReleased(kite::KeyCode key) {
-    if (kite::isBackKey(key)) {
-        closeByBack();
-        return;
-    }
+    // The back key reaches closeByBack through the scene.
+    if (kite::isBackKey(key)) return;
     if (stage != Stage::TypingCode) {
         if (key == kite::KeyCode::Enter && stage == Stage::RoomReady && waiting) play(std::move(waiting));
         return;
