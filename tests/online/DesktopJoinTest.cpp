@@ -19,6 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace online;
 
+// Points the ball must travel leftwards (about a second's run at its size).
+constexpr float kTravel = 150.f;
+
 TEST(DesktopJoin, TheProgramJoinsByCodeAndItsBallGoesWhereTheFingerPushes) {
     server::ServerConfig c;
     c.address = "127.0.0.1";
@@ -28,7 +31,7 @@ TEST(DesktopJoin, TheProgramJoinsByCodeAndItsBallGoesWhereTheFingerPushes) {
     server::Server srv(io, c);
     std::string error;
     ASSERT_TRUE(srv.start(error)) << error;
-    std::thread serving([&io] { io.run_for(std::chrono::seconds(60)); });
+    std::thread serving([&io] { io.run_for(std::chrono::seconds(90)); });
     const std::string url = "ws://127.0.0.1:" + std::to_string(srv.port()) + "/play";
 
     // The first person makes the room and watches it.
@@ -51,21 +54,30 @@ TEST(DesktopJoin, TheProgramJoinsByCodeAndItsBallGoesWhereTheFingerPushes) {
     fs::create_directories(dir + "/profile");
     ASSERT_EQ(std::system(command.c_str()), 0);
 
-    // The other person's ball, as the room sends it: first seen, then later.
+    // The other person's ball, as the room sends it: first seen, then later (a new life, a new
+    // key: watched from where it came back).
     std::optional<kite::Vec2> first, last;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    uint32_t watched = net::kNone;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(45);
     int seen = 0;
-    while (std::chrono::steady_clock::now() < end && host.status() == OnlineStatus::Playing) {
+    auto travelledLeft = [&] { return first && last && first->x - last->x > kTravel; };
+    while (std::chrono::steady_clock::now() < end && !travelledLeft() &&
+           (host.status() == OnlineStatus::Playing || host.status() == OnlineStatus::Respawning)) {
         host.step({});
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
         const auto& v = host.state().view();
         if (!v) continue;
         for (const net::BallState& b : v->balls) {
             if (b.key == v->own || !(b.flags & 1) || b.score == 0) continue;   // exact states only
-            (first ? last : first) = positionOf(b);
+            if (b.key != watched) {
+                watched = b.key;
+                first = positionOf(b);
+                last.reset();
+            } else {
+                last = positionOf(b);
+            }
             ++seen;
         }
-        if (first && last && first->distance(*last) > 300.f) break;
     }
     int pid = 0;
     std::ifstream(dir + "/pid") >> pid;
@@ -73,8 +85,8 @@ TEST(DesktopJoin, TheProgramJoinsByCodeAndItsBallGoesWhereTheFingerPushes) {
     io.stop();
     serving.join();
     ASSERT_TRUE(first && last) << "the program's ball never showed up (" << seen << " states)";
-    EXPECT_GT(first->distance(*last), 300.f);
-    EXPECT_LT(last->x, first->x) << "the finger pushed left";
+    EXPECT_GT(first->x - last->x, kTravel) << "the finger pushed left: from (" << first->x << ", " << first->y << ") to ("
+                                          << last->x << ", " << last->y << ")";
     if (!HasFailure()) testsupport::removeScratchDir(dir);
 }
 

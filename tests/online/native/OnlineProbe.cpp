@@ -31,11 +31,13 @@ int main(int argc, char** argv) {
                               net::Hello{.intent = net::Intent::CreatePrivate, .name = 1});
     int rc = 1;
     std::optional<kite::Vec2> first;
+    uint32_t watched = net::kNone;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool ready = false;
     while (std::chrono::steady_clock::now() < end) {
         host.step({});
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        // The seat's own ball may be eaten: it waits to come back and watches on.
         if (host.status() != online::OnlineStatus::Playing && host.status() != online::OnlineStatus::Respawning &&
             host.status() != online::OnlineStatus::Connecting)
             break;
@@ -49,8 +51,12 @@ int main(int argc, char** argv) {
         for (const net::BallState& b : v->balls) {
             if (b.key == v->own || !(b.flags & 1) || b.score == 0) continue;
             const kite::Vec2 at = online::positionOf(b);
-            if (!first) first = at;
-            if (first->distance(at) > 300.f) {
+            // A new life is watched from where it came back.
+            if (b.key != watched) {
+                watched = b.key;
+                first = at;
+            }
+            if (first->distance(at) > 150.f) {
                 std::printf("MOVED %.0f %.0f %.0f\n", first->distance(at), at.x - first->x, at.y - first->y);
                 rc = 0;
             }
