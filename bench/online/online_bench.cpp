@@ -163,7 +163,10 @@ int main(int argc, char** argv) {
     std::printf("online load: %d rooms x 20 balls, %d headless clients (%d still playing), %.0f s\n", rooms,
                 static_cast<int>(clients.size()), live, wall);
     std::printf("  server CPU          %.2f cores\n", cpu / wall);
-    std::printf("  tick p99            %.2f ms (last 4096 ticks)\n", m1["tick_p99_us"] / 1000.0);
+    std::printf("  steps a second      %.1f per room (the fixed step: 60)\n", (m1["ticks"] - m0["ticks"]) / wall / rooms);
+    std::printf("  tick p99            %.2f ms (a room's step with its snapshots, last 4096)\n", m1["tick_p99_us"] / 1000.0);
+    std::printf("  tick CPU p99        %.2f ms (the same in processor time)\n", m1["tick_cpu_p99_us"] / 1000.0);
+    std::printf("  late p99            %.2f ms (a room's step after its time, last 4096)\n", m1["late_p99_us"] / 1000.0);
     std::printf("  memory (RSS / peak) %s / %s\n", status(pid, "VmRSS").c_str(), status(pid, "VmHWM").c_str());
     std::printf("  per client down     %.2f KB/s\n", down / 1000.0);
     std::printf("  per client up       %.2f KB/s\n", up / 1000.0);

@@ -26,6 +26,7 @@ public:
         u8(static_cast<uint8_t>(v));
     }
     void raw(std::span<const uint8_t> b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); }
+    void reserve(size_t n) { bytes_.reserve(n); }
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     std::vector<uint8_t> take() { return std::move(bytes_); }
 

@@ -81,10 +81,24 @@ uint8_t changes(const BallState& a, const BallState& b) {
     return m;
 }
 
-template <class T>
-const T* findKey(const std::vector<T>& v, uint32_t key) {
-    auto it = std::lower_bound(v.begin(), v.end(), key, [](const T& e, uint32_t k) { return e.key < k; });
-    return it != v.end() && it->key == key ? &*it : nullptr;
+// Calls gone(key) for each entry of `before` missing from `after` (both by key).
+template <class T, class F>
+void forEachGone(const std::vector<T>& before, const std::vector<T>& after, F gone) {
+    auto a = after.begin();
+    for (const T& b : before) {
+        while (a != after.end() && a->key < b.key) ++a;
+        if (a == after.end() || a->key != b.key) gone(b.key);
+    }
+}
+
+// Calls each(entry, the entry of the same key in `old` or nullptr) for each entry of `now`.
+template <class T, class F>
+void forEachPair(const std::vector<T>& now, const std::vector<T>& old, F each) {
+    auto o = old.begin();
+    for (const T& n : now) {
+        while (o != old.end() && o->key < n.key) ++o;
+        each(n, o != old.end() && o->key == n.key ? &*o : nullptr);
+    }
 }
 
 template <class T>
@@ -225,6 +239,7 @@ std::optional<ClientMessage> decodeClient(std::span<const uint8_t> bytes) {
 
 std::vector<uint8_t> encodeSnapshot(const View& v, const View* base) {
     ByteWriter w;
+    w.reserve(64 + 12 * v.balls.size() + (base ? 16 : 8 * v.food.size()) + 16 * v.board.size());
     w.u8(static_cast<uint8_t>(ServerType::Snapshot));
     w.u32(v.id);
     w.u32(base ? base->id : kNone);
@@ -239,51 +254,49 @@ std::vector<uint8_t> encodeSnapshot(const View& v, const View* base) {
     const auto& oldBalls = base ? base->balls : kNoBalls;
     const auto& oldFood = base ? base->food : kNoFood;
 
-    std::vector<uint32_t> gone;
-    for (const BallState& b : oldBalls)
-        if (!findKey(v.balls, b.key)) gone.push_back(b.key);
-    w.varint(static_cast<uint32_t>(gone.size()));
-    for (uint32_t k : gone) w.varint(k);
-    ByteWriter changed;
+    // Both lists are by key: one walk through them finds what went, came and changed.
+    uint32_t nGone = 0;
+    forEachGone(oldBalls, v.balls, [&](uint32_t) { ++nGone; });
+    w.varint(nGone);
+    forEachGone(oldBalls, v.balls, [&](uint32_t k) { w.varint(k); });
     uint32_t nChanged = 0;
-    for (const BallState& b : v.balls) {
-        const BallState* old = findKey(oldBalls, b.key);
-        const uint8_t m = old ? changes(*old, b) : static_cast<uint8_t>(kAllFields);
-        if (!m) continue;
-        ++nChanged;
-        changed.varint(b.key);
-        changed.u8(m);
-        if (m & kPos) {
-            changed.u16(b.x);
-            changed.u16(b.y);
-        }
-        if (m & kHeading) changed.u16(b.heading);
-        if (m & kScore) changed.varint(b.score);
-        if (m & kRadius) changed.u16(b.radius);
-        if (m & kLooks) {
-            changed.u8(b.name);
-            changed.u8(b.skin);
-        }
-        if (m & kFlags) changed.u8(b.flags);
-    }
+    forEachPair(v.balls, oldBalls, [&](const BallState& b, const BallState* old) {
+        if (!old || changes(*old, b)) ++nChanged;
+    });
     w.varint(nChanged);
-    w.raw(changed.bytes());
+    forEachPair(v.balls, oldBalls, [&](const BallState& b, const BallState* old) {
+        const uint8_t m = old ? changes(*old, b) : static_cast<uint8_t>(kAllFields);
+        if (!m) return;
+        w.varint(b.key);
+        w.u8(m);
+        if (m & kPos) {
+            w.u16(b.x);
+            w.u16(b.y);
+        }
+        if (m & kHeading) w.u16(b.heading);
+        if (m & kScore) w.varint(b.score);
+        if (m & kRadius) w.u16(b.radius);
+        if (m & kLooks) {
+            w.u8(b.name);
+            w.u8(b.skin);
+        }
+        if (m & kFlags) w.u8(b.flags);
+    });
 
-    gone.clear();
-    for (const FoodState& f : oldFood)
-        if (!findKey(v.food, f.key)) gone.push_back(f.key);
-    w.varint(static_cast<uint32_t>(gone.size()));
-    for (uint32_t k : gone) w.varint(k);
-    std::vector<const FoodState*> added;
-    for (const FoodState& f : v.food)
-        if (!findKey(oldFood, f.key)) added.push_back(&f);
-    w.varint(static_cast<uint32_t>(added.size()));
-    for (const FoodState* f : added) {
-        w.varint(f->key);
-        w.u16(f->x);
-        w.u16(f->y);
-        w.u8(static_cast<uint8_t>(f->kind | (f->colour << 2)));
-    }
+    uint32_t nEaten = 0;
+    forEachGone(oldFood, v.food, [&](uint32_t) { ++nEaten; });
+    w.varint(nEaten);
+    forEachGone(oldFood, v.food, [&](uint32_t k) { w.varint(k); });
+    uint32_t nAdded = 0;
+    forEachPair(v.food, oldFood, [&](const FoodState&, const FoodState* old) { nAdded += old ? 0 : 1; });
+    w.varint(nAdded);
+    forEachPair(v.food, oldFood, [&](const FoodState& f, const FoodState* old) {
+        if (old) return;
+        w.varint(f.key);
+        w.u16(f.x);
+        w.u16(f.y);
+        w.u8(static_cast<uint8_t>(f.kind | (f.colour << 2)));
+    });
 
     w.varint(static_cast<uint32_t>(v.kills.size()));
     for (const Kill& k : v.kills) {

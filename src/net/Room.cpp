@@ -30,6 +30,56 @@ Room::Room(RoomCode code, bool isPrivate, const RoomConfig& config, uint64_t see
     setup.randomState = kite::Rand48::fromSeed(static_cast<long>(seed)).state();
     config_.rules = setup.rules;
     world_ = std::make_unique<sim::World>(setup);
+    for (const sim::Food& f : world_->foodSlots()) {
+        if (f.key == sim::kNoKey) continue;
+        if (f.flying) {
+            flying_.push_back(f.key);
+        } else {
+            addFood(f);
+        }
+    }
+}
+
+void Room::addFood(const sim::Food& f) {
+    const FoodEntry e{f.position.x, f.position.y,
+                      {.key = f.key, .x = toWire(f.position.x), .y = toWire(f.position.y),
+                       .kind = static_cast<uint8_t>(f.kind), .colour = static_cast<uint8_t>(f.colour & 7)}};
+    // New food has the newest key: it goes at the end, landed spat food in its place.
+    if (food_.empty() || food_.back().wire.key < f.key) {
+        food_.push_back(e);
+        return;
+    }
+    auto it = std::lower_bound(food_.begin(), food_.end(), f.key,
+                               [](const FoodEntry& a, uint32_t k) { return a.wire.key < k; });
+    if (it != food_.end() && it->wire.key == f.key) return;
+    food_.insert(it, e);
+}
+
+void Room::followFood() {
+    spawned_.clear();
+    for (const sim::Event& e : world_->events()) {
+        if (e.kind == sim::EventKind::FoodSpawned) {
+            (e.flag ? flying_ : spawned_).push_back(e.food);
+        } else if (e.kind == sim::EventKind::FoodEaten) {
+            auto it = std::lower_bound(food_.begin(), food_.end(), e.food,
+                                       [](const FoodEntry& a, uint32_t k) { return a.wire.key < k; });
+            if (it != food_.end() && it->wire.key == e.food) food_.erase(it);
+            std::erase(flying_, e.food);
+            std::erase(spawned_, e.food);
+        }
+    }
+    if (spawned_.empty() && flying_.empty()) return;
+    // One pass over the world's food finds the new ones and those that landed.
+    std::sort(spawned_.begin(), spawned_.end());
+    for (const sim::Food& f : world_->foodSlots()) {
+        if (f.key == sim::kNoKey) continue;
+        if (std::binary_search(spawned_.begin(), spawned_.end(), f.key)) {
+            addFood(f);
+        } else if (!f.flying && std::find(flying_.begin(), flying_.end(), f.key) != flying_.end()) {
+            std::erase(flying_, f.key);
+            addFood(f);
+        }
+    }
 }
 
 int Room::people() const { return static_cast<int>(people_.size()); }
@@ -154,37 +204,33 @@ void Room::step() {
         p.lastApplied = seq;
         if (p.ball != kNone) world_->steerRemote(p.ball, cmd.toCommand());
     }
-    // Who is who before the step: the dead leave the list during it.
-    struct Known {
-        uint32_t key;
-        uint8_t name;
-    };
-    std::vector<Known> known;
-    known.reserve(world_->balls().size());
-    for (const sim::Ball& b : world_->balls()) known.push_back({b.key, static_cast<uint8_t>(b.nameIndex)});
-    auto nameOf = [&known](uint32_t key) -> uint8_t {
-        for (const Known& k : known)
-            if (k.key == key) return k.name;
-        return 0;
+    // Who is who before the step (the dead leave the list during it), and what each had: a
+    // life's results are taken from there.
+    known_.clear();
+    for (const sim::Ball& b : world_->balls())
+        if (b.listed && b.alive)
+            known_.push_back({b.key, b.id, static_cast<uint8_t>(b.nameIndex), static_cast<uint32_t>(std::max(0, b.score)),
+                              static_cast<uint32_t>(b.kills)});
+    auto knownOf = [this](uint32_t key) -> const Known* {
+        for (const Known& k : known_)
+            if (k.key == key) return &k;
+        return nullptr;
     };
     for (Person& p : people_) {
         if (p.ball == kNone) continue;
         if (const sim::Ball* b = world_->findBall(p.ball)) p.lastSeen = b->position;
     }
 
-    // The results of a life are taken before its ball leaves the list.
-    std::vector<sim::Ball> before;
-    before.reserve(people_.size());
-    for (Person& p : people_)
-        if (const sim::Ball* b = world_->findBall(p.ball)) before.push_back(*b);
-    const auto boardBefore = board();
-
     world_->step({});
+    followFood();
 
     for (const sim::Event& e : world_->events()) {
         if (e.kind != sim::EventKind::BallDied) continue;
-        const Kill k{.killer = e.other, .victim = e.ball, .killerName = nameOf(e.other), .victimName = nameOf(e.ball)};
-        if (k.victimName == 0) continue;
+        const Known* victim = knownOf(e.ball);
+        const Known* killer = knownOf(e.other);
+        if (!victim) continue;
+        const Kill k{.killer = e.other, .victim = e.ball, .killerName = killer ? killer->name : uint8_t{0},
+                     .victimName = victim->name};
         for (Person& p : people_) {
             if (p.connected) {
                 p.kills.push_back(k);
@@ -192,15 +238,11 @@ void Room::step() {
             }
             if (p.ball != e.ball) continue;
             LifeOver over;
-            for (const sim::Ball& b : before)
-                if (b.key == e.ball) {
-                    over.score = static_cast<uint32_t>(std::max(0, b.score));
-                    over.kills = static_cast<uint32_t>(b.kills);
-                }
+            over.score = victim->score;
+            over.kills = victim->kills;
             over.seconds = static_cast<uint32_t>((world_->stepCount() - p.lifeStart) /
                                                  static_cast<uint64_t>(config_.rules.stepsPerSecond));
-            for (size_t i = 0; i < boardBefore.size(); ++i)
-                if (boardBefore[i].key == e.ball) over.place = static_cast<uint32_t>(i + 1);
+            over.place = placeBefore(*victim);
             if (p.connected) p.outbox.push_back(encode(ServerMessage{over}));
             p.ball = kNone;
             p.respawnIn = config_.respawnSteps;
@@ -231,6 +273,26 @@ void Room::step() {
     const uint64_t every = static_cast<uint64_t>(config_.snapshotEvery);
     for (Person& p : people_)
         if (p.connected && (world_->stepCount() + p.id) % every == 0) sendSnapshot(p);
+}
+
+uint32_t Room::placeBefore(const Known& who) const {
+    // The board's order before the step: seats by their summed score, then by key.
+    auto seatScore = [this](int id) {
+        uint32_t sum = 0;
+        for (const Known& k : known_)
+            if (k.id == id) sum += k.score;
+        return sum;
+    };
+    const uint32_t mine = seatScore(who.id);
+    uint32_t place = 1;
+    std::vector<int> counted;
+    for (const Known& k : known_) {
+        if (k.id == who.id || std::find(counted.begin(), counted.end(), k.id) != counted.end()) continue;
+        counted.push_back(k.id);
+        const uint32_t theirs = seatScore(k.id);
+        if (theirs > mine) ++place;
+    }
+    return place;
 }
 
 std::vector<BoardRow> Room::board() const {
@@ -304,22 +366,10 @@ View Room::viewFor(const Person& p) const {
     }
     std::sort(v.balls.begin(), v.balls.end(), [](const BallState& a, const BallState& b) { return a.key < b.key; });
 
-    const float cell = config_.rules.cellSize;
-    const int x0 = std::max(0, static_cast<int>((centre.x - near) / cell));
-    const int x1 = std::min(sim::World::kCells - 1, static_cast<int>((centre.x + near) / cell));
-    const int y0 = std::max(0, static_cast<int>((centre.y - near) / cell));
-    const int y1 = std::min(sim::World::kCells - 1, static_cast<int>((centre.y + near) / cell));
-    const auto& slots = world_->foodSlots();
-    for (int x = x0; x <= x1; ++x)
-        for (int y = y0; y <= y1; ++y)
-            for (bool big : {false, true})
-                for (uint32_t slot : world_->foodCell(x, y, big)) {
-                    const sim::Food& f = slots[slot];
-                    if (f.flying || f.position.distance(centre) > near) continue;
-                    v.food.push_back({.key = f.key, .x = toWire(f.position.x), .y = toWire(f.position.y),
-                                      .kind = static_cast<uint8_t>(f.kind), .colour = static_cast<uint8_t>(f.colour & 7)});
-                }
-    std::sort(v.food.begin(), v.food.end(), [](const FoodState& a, const FoodState& b) { return a.key < b.key; });
+    // food_ is in key order already, as the view wants it.
+    const kite::Vec2 c = centre;
+    for (const FoodEntry& f : food_)
+        if (kite::Vec2(f.x, f.y).distance(c) <= near) v.food.push_back(f.wire);
     if (v.food.size() > kMaxFoodChanges) v.food.resize(kMaxFoodChanges);
     v.kills = p.kills;
     // The board's top, refreshed once a second (a changing score every step would cost bytes).
@@ -345,7 +395,9 @@ void Room::sendSnapshot(Person& p) {
     // A baseline keeps no kills: they were in the snapshot that carried them.
     v.kills.clear();
     p.sent.push_back(std::move(v));
-    while (p.sent.size() > kSentViews) p.sent.pop_front();
+    // Views older than the acknowledged one are never a baseline again (acknowledgements only
+    // go forward): a person costs a few views, not the last 32.
+    while (p.sent.size() > kSentViews || (p.acked != kNone && p.sent.front().id < p.acked)) p.sent.pop_front();
 }
 
 std::vector<std::vector<uint8_t>> Room::takeOutbox(PlayerId id) {

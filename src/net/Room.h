@@ -86,12 +86,20 @@ private:
         std::vector<std::vector<uint8_t>> outbox;
         kite::Vec2 lastSeen{1440.f, 1440.f};
     };
+    // A food on the map as the views need it: where it lies and how it is sent.
+    struct FoodEntry {
+        float x, y;
+        FoodState wire;
+    };
     Person* find(PlayerId p);
     const Person* find(PlayerId p) const;
     void spawn(Person& person);
     void balanceBots();
     View viewFor(const Person& person) const;
     void sendSnapshot(Person& person);
+    // Keeps food_ in step with the world's food from the step's events.
+    void followFood();
+    void addFood(const sim::Food& f);
 
     RoomCode code_;
     bool private_;
@@ -101,6 +109,20 @@ private:
     PlayerId nextId_ = 1;
     bool over_ = false;
     std::vector<BoardRow> finalBoard_;
+    // The food every view is cut from, by key: kept up to date from the events, so that a
+    // snapshot reads one short list instead of the world's grid.
+    std::vector<FoodEntry> food_;
+    std::vector<uint32_t> flying_;     // spat food still in the air: it joins once it lands
+    std::vector<uint32_t> spawned_;    // this step's new food, a buffer kept between steps
+    // Buffers a step reuses.
+    struct Known {
+        uint32_t key;
+        int id;
+        uint8_t name;
+        uint32_t score, kills;
+    };
+    std::vector<Known> known_;
+    uint32_t placeBefore(const Known& who) const;
 };
 
 } // namespace net

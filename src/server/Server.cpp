@@ -1,6 +1,8 @@
 #include "server/Server.h"
 #include "server/StaticFiles.h"
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <deque>
 #include <random>
 #include <sstream>
@@ -325,21 +327,35 @@ private:
     std::unique_ptr<asio::ssl::context> tls_;
 };
 
-struct Server::Timer {
-    explicit Timer(asio::io_context& io) : timer(io) {}
+struct Server::RoomTimer {
+    explicit RoomTimer(asio::io_context& io) : timer(io) {}
     asio::steady_timer timer;
+    std::chrono::steady_clock::time_point next;
 };
 
-uint32_t ServerStats::tickP99() const {
-    if (tickMicros.empty()) return 0;
-    std::vector<uint32_t> v = tickMicros;
-    const size_t at = v.size() * 99 / 100;
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(at), v.end());
-    return v[at];
+Server::RoomSlot::RoomSlot() = default;
+Server::RoomSlot::~RoomSlot() = default;
+Server::RoomSlot::RoomSlot(RoomSlot&&) noexcept = default;
+
+void TimeRing::add(int64_t us) {
+    const auto v = static_cast<uint32_t>(std::clamp<int64_t>(us, 0, UINT32_MAX));
+    if (micros.size() < kTickRing) {
+        micros.push_back(v);
+    } else {
+        micros[at] = v;
+        at = (at + 1) % kTickRing;
+    }
 }
 
-Server::Server(asio::io_context& io, const ServerConfig& config)
-    : io_(io), config_(config), timer_(std::make_unique<Timer>(io)) {}
+uint32_t TimeRing::p99() const {
+    if (micros.empty()) return 0;
+    std::vector<uint32_t> v = micros;
+    const size_t at99 = v.size() * 99 / 100;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(at99), v.end());
+    return v[at99];
+}
+
+Server::Server(asio::io_context& io, const ServerConfig& config) : io_(io), config_(config) {}
 
 Server::~Server() {
     *alive_ = false;
@@ -350,8 +366,6 @@ bool Server::start(std::string& error) {
     listener_ = std::make_shared<Listener>(io_, *this);
     if (!listener_->listen(config_, error)) return false;
     listener_->accept();
-    next_ = std::chrono::steady_clock::now();
-    schedule();
     return true;
 }
 
@@ -364,7 +378,6 @@ void Server::drain() {
 
 void Server::stop() {
     if (listener_) listener_->stop();
-    timer_->timer.cancel();
     if (onStopped) onStopped();
 }
 
@@ -421,6 +434,13 @@ Server::RoomSlot* Server::create(bool isPrivate) {
     const net::RoomCode code = newCode();
     RoomSlot& slot = rooms_[code];
     slot.room = std::make_unique<net::Room>(code, isPrivate, rc, seed);
+    slot.timer = std::make_unique<RoomTimer>(io_);
+    // Each room at its own point of the step: the golden ratio's multiples spread any number
+    // of rooms evenly.
+    const double phase = std::fmod(static_cast<double>(roomsMade_++) * 0.6180339887498949, 1.0);
+    slot.timer->next = std::chrono::steady_clock::now() +
+                       std::chrono::microseconds(static_cast<int64_t>(phase * config_.stepMicros));
+    schedule(slot, code);
     return &slot;
 }
 
@@ -498,57 +518,54 @@ void Server::closed(Connection& c) {
     it->second.room->disconnect(c.player);
 }
 
-void Server::schedule() {
-    next_ += std::chrono::microseconds(config_.stepMicros);
-    const auto now = std::chrono::steady_clock::now();
-    // Behind by more than a few steps: catch up no further than that.
-    if (next_ + std::chrono::microseconds(5 * config_.stepMicros) < now) next_ = now;
-    timer_->timer.expires_at(next_);
-    timer_->timer.async_wait([this](beast::error_code ec) {
-        if (ec) return;
-        tick();
-        if (draining_ && rooms_.empty()) return stop();
-        schedule();
+void Server::schedule(RoomSlot& slot, const net::RoomCode& code) {
+    slot.timer->timer.expires_at(slot.timer->next);
+    slot.timer->timer.async_wait([this, code](beast::error_code ec) {
+        if (!ec) stepRoom(code);
     });
 }
 
-void Server::tick() {
+void Server::stepRoom(const net::RoomCode& code) {
+    auto it = rooms_.find(code);
+    if (it == rooms_.end()) return;
+    RoomSlot& slot = it->second;
     const auto start = std::chrono::steady_clock::now();
-    for (auto it = rooms_.begin(); it != rooms_.end();) {
-        RoomSlot& slot = it->second;
-        slot.room->step();
-        for (auto c = slot.connections.begin(); c != slot.connections.end();) {
-            auto conn = c->second.lock();
-            ++c;
-            if (!conn) continue;
-            for (auto& m : slot.room->takeOutbox(conn->player)) conn->send(std::move(m));
-        }
-        if (slot.room->isOver() || slot.room->isEmpty()) {
-            if (onRoomClosed) onRoomClosed(*slot.room);
-            for (auto& [p, weak] : slot.connections)
-                if (auto conn = weak.lock()) {
-                    conn->room.reset();
-                    conn->finish();
-                }
-            it = rooms_.erase(it);
-        } else {
-            ++it;
-        }
+    const std::clock_t cpuStart = std::clock();
+    const auto due = slot.timer->next;
+    slot.room->step();
+    for (auto c = slot.connections.begin(); c != slot.connections.end();) {
+        auto conn = c->second.lock();
+        ++c;
+        if (!conn) continue;
+        for (auto& m : slot.room->takeOutbox(conn->player)) conn->send(std::move(m));
     }
     ++stats_.ticks;
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-    if (stats_.tickMicros.size() < kTickRing) {
-        stats_.tickMicros.push_back(static_cast<uint32_t>(us));
-    } else {
-        stats_.tickMicros[stats_.tickAt] = static_cast<uint32_t>(us);
-        stats_.tickAt = (stats_.tickAt + 1) % kTickRing;
+    stats_.tickCpu.add(static_cast<int64_t>(static_cast<double>(std::clock() - cpuStart) * 1e6 / CLOCKS_PER_SEC));
+    stats_.late.add(std::chrono::duration_cast<std::chrono::microseconds>(start - due).count());
+    if (slot.room->isOver() || slot.room->isEmpty()) {
+        if (onRoomClosed) onRoomClosed(*slot.room);
+        for (auto& [p, weak] : slot.connections)
+            if (auto conn = weak.lock()) {
+                conn->room.reset();
+                conn->finish();
+            }
+        rooms_.erase(it);
+        stats_.tick.add(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+        if (draining_ && rooms_.empty()) stop();
+        return;
     }
+    stats_.tick.add(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    const auto step = std::chrono::microseconds(config_.stepMicros);
+    slot.timer->next += step;
+    // Behind by more than a few steps: catch up no further than that.
+    if (slot.timer->next + 5 * step < start) slot.timer->next = start;
+    schedule(slot, code);
 }
 
 std::string Server::metrics() const {
     std::ostringstream o;
     o << "rooms " << rooms_.size() << "\nplayers " << playerCount() << "\nticks " << stats_.ticks << "\ntick_p99_us "
-      << stats_.tickP99() << "\nbytes_down " << stats_.bytesDown << "\nbytes_up " << stats_.bytesUp << "\njoins "
+      << stats_.tick.p99() << "\ntick_cpu_p99_us " << stats_.tickCpu.p99() << "\nlate_p99_us " << stats_.late.p99() << "\nbytes_down " << stats_.bytesDown << "\nbytes_up " << stats_.bytesUp << "\njoins "
       << stats_.joins << "\nreconnects " << stats_.reconnects << "\ndropped " << stats_.dropped << "\ndraining "
       << (draining_ ? 1 : 0) << "\n";
     return o.str();

@@ -1,7 +1,8 @@
 #pragma once
 // The online rooms behind a WebSocket endpoint ("/play"), with "/healthz" and "/readyz" for an
-// orchestrator and "/metrics" for the load run. One thread: the rooms step on a timer in the
-// same io_context that serves the connections, so nothing is shared between threads.
+// orchestrator and "/metrics" for the load run. One thread: each room steps on a timer of its
+// own in the same io_context that serves the connections, so nothing is shared between threads;
+// the rooms' timers are spread over the step, so that no moment holds every room's work.
 #include <chrono>
 #include <functional>
 #include <cstdint>
@@ -18,17 +19,25 @@ namespace server {
 class Listener;
 class Connection;
 
+// A ring of the last durations, in microseconds.
+struct TimeRing {
+    std::vector<uint32_t> micros;
+    size_t at = 0;
+    void add(int64_t us);
+    // The time below which 99 in 100 of the recorded ones stayed.
+    uint32_t p99() const;
+};
+
 struct ServerStats {
-    uint64_t ticks = 0;
+    uint64_t ticks = 0;       // room steps
     uint64_t bytesDown = 0;   // WebSocket payloads sent
     uint64_t bytesUp = 0;     // and received
     uint64_t joins = 0;
     uint64_t reconnects = 0;
     uint64_t dropped = 0;     // connections closed for bad input, speed or not reading
-    std::vector<uint32_t> tickMicros;   // the last ticks' durations, a ring
-    size_t tickAt = 0;
-    // The tick time below which 99 in 100 of the recorded ticks stayed.
-    uint32_t tickP99() const;
+    TimeRing tick;            // one room's step, its snapshots and their sending
+    TimeRing tickCpu;         // the same in processor time: what a loaded machine does not add
+    TimeRing late;            // how long after its time a room's step began
 };
 
 class Server {
@@ -68,13 +77,18 @@ public:
     std::shared_ptr<const bool> alive() const { return alive_; }
 
 private:
+    struct RoomTimer;
     struct RoomSlot {
+        RoomSlot();
+        ~RoomSlot();
+        RoomSlot(RoomSlot&&) noexcept;
         std::unique_ptr<net::Room> room;
         std::map<net::PlayerId, std::weak_ptr<Connection>> connections;
+        std::unique_ptr<RoomTimer> timer;
     };
-    void tick();
+    void stepRoom(const net::RoomCode& code);
     void stop();
-    void schedule();
+    void schedule(RoomSlot& slot, const net::RoomCode& code);
     net::RoomCode newCode();
     net::Token newToken();
     RoomSlot* create(bool isPrivate);
@@ -87,9 +101,7 @@ private:
     ServerStats stats_;
     bool draining_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    struct Timer;
-    std::unique_ptr<Timer> timer_;
-    std::chrono::steady_clock::time_point next_;
+    uint64_t roomsMade_ = 0;
 };
 
 } // namespace server

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include "net/ClientState.h"
 #include "net/Room.h"
 
@@ -140,8 +142,51 @@ TEST(Room, EverySnapshotDecodesAgainstWhatTheClientAcknowledged) {
     EXPECT_TRUE(over);
     EXPECT_GT(snapshots, 150);
     EXPECT_EQ(client.matchOver()->board, room.board());
-    // The last view shows every ball of the room.
-    EXPECT_EQ(client.view()->balls.size(), static_cast<size_t>(ballsOnList(room.world())));
+    // The last view shows every ball of the room, split-off pieces included.
+    const auto live = std::count_if(room.world().balls().begin(), room.world().balls().end(),
+                                    [](const sim::Ball& b) { return b.listed && b.alive; });
+    EXPECT_EQ(client.view()->balls.size(), static_cast<size_t>(live));
+}
+
+// What every view should show of the food: all of it on the ground within the radius.
+std::vector<FoodState> foodNear(const sim::World& w, kite::Vec2 centre, float radius) {
+    std::vector<FoodState> out;
+    for (const sim::Food& f : w.foodSlots()) {
+        if (f.key == sim::kNoKey || f.flying || f.position.distance(centre) > radius) continue;
+        out.push_back({.key = f.key, .x = static_cast<uint16_t>(std::lround(f.position.x * 16.f)),
+                       .y = static_cast<uint16_t>(std::lround(f.position.y * 16.f)), .kind = static_cast<uint8_t>(f.kind),
+                       .colour = static_cast<uint8_t>(f.colour & 7)});
+    }
+    std::sort(out.begin(), out.end(), [](const FoodState& a, const FoodState& b) { return a.key < b.key; });
+    return out;
+}
+
+TEST(Room, ViewsShowTheFoodNearTheBallAsTheMatchChangesIt) {
+    for (const sim::Rules& rules : {sim::Rules::challengeRules(), sim::Rules::classic()}) {
+        RoomConfig c = smallConfig();
+        c.rules = rules;
+        c.rules.matchSteps = 900;
+        Room room(*parseRoomCode("ABCDEFGH"), false, c, 13);
+        const PlayerId p = *room.join(1, 1, token(1));
+        ClientState client;
+        int compared = 0;
+        for (int i = 0; i < 800 && !room.isOver(); ++i) {
+            // Wide turns, a spit now and then (food in the air is not shown until it lands).
+            const float a = static_cast<float>(i) * 0.02f;
+            room.input(p, client.command(sim::Command{.steer = true, .direction = {std::cos(a), std::sin(a)},
+                                                      .spit = i % 40 == 0}));
+            room.step();
+            for (const auto& m : room.takeOutbox(p)) {
+                ASSERT_TRUE(client.receive(m));
+                const sim::Ball* own = room.world().findBall(room.ballOf(p));
+                if (!own || client.view()->own != own->key || serverType(m) != ServerType::Snapshot) continue;
+                ASSERT_EQ(client.view()->food, foodNear(room.world(), own->position, c.viewRadius))
+                    << (rules.isChallenge() ? "challenge" : "classic") << " at step " << room.world().stepCount();
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 100);
+    }
 }
 
 } // namespace
