@@ -19,8 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace online;
 
-// Points the ball must travel leftwards (about a second's run at its size).
-constexpr float kTravel = 150.f;
+// Points the ball must travel leftwards (over a second's run at its size; far balls are sent on a
+// 64-point grid).
+constexpr float kTravel = 200.f;
 
 TEST(DesktopJoin, TheProgramJoinsByCodeAndItsBallGoesWhereTheFingerPushes) {
     server::ServerConfig c;
@@ -68,7 +69,8 @@ TEST(DesktopJoin, TheProgramJoinsByCodeAndItsBallGoesWhereTheFingerPushes) {
         const auto& v = host.state().view();
         if (!v) continue;
         for (const net::BallState& b : v->balls) {
-            if (b.key == v->own || !(b.flags & 1) || b.score == 0) continue;   // exact states only
+            // Far from the host a ball comes on a 64-point grid: enough to see it travel.
+            if (b.key == v->own || !(b.flags & 1)) continue;
             if (b.key != watched) {
                 watched = b.key;
                 first = positionOf(b);

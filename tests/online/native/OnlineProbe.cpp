@@ -49,14 +49,15 @@ int main(int argc, char** argv) {
         const auto& v = host.state().view();
         if (!v) continue;
         for (const net::BallState& b : v->balls) {
-            if (b.key == v->own || !(b.flags & 1) || b.score == 0) continue;
+            // Far from this seat a ball comes on a 64-point grid: enough to see it travel.
+            if (b.key == v->own || !(b.flags & 1)) continue;
             const kite::Vec2 at = online::positionOf(b);
             // A new life is watched from where it came back.
             if (b.key != watched) {
                 watched = b.key;
                 first = at;
             }
-            if (first->distance(at) > 150.f) {
+            if (first->distance(at) > 200.f) {
                 std::printf("MOVED %.0f %.0f %.0f\n", first->distance(at), at.x - first->x, at.y - first->y);
                 rc = 0;
             }
