@@ -158,7 +158,7 @@ void BM_FullScreenCopyFloor(benchmark::State& state) {
     const kite::Affine identity;
     for (auto _ : state) {
         renderer->drawQuad(picture.get(), whole, identity, design.width, design.height, 1.f, 1.f, 1.f, 1.f);
-        SDL_RenderFlush(renderer->device().sdl);
+        SDL_RenderFlush(static_cast<kite::SdlRenderDevice&>(renderer->device()).sdl());
     }
 }
 BENCHMARK(BM_FullScreenCopyFloor)->Unit(benchmark::kMicrosecond);

@@ -64,20 +64,31 @@ function(brevon_game_libraries)
 
 endfunction()
 
-# The platform backends, one folder each under engine/platform/. The engine above its base is
-# built with the one backend the build runs on (the others' folders stay out), linking that
-# backend's LIBRARIES and seeing its system INCLUDES.
-set(BREVON_BACKENDS sdl web)
+# The platform backends, one folder each under engine/platform/ (engine/platform/Platform.h is
+# what each implements). The engine above its base is built with the one backend the build runs
+# on (the other backends' folders stay out), linking that backend's LIBRARIES and seeing its
+# system INCLUDES; its factory, make<Backend>Platform() in <backend>/<Backend>Platform.h, is what
+# makePlatform() gives. The null backend needs no library and is built into every engine, so
+# that tests can run on it (KITE_PLATFORM=null).
+set(BREVON_BACKENDS sdl web null)
 function(brevon_engine_library backend)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;INCLUDES")
+  if(NOT backend IN_LIST BREVON_BACKENDS)
+    message(FATAL_ERROR "no platform backend '${backend}' (there are: ${BREVON_BACKENDS})")
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
   list(FILTER sources EXCLUDE REGEX ".*/engine/base/.*")
   foreach(other IN LISTS BREVON_BACKENDS)
-    if(NOT other STREQUAL backend)
+    if(NOT other STREQUAL backend AND NOT other STREQUAL "null")
       list(FILTER sources EXCLUDE REGEX ".*/engine/platform/${other}/.*")
     endif()
   endforeach()
-  add_library(brevon_engine STATIC ${sources})
+  string(SUBSTRING ${backend} 0 1 first)
+  string(TOUPPER ${first} first)
+  string(SUBSTRING ${backend} 1 -1 rest)
+  set(Backend ${first}${rest})
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/BuiltPlatform.cpp.in ${CMAKE_BINARY_DIR}/generated/BuiltPlatform.cpp @ONLY)
+  add_library(brevon_engine STATIC ${sources} ${CMAKE_BINARY_DIR}/generated/BuiltPlatform.cpp)
   target_include_directories(brevon_engine PUBLIC ${CMAKE_SOURCE_DIR})
   if(arg_INCLUDES)
     target_include_directories(brevon_engine SYSTEM PUBLIC ${arg_INCLUDES})

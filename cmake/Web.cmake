@@ -21,7 +21,13 @@ add_link_options(-fexceptions)
 brevon_engine_library(web INCLUDES ${WEB_INCLUDE})
 brevon_game_libraries()
 
+# The browser backend implements the whole platform interface: checked as this build compiles.
+add_library(web_backend_check OBJECT ${CMAKE_SOURCE_DIR}/tests/web/backend_check.cpp)
+target_include_directories(web_backend_check PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(web_backend_check PRIVATE brevon_engine)
+
 add_executable(brevon src/program/WebMain.cpp src/program/StateDump.cpp)
+add_dependencies(brevon web_backend_check)
 target_link_libraries(brevon PRIVATE brevon_game)
 # The program's own layer: only its state dump is part of the browser build.
 target_include_directories(brevon PRIVATE ${CMAKE_SOURCE_DIR}/src)

@@ -1,7 +1,8 @@
 #pragma once
-// The application base that a program derives from, and the platform loop that drives it: a window
-// (SDL, real time, vsync or sleep pacing) or headless (offscreen, virtual clock of exactly
-// 1/60 s a frame, as fast as the machine allows).
+// The application base that a program derives from. The running platform backend's loop
+// (Platform::loop()) drives it; the desktop's runs a window (SDL, real time, vsync or sleep pacing)
+// or headless (offscreen, virtual clock of exactly 1/60 s a frame, as fast as the machine allows),
+// as told below. The null backend's runs headless frames and draws nothing.
 //
 // Window mode: the window is titled with the view name, resizable down to a minimum size, F11
 // and Alt+Enter switch full screen; the mouse is touch 0, touch-screen fingers are touches 1,
@@ -21,63 +22,19 @@
 // device (the silent player); dt is exactly 1.0f / 60; frames are drawn only when the Director was asked
 // (requestDraw) during that frame, or every frame with drawAll.
 //
-// In both modes SDL's event queue is read right after the frame hook (SdlEvents), so events
+// In both modes SDL's event queue is read right after the frame hook, so events
 // queued there are handled in that same frame, through the path a window's events take: window
 // events (postWindowEvent), and scripted keys, the pointer, the wheel and a virtual game
 // controller (SyntheticInput). Game controllers are opened as they are plugged in (headless:
 // virtual ones only). Scripted touches go straight to Director::getEventDispatcher(), in design
 // points (x right, y up, 1024 x 576), e.g. touchBegan(1, {512, 288}).
-#include <cstdint>
-#include <functional>
 #include <string>
+#include "engine/app/RunOptions.h"
 #include "engine/base/Math.h"
-#include "engine/media/Renderer.h"
 
 namespace kite {
 
-class SdlEvents;
 class View;
-
-// Window events as the window system sends them.
-enum class WindowEvent { FocusLost, FocusGained, Minimised, Restored };
-
-// The window as it was when the run ended: its size when not full screen, and whether it was.
-struct WindowState {
-    int width = 0, height = 0;
-    bool fullscreen = false;
-};
-
-// Bits of the drawing surface asked for before the view exists.
-struct GLContextAttrs {
-    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
-};
-
-struct RunOptions {
-    bool headless = false;
-    // Stop after this many frames (negative: run until the app ends).
-    int64_t maxFrames = -1;
-    // Headless: draw every frame, not only the photographed ones.
-    bool drawAll = false;
-    // Headless: hold each frame to its time on the wall clock instead of running as fast as the
-    // machine allows (a program talking to something outside that keeps real time).
-    bool realTime = false;
-    // Window size in pixels at start (the size to go back to when it starts full screen).
-    int windowWidth = 1024, windowHeight = 576;
-    bool fullscreen = false;
-    // The window cannot be made smaller than this.
-    int minWindowWidth = 512, minWindowHeight = 288;
-    // A PNG file for the window's icon (none when empty or unreadable).
-    std::string iconFile;
-    // Window: how to draw (see RendererChoice).
-    RendererChoice renderer = RendererChoice::Automatic;
-    // Called at the start of each frame with its index (scripted input, screenshots).
-    std::function<void(uint64_t frame)> frameHook;
-    // Window: whether the loop may rest on the event queue while the screen stays unchanged
-    // (unset: always). A script with frames still to act on says no, so its frames keep time.
-    std::function<bool()> mayRest;
-    // Called once after the last frame, before teardown (state dumps, last screenshot).
-    std::function<void()> onFinish;
-};
 
 class Application {
 public:
@@ -102,7 +59,7 @@ public:
     int run(const RunOptions& options);
     bool isHeadless() const { return headless_; }
 
-    // Creates the platform's view (a window, or an offscreen surface when headless) and installs
+    // Through the running backend's loop: creates the platform's view (a window, or an offscreen surface when headless) and installs
     // the matching Renderer and an audio player into the Director: in a window SDL_mixer, its
     // device opened on a thread (silent when none opens); headless the silent player. The caller owns the view (Director::setView). The window starts at
     // RunOptions' size; rect * frameZoom is used when that is not positive. Headless, or with no
@@ -121,25 +78,15 @@ public:
     // it is handled at the next read of the queue. False when SDL's events are not running.
     static bool postWindowEvent(WindowEvent event);
     // After a window run: the window's last size and mode (zeros after a headless run).
-    WindowState lastWindowState() const { return lastWindow_; }
+    WindowState lastWindowState() const;
     // The last run stopped because there was no display to open a window on.
-    bool hadNoDisplay() const { return noDisplay_; }
+    bool hadNoDisplay() const;
 
 private:
-    int runWindow(const RunOptions& options, SdlEvents& events);
-    int runHeadless(const RunOptions& options, SdlEvents& events);
-    bool startVideo();
     bool headless_ = false;
     bool background_ = false;
-    bool noDisplay_ = false;
     // Music paused by going to the background (and only that is resumed).
     bool musicPausedByBackground_ = false;
-    int windowWidth_ = 1024, windowHeight_ = 576;
-    bool fullscreen_ = false;
-    int minWindowWidth_ = 512, minWindowHeight_ = 288;
-    std::string iconFile_;
-    WindowState lastWindow_;
-    RendererChoice rendererChoice_ = RendererChoice::Automatic;
 };
 
 } // namespace kite

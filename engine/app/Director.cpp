@@ -7,6 +7,7 @@
 #include "engine/media/Renderer.h"
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/TextureCache.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 
@@ -28,6 +29,17 @@ Director::Director()
 Director::~Director() = default;
 
 void Director::setView(std::unique_ptr<View> view) { view_ = std::move(view); }
+
+Rect Director::viewportIn(Size target) const {
+    return view_ ? view_->viewportIn(target) : Rect(0, 0, target.width, target.height);
+}
+
+Platform& Director::getPlatform() {
+    if (!platform_) platform_ = makePlatform();
+    return *platform_;
+}
+
+void Director::setPlatform(std::unique_ptr<Platform> platform) { platform_ = std::move(platform); }
 
 Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(1024.f, 576.f); }
 

@@ -14,6 +14,7 @@ namespace kite {
 class ActionManager;
 class AudioPlayer;
 class EventDispatcher;
+class Platform;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -80,6 +81,11 @@ public:
     void setAudio(std::unique_ptr<AudioPlayer> audio);
     Renderer* getRenderer() const { return renderer_.get(); }
     void setRenderer(std::unique_ptr<Renderer> renderer);
+    Rect viewportIn(Size target) const override;
+    // The platform backend: made by makePlatform() on first use, or the one set here (tests run
+    // on the null one). Set it while no view, renderer or picture of the old one is alive.
+    Platform& getPlatform() override;
+    void setPlatform(std::unique_ptr<Platform> platform);
 
     // Tears the scene and caches down (tests use it to start clean).
     void reset();
@@ -87,6 +93,7 @@ public:
 private:
     Director();
     ~Director();
+    std::unique_ptr<Platform> platform_;
     std::unique_ptr<View> view_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;

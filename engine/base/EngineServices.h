@@ -7,6 +7,7 @@ namespace kite {
 
 class ActionManager;
 class EventDispatcher;
+class Platform;
 class Scene;
 class Scheduler;
 class SpriteFrameCache;
@@ -26,6 +27,11 @@ public:
     // The design size the scene is laid out in.
     virtual Size getVisibleSize() const = 0;
     virtual Scene* getRunningScene() const = 0;
+    // Where the design area lies on a target of that size (origin top-left, y down): the view's
+    // viewport, or the whole target while there is no view.
+    virtual Rect viewportIn(Size target) const = 0;
+    // The platform backend the engine runs on (the build's own unless one was set).
+    virtual Platform& getPlatform() = 0;
 
 protected:
     EngineServices() = default;

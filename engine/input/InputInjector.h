@@ -24,7 +24,7 @@ public:
     virtual bool unplugPad() = 0;
     virtual bool isPadPlugged() const = 0;
 
-    // The running backend's own.
+    // The running backend's own (Platform::makeInputInjector).
     static std::unique_ptr<InputInjector> make();
 };
 

@@ -1,15 +1,158 @@
-// What every backend's renderer shares: the walk of the scene and the pixel geometry of quads
-// and clips. Drawing them is each backend's own (engine/platform/*/).
+// What every backend's renderer shares: the walk of the scene, the design-to-target mapping,
+// the pixel geometry of quads and clips and the clip stack. Drawing them is each backend's
+// device (engine/platform/*/).
 #include "engine/media/Renderer.h"
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 #include "engine/base/EngineServices.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Node.h"
 
 namespace kite {
+
+PixelRect PixelRect::intersection(const PixelRect& other) const {
+    const int left = std::max(x, other.x), top = std::max(y, other.y);
+    const int right = std::min(x + w, other.x + other.w), bottom = std::min(y + h, other.y + other.h);
+    return PixelRect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+Renderer::Renderer(std::unique_ptr<RenderDevice> device) : device_(std::move(device)) {}
+
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height) {
+    std::unique_ptr<RenderDevice> device = EngineServices::current().getPlatform().makeOffscreenDevice(width, height);
+    if (!device) return nullptr;
+    return std::make_unique<Renderer>(std::move(device));
+}
+
+bool Renderer::isSoftwareGl(const std::string& glRenderer) {
+    std::string lower = glRenderer;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
+}
+
+PixelRect Renderer::pictureRect(int width, int height) {
+    const Rect vp = EngineServices::current().viewportIn(Size(static_cast<float>(width), static_cast<float>(height)));
+    // Whole pixels: the picture's edge and its clip must meet without a seam.
+    const int x = static_cast<int>(std::lround(vp.origin.x)), y = static_cast<int>(std::lround(vp.origin.y));
+    const int w = static_cast<int>(std::lround(vp.origin.x + vp.size.width)) - x;
+    const int h = static_cast<int>(std::lround(vp.origin.y + vp.size.height)) - y;
+    return PixelRect{x, y, w, h};
+}
+
+void Renderer::renderFrame(Node* root) {
+    if (skipAsUnchanged(root)) return;
+    quads_ = batches_ = 0;
+    runStarted_ = false;
+    runKey_ = nullptr;
+    const int width = device_->targetWidth(), height = device_->targetHeight();
+    targetW_ = static_cast<float>(width);
+    targetH_ = static_cast<float>(height);
+    const PixelRect picture = pictureRect(width, height);
+    const Size design = EngineServices::current().getVisibleSize();
+    const float sx = design.width > 0 ? static_cast<float>(picture.w) / design.width : 1.f;
+    const float sy = design.height > 0 ? static_cast<float>(picture.h) / design.height : 1.f;
+    designToTarget_ = Affine{sx, 0, 0, -sy, static_cast<float>(picture.x), static_cast<float>(picture.y + picture.h)};
+    clips_.clear();
+    device_->beginFrame(width, height, picture);
+    // Nothing of the scene may spill onto the bars (the device clips to the picture itself).
+    if (picture.w != width || picture.h != height) clips_.push_back(picture);
+    if (root) {
+        visit(root, Affine{}, 1.f, 1.f, 1.f, 1.f);
+        root->drawOverlay(*this);
+    }
+    flush();
+    device_->endFrame();
+    clips_.clear();
+    ++frames_;
+}
+
+Quad Renderer::place(const Affine& world, float w, float h, float r, float g, float b, float a) const {
+    Quad q;
+    q.full = designToTarget_ * world;
+    q.w = w;
+    q.h = h;
+    q.corners[0] = q.full.apply({0, 0});
+    q.corners[1] = q.full.apply({w, 0});
+    q.corners[2] = q.full.apply({w, h});
+    q.corners[3] = q.full.apply({0, h});
+    q.r = r;
+    q.g = g;
+    q.b = b;
+    q.a = a;
+    return q;
+}
+
+bool Renderer::onTarget(const Vec2* corners) const {
+    // The visible area: the target, or the innermost clip.
+    if (clips_.empty()) return quadWithin(corners, 0, 0, targetW_, targetH_);
+    const PixelRect& clip = clips_.back();
+    if (clip.empty()) return false;
+    return quadWithin(corners, static_cast<float>(clip.x), static_cast<float>(clip.y),
+                      static_cast<float>(clip.x + clip.w), static_cast<float>(clip.y + clip.h));
+}
+
+void Renderer::countRun(const void* key) {
+    if (runStarted_ && key == runKey_) return;
+    runStarted_ = true;
+    runKey_ = key;
+    ++batches_;
+}
+
+void Renderer::drawQuad(Texture* texture, const Rect& texRect, const Affine& world, float w, float h, float r,
+                        float g, float b, float a) {
+    if (signing_) return signQuad(texture, texRect, world, w, h, r, g, b, a);
+    if (a <= 0.f) return;
+    Rect src = texRect;
+    if (!pictureToDraw(texture, src)) return;
+    Quad quad = place(world, w, h, r, g, b, a);
+    if (!onTarget(quad.corners)) return;
+    quad.texture = texture;
+    quad.src = src;
+    const void* run = nullptr;
+    if (!device_->drawQuad(quad, run)) return;
+    ++quads_;
+    countRun(run);
+}
+
+void Renderer::drawSolid(const Affine& world, float w, float h, float r, float g, float b, float a) {
+    if (signing_) return signSolid(world, w, h, r, g, b, a);
+    if (a <= 0.f) return;
+    const Quad quad = place(world, w, h, r, g, b, a);
+    if (!onTarget(quad.corners)) return;
+    ++quads_;
+    countRun(nullptr);
+    device_->drawSolid(quad);
+}
+
+void Renderer::pushClip(const Affine& world, float w, float h) {
+    if (signing_) return signClip(world, w, h);
+    device_->flush();
+    const Quad quad = place(world, w, h, 1.f, 1.f, 1.f, 1.f);
+    int x0, y0, x1, y1;
+    clipPixels(quad.corners, targetW_, targetH_, x0, y0, x1, y1);
+    PixelRect rect{x0, y0, x1 - x0, y1 - y0};
+    if (!clips_.empty()) rect = rect.intersection(clips_.back());
+    clips_.push_back(rect);
+    device_->setClip(&clips_.back());
+}
+
+void Renderer::popClip() {
+    if (signing_) return signPopClip();
+    if (clips_.empty()) return;
+    device_->flush();
+    clips_.pop_back();
+    device_->setClip(clips_.empty() ? nullptr : &clips_.back());
+}
+
+void Renderer::flush() { device_->flush(); }
 
 void Renderer::visit(Node* node, const Affine& parent, float r, float g, float b, float a) {
     if (!node->isVisible()) return;

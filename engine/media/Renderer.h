@@ -1,10 +1,11 @@
 #pragma once
 // Walks the running scene every drawn frame (z-order, full transform chain, colour and opacity
 // multiplied down, hidden subtrees skipped, quads entirely off screen skipped) and draws batched
-// quads onto its target. Each platform backend implements the drawing behind it (its Device, in
+// quads onto its target. Each platform backend implements the drawing behind it (its devices, in
 // engine/platform/<backend>/): the desktop's on a GPU or in software, onto a window or an
 // offscreen picture; the browser's onto the page's canvas, one draw call per run of quads of one
-// picture.
+// picture. The walk, the culling, the design-to-target mapping and the clip stack are this
+// class's; drawing is the backend's RenderDevice (engine/platform/RenderDevice.h).
 //
 // Drawing order of one node: its children of negative z-order, then the node itself, then the
 // rest of its children (each group by z-order, equal z in order of addition). The design area
@@ -15,38 +16,32 @@
 #include <string>
 #include <vector>
 #include "engine/base/Math.h"
+#include "engine/platform/RenderDevice.h"
 
 namespace kite {
 
 class Node;
 class Texture;
 
-// How a window draws: on the GPU, or in software straight onto the window's pixels. Automatic
-// picks software where the only OpenGL is a software rasteriser (llvmpipe, softpipe, swrast):
-// drawing in software ourselves costs a fraction of what such a GPU stand-in does.
-enum class RendererChoice { Automatic, Software, Accelerated };
-
 class Renderer {
 public:
-    // Offscreen target of the given pixel size (no display needed); null (and a log line) on failure.
+    // Draws onto the backend's device (a window's, a canvas's, an offscreen one).
+    explicit Renderer(std::unique_ptr<RenderDevice> device);
+    // The running backend's offscreen target of the given pixel size (no display needed); null
+    // (and a log line) on failure or where the backend has none.
     static std::unique_ptr<Renderer> createOffscreen(int width, int height);
     // True when the OpenGL renderer name is one of Mesa's software rasterisers.
     static bool isSoftwareGl(const std::string& glRenderer);
-    bool isSoftware() const;
-    // Browser backend: the WebGL canvas of the page (CSS selector); null (and a log line) when
-    // no WebGL context can be had.
-    static std::unique_ptr<Renderer> createForCanvas(const std::string& selector);
+    bool isSoftware() const { return device_->isSoftware(); }
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // The backend's drawing state, defined by each platform backend in its own header.
-    struct Device;
-    Device& device() const { return *device_; }
-    int targetWidth() const;
-    int targetHeight() const;
-    bool isOffscreen() const { return offscreen_; }
-    bool hasVsync() const { return vsync_; }
+    RenderDevice& device() const { return *device_; }
+    int targetWidth() const { return device_->targetWidth(); }
+    int targetHeight() const { return device_->targetHeight(); }
+    bool isOffscreen() const { return device_->isOffscreen(); }
+    bool hasVsync() const { return device_->hasVsync(); }
 
     // Clears, draws the tree rooted at `root` (null: only clears), and presents.
     void renderFrame(Node* root);
@@ -76,10 +71,10 @@ public:
     void flush();
 
     // Saves the last drawn frame to a PNG file; false (and a log line) on failure.
-    bool saveScreenshot(const std::string& path);
+    bool saveScreenshot(const std::string& path) { return device_->saveScreenshot(path); }
     // RGBA of one pixel of the last drawn frame, in target pixels (y downwards); (0,0,0,0)
     // outside the target.
-    Color4B pixelAt(int x, int y);
+    Color4B pixelAt(int x, int y) { return device_->pixelAt(x, y); }
 
     // Figures of the last drawn frame: quads drawn (after culling), and batches, the runs of
     // consecutive quads of one picture (each one draw call on a GPU target).
@@ -87,24 +82,18 @@ public:
     uint64_t batchesDrawn() const { return batches_; }
     uint64_t framesDrawn() const { return frames_; }
     // Times the target was cleared: a frame whose opaque pictures cover it needs no clear.
-    uint64_t clearsDone() const { return clears_; }
+    uint64_t clearsDone() const { return device_->clearsDone(); }
 
     // Software targets: pictures kept as drawn (scaled, tinted, turned), on by default; off draws
     // every picture straight from its source (the reference the kept ones are checked against).
-    void setPictureCaching(bool on);
+    void setPictureCaching(bool on) { device_->setPictureCaching(on); }
     // Bytes of pixels kept that way, and how many such pictures were made so far.
-    size_t cachedPictureBytes() const;
-    uint64_t cachedPicturesMade() const;
-    // Device copies of pictures made for this renderer, dropped before the renderer goes
-    // (called by the backend's pictures).
-    void trackTexture(Texture* t);
-    void forgetTexture(Texture* t);
+    size_t cachedPictureBytes() const { return device_->cachedPictureBytes(); }
+    uint64_t cachedPicturesMade() const { return device_->cachedPicturesMade(); }
+    // Puts a picture on the device now instead of at its first draw; false when it cannot be.
+    bool prepareTexture(Texture& texture) { return device_->prepareTexture(texture); }
 
 private:
-    friend class Texture;
-    Renderer();
-    // Shared by the backends (engine/media/Renderer.cpp): the scene walk, and the geometry of
-    // quads and clips in target pixels (y down).
     void visit(Node* node, const Affine& parent, float r, float g, float b, float a);
     // The picture a quad draws: a null one becomes the placeholder (its whole rectangle in src);
     // false when there is nothing to draw.
@@ -113,15 +102,15 @@ private:
     static bool quadWithin(const Vec2* corners, float left, float top, float right, float bottom);
     // The whole pixels a clip quad covers, within the target: x0 <= x < x1, y0 <= y < y1.
     static void clipPixels(const Vec2* corners, float targetW, float targetH, int& x0, int& y0, int& x1, int& y1);
-    // Per backend: the quad against the target or the innermost clip, and the clips held.
+    // The target pixels the design area covers (the view's viewport, in whole pixels).
+    static PixelRect pictureRect(int width, int height);
+    // The quad of the node-space box (0,0)-(w,h) on the target.
+    Quad place(const Affine& world, float w, float h, float r, float g, float b, float a) const;
+    // The quad against the target or the innermost clip.
     bool onTarget(const Vec2* corners) const;
-    size_t clipDepth() const;
-    // A run is keyed by its picture (the device's texture, or our Texture on a software target).
-    void countRun(const void* tex);
-    bool blitQuad(Texture* texture, const Rect& src, const Affine& full, float w, float h,
-                  float r, float g, float b, float a);
-    // Turns the held layers of one place and angle: composed into one picture once kept.
-    void drawTurnedLayers();
+    size_t clipDepth() const { return signing_ ? signClips_ : clips_.size(); }
+    // A run is keyed by what the device batches by.
+    void countRun(const void* key);
     // The skip of an unchanged frame: true when `root` draws as the last frame did (then counted
     // as skipped); otherwise its signature is kept for the next frame.
     bool skipAsUnchanged(Node* root);
@@ -133,15 +122,20 @@ private:
     void signPopClip();
     void mix(const void* data, size_t bytes);
 
-    bool offscreen_ = false;
-    bool vsync_ = false;
-    uint64_t quads_ = 0, batches_ = 0, frames_ = 0, clears_ = 0;
+    std::unique_ptr<RenderDevice> device_;
+    // Design points (y up) to target pixels (y down), and the target's size, set each frame.
+    Affine designToTarget_;
+    float targetW_ = 0, targetH_ = 0;
+    // The clips held, innermost last (the first may be the picture's own, off the bars).
+    std::vector<PixelRect> clips_;
+    const void* runKey_ = nullptr;
+    bool runStarted_ = false;
+    uint64_t quads_ = 0, batches_ = 0, frames_ = 0;
     bool skipUnchanged_ = false;
     bool signing_ = false;
     bool haveLastSignature_ = false;
     size_t signClips_ = 0;
     uint64_t signature_ = 0, lastSignature_ = 0, skipped_ = 0;
-    std::unique_ptr<Device> device_;
 };
 
 } // namespace kite

@@ -164,6 +164,13 @@ void Room::spawn(Person& p) {
     p.ball = world_->joinRemote(p.name, p.skin);
     p.lifeStart = world_->stepCount();
     p.respawnIn = 0;
+    p.shieldUsed = p.growUsed = false;
+}
+
+const sim::Ball* Room::heirOf(int id) const {
+    for (const sim::Ball& b : world_->balls())
+        if (b.remote && b.listed && b.alive && b.id == id) return &b;
+    return nullptr;
 }
 
 void Room::balanceBots() {
@@ -202,7 +209,14 @@ void Room::step() {
         const auto [seq, cmd] = p.pending.front();
         p.pending.pop_front();
         p.lastApplied = seq;
-        if (p.ball != kNone) world_->steerRemote(p.ball, cmd.toCommand());
+        if (p.ball == kNone) continue;
+        sim::Command c = cmd.toCommand();
+        // A shield and a grow once a life: the buttons pressed again do nothing.
+        if (p.shieldUsed) c.shield = false;
+        if (p.growUsed) c.grow = false;
+        p.shieldUsed = p.shieldUsed || c.shield;
+        p.growUsed = p.growUsed || c.grow;
+        world_->steerRemote(p.ball, c);
     }
     // Who is who before the step (the dead leave the list during it), and what each had: a
     // life's results are taken from there.
@@ -237,6 +251,11 @@ void Room::step() {
                 if (p.kills.size() > kKillFeed) p.kills.erase(p.kills.begin());
             }
             if (p.ball != e.ball) continue;
+            // A piece it split off lives on: the life goes on in it.
+            if (const sim::Ball* heir = heirOf(victim->id)) {
+                p.ball = heir->key;
+                continue;
+            }
             LifeOver over;
             over.score = victim->score;
             over.kills = victim->kills;

@@ -77,6 +77,7 @@ private:
         uint32_t ball = kNone;
         int respawnIn = 0;
         uint64_t lifeStart = 0;
+        bool shieldUsed = false, growUsed = false;   // once a life each, as a player once a match
         uint32_t lastApplied = kNone;
         std::deque<std::pair<uint32_t, WireCommand>> pending;   // by sequence
         uint32_t acked = kNone;
@@ -94,6 +95,8 @@ private:
     Person* find(PlayerId p);
     const Person* find(PlayerId p) const;
     void spawn(Person& person);
+    // A living ball of a person's seat (its split-off piece), or nullptr.
+    const sim::Ball* heirOf(int id) const;
     void balanceBots();
     View viewFor(const Person& person) const;
     void sendSnapshot(Person& person);

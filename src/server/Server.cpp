@@ -27,7 +27,9 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr auto kHandshakeTime = std::chrono::seconds(5);
-constexpr int kInputBudgetMax = 30;
+// Inputs a client may save up: what a network stall of three seconds holds back and then lets
+// through at once (one Input a step at most), so that an honest client survives it.
+constexpr int kInputBudgetMax = 180;
 constexpr size_t kTickRing = 4096;
 constexpr int kSendBuffer = 32 * 1024;
 
@@ -136,7 +138,7 @@ private:
         if (!room) return false;
         if (auto* in = std::get_if<net::Input>(&*m)) {
             // One Input a step on average, by the clock (a busy server stepping late must not
-            // blame its clients), with a few saved up for a burst after a stall.
+            // blame its clients), with some saved up for the burst after a network stall.
             const auto now = std::chrono::steady_clock::now();
             const auto step = std::chrono::microseconds(server_.config().stepMicros);
             const auto earned = (now - refilled_) / step;

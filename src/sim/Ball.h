@@ -60,6 +60,7 @@ struct Ball {
     uint64_t boostReadyAt = 0;   // the first step another boost may start
     bool piece = false;          // a bot's split-off: goes back into its bot, never replaced
     uint64_t mergeAt = 0;        // a split bot's halves may join again from this step on
+    int shieldSteps = 0;         // a remote ball's own shield: steps left
     // Every place the ball has been.
     float minX = 0.f, maxX = 0.f, minY = 0.f, maxY = 0.f;
 

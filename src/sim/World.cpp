@@ -222,6 +222,7 @@ void World::step(std::span<const Command> commands) {
     eatenFood_.clear();
     ++steps_;
     if (!commands.empty()) applyActions(commands.front());
+    if (!remoteQueue_.empty()) applyRemoteActions();
     flyFood();
     // Balls that join during the step first move in the next one.
     const size_t count = balls_.size();
@@ -260,17 +261,17 @@ void World::applyActions(const Command& c) {
             if (!b.ai) b.growSpeed = 5;
         emit({.kind = EventKind::ItemStarted, .item = Item::Grow});
     }
-    if (c.spit) spit(0);
+    if (c.spit) spit(0, aim_);
     if (c.split) split(0);
 }
 
-void World::spit(size_t index) {
+void World::spit(size_t index, kite::Vec2 aim) {
     const bool challenge = rules_.isChallenge();
     if (challenge ? balls_[index].score < rules_.challenge.spitMinScore
                   : balls_[index].length - 8 < rules_.spitMinGrowth)
         return;
     const kite::Vec2 head = balls_[index].position;
-    kite::Vec2 target = head + aim_ * rules_.spitDistance;
+    kite::Vec2 target = head + aim * rules_.spitDistance;
     target.x = std::clamp(target.x, rules_.spitMin, rules_.spitMax);
     target.y = std::clamp(target.y, rules_.spitMin, rules_.spitMax);
     const int slot = addFood(2, target);
@@ -293,7 +294,7 @@ void World::spit(size_t index) {
 
     Food& f = food_[static_cast<size_t>(slot)];
     f.score = rules_.spitFoodScore;
-    f.position = head + aim_ * rules_.spitStart;
+    f.position = head + aim * rules_.spitStart;
     f.flying = true;
     f.flightElapsed = 0.f;
     f.from = f.position;
@@ -464,6 +465,7 @@ void World::matchTick(std::span<const Command> commands) {
         }
     }
     if (!rules_.hostBall) {
+        remoteTick();
         if (++boardSteps_ >= rules_.boardPeriodSteps) {
             boardSteps_ = 0;
             refreshBoard();

@@ -193,7 +193,8 @@ private:
 
     // the step
     void applyActions(const Command& c);
-    void spit(size_t ball);
+    // Food thrown along `aim` (the player's: its last steering direction), paid from the score.
+    void spit(size_t ball, kite::Vec2 aim);
     void split(size_t ball);
     void flyFood();
     void moveBall(size_t ball);
@@ -216,6 +217,11 @@ private:
     void think(size_t ball);
     void startBotBoost(Ball& b, float seconds, bool opening = false);
     void splitBot(size_t ball, kite::Vec2 towards);
+    // A remote ball's items and moves from its command (Challenge's prices and limits).
+    void remoteActions(size_t ball, const Command& c);
+    void queueRemoteActions(BallKey key, const Command& c);
+    void applyRemoteActions();
+    void remoteTick();
     bool mergeWith(size_t ball, size_t other);
     void resize(Ball& b) const;
 
@@ -257,6 +263,8 @@ private:
     int nextId_ = 0;
     kite::Vec2 scroll_;
     kite::Vec2 aim_;                    // the last steering direction (spit and split)
+    // Remote balls' commands since the last step: their items and moves are taken in the next.
+    std::vector<std::pair<BallKey, Command>> remoteQueue_;
     int stepsLeft_ = 0;
     int shieldSteps_ = 0;
     int speedUpSteps_ = 0;

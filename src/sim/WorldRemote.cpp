@@ -64,6 +64,7 @@ bool World::steerRemote(BallKey key, const Command& c) {
         const bool boosting = b.speedRate == kBoostFactor;
         steerAlone(b, c);
         if (!boosting && b.speedRate == kBoostFactor) emit({.kind = EventKind::BoostStarted, .ball = b.key});
+        queueRemoteActions(key, c);
         return true;
     }
     return false;
@@ -101,6 +102,60 @@ void World::moveAlone(Ball& b, const Rules& rules) {
         const float r = 0.5f * b.radius();
         b.position.x = std::clamp(b.position.x, r, rules.arenaSize - r);
         b.position.y = std::clamp(b.position.y, r, rules.arenaSize - r);
+    }
+}
+
+void World::queueRemoteActions(BallKey key, const Command& c) {
+    // Taken in the next step, so that what they do is among that step's events.
+    if (c.spit || c.split || c.shield || c.grow || c.steer) remoteQueue_.push_back({key, c});
+}
+
+void World::applyRemoteActions() {
+    for (const auto& [key, c] : remoteQueue_)
+        for (size_t i = 0; i < balls_.size(); ++i)
+            if (balls_[i].key == key && balls_[i].remote && balls_[i].listed && balls_[i].alive) {
+                remoteActions(i, c);
+                break;
+            }
+    remoteQueue_.clear();
+}
+
+void World::remoteActions(size_t index, const Command& c) {
+    const BallKey key = balls_[index].key;
+    const int id = balls_[index].id;
+    // Along the steering of this command, else along the heading.
+    kite::Vec2 aim = c.steer && c.direction != kite::Vec2() ? c.direction
+                                                              : kite::Vec2(std::cos(balls_[index].target), std::sin(balls_[index].target));
+    const float length = std::sqrt(aim.x * aim.x + aim.y * aim.y);
+    aim = length > 1e-4f ? kite::Vec2(aim.x / length, aim.y / length) : kite::Vec2(0.f, 1.f);
+    // The shield and the grow cover every ball of the person (its piece too); the room decides
+    // how often a person may use them. NOTE: no item events: those speak of the host's items.
+    for (Ball& b : balls_) {
+        if (!b.remote || !b.listed || b.id != id) continue;
+        if (c.shield) {
+            b.shielded = true;
+            b.shieldSteps = rules_.shieldSteps;
+        }
+        if (c.grow) b.growSpeed = 5;
+        // The piece steers with the ball, and back to it once they may join again.
+        if (b.key != key && c.steer) {
+            const Ball& whole = balls_[index];
+            const kite::Vec2 back = whole.position - b.position;
+            b.target = steps_ >= b.mergeAt && back != kite::Vec2() ? headingOf(back) : whole.target;
+        }
+    }
+    if (c.spit) spit(index, aim);
+    if (c.split && rules_.isChallenge()) {
+        // A whole ball with the score to pay splits once; the piece comes back to it later.
+        Ball& b = balls_[index];
+        if (b.score >= rules_.challenge.splitMinScore && !b.piece && b.mergeAt <= steps_) splitBot(index, aim);
+    }
+}
+
+void World::remoteTick() {
+    for (Ball& b : balls_) {
+        if (!b.remote || b.shieldSteps <= 0) continue;
+        if (--b.shieldSteps == 0) b.shielded = false;
     }
 }
 

@@ -188,7 +188,10 @@ void fields(A& a, Ball& b, bool challenge, bool online) {
     a.io(b.maxX);
     a.io(b.minY);
     a.io(b.maxY);
-    if (online) a.io(b.remote);
+    if (online) {
+        a.io(b.remote);
+        a.io(b.shieldSteps);
+    }
     if (!challenge) return;
     a.io(b.guard);
     a.io(b.guardFading);
@@ -386,12 +389,16 @@ bool World::restore(std::span<const uint8_t> bytes) {
 }
 
 bool World::isSane() const {
-    if (!saneRules(rules_) || balls_.empty() || !balls_.front().leader || balls_.front().ai) return false;
+    if (!saneRules(rules_)) return false;
+    // A world with a host ball has it first; an online room's world has none.
+    if (rules_.hostBall && (balls_.empty() || !balls_.front().leader || balls_.front().ai)) return false;
     if (playerName_ < 1 || playerName_ > NamePool::kNames || playerSkin_ < 1 || playerSkin_ > 16) return false;
     const float maxScale =
         rules_.isChallenge() ? std::max(Ball::kMaxScale, rules_.challenge.maxRadius / 32.f) : Ball::kMaxScale;
     for (const Ball& b : balls_)
-        if (!b.listed || !saneBall(b, maxScale) || b.key >= nextBallKey_) return false;
+        if (!b.listed || !saneBall(b, maxScale) || b.key >= nextBallKey_ || b.shieldSteps < 0 ||
+            b.shieldSteps > rules_.shieldSteps)
+            return false;
     for (const Food& f : food_)
         if (!saneFood(f) || (f.key != kNoKey && f.key >= nextFoodKey_)) return false;
     // Every used slot is filed once, in its own cell of its kind's grid; every free slot is

@@ -1,5 +1,6 @@
 // The engine's layers include only downwards: the scene, input and media get what they need
-// from the frame loop through base/, and nothing but a backend names its platform.
+// from the frame loop through base/, and nothing but a backend names a backend's folder or its
+// platform's headers (the platform interface in engine/platform/ itself names none).
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
@@ -13,14 +14,26 @@ namespace fs = std::filesystem;
 struct LayerRule {
     const char* folder;
     std::vector<std::string> forbidden;
+    // Only the files right in the folder (the platform interface, not its backends' folders).
+    bool topOnly = false;
 };
 
-std::string printRule(const testing::TestParamInfo<LayerRule>& info) { return info.param.folder; }
+std::string printRule(const testing::TestParamInfo<LayerRule>& info) {
+    return std::string(info.param.folder) + (info.param.topOnly ? "Interface" : "");
+}
 
-const std::vector<std::string> kPlatform = {"\"engine/platform/", "<SDL", "<emscripten"};
+// Every backend's folder under engine/platform/ (a new one is covered as soon as it exists), and
+// the system headers of the platforms.
+std::vector<std::string> platformIncludes() {
+    std::vector<std::string> names = {"<SDL", "<emscripten", "<GLES"};
+    for (const auto& entry : fs::directory_iterator(fs::path(BREVON_SOURCE_DIR) / "engine" / "platform"))
+        if (entry.is_directory()) names.push_back("\"engine/platform/" + entry.path().filename().string() + "/");
+    return names;
+}
 
 std::vector<std::string> with(std::vector<std::string> more) {
-    more.insert(more.end(), kPlatform.begin(), kPlatform.end());
+    const std::vector<std::string> platform = platformIncludes();
+    more.insert(more.end(), platform.begin(), platform.end());
     return more;
 }
 
@@ -33,12 +46,19 @@ TEST_P(LayerTest, IncludesNothingFromAbove) {
     const fs::path folder = fs::path(BREVON_SOURCE_DIR) / "engine" / rule.folder;
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
     int files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string ext = entry.path().extension().string();
+    std::vector<fs::path> paths;
+    if (rule.topOnly) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file()) paths.push_back(entry.path());
+    } else {
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file()) paths.push_back(entry.path());
+    }
+    for (const fs::path& path : paths) {
+        const std::string ext = path.extension().string();
         if (ext != ".h" && ext != ".cpp") continue;
         ++files;
-        std::ifstream in(entry.path());
+        std::ifstream in(path);
         std::string line;
         int number = 0;
         while (std::getline(in, line)) {
@@ -46,7 +66,7 @@ TEST_P(LayerTest, IncludesNothingFromAbove) {
             if (line.rfind("#include", 0) != 0) continue;
             for (const std::string& bad : rule.forbidden) {
                 EXPECT_EQ(line.find(bad), std::string::npos)
-                    << entry.path().string() << ":" << number << ": " << line;
+                    << path.string() << ":" << number << ": " << line;
             }
         }
     }
@@ -65,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayerRule{"input", with(kAboveScene)},
         LayerRule{"media", with(kAboveScene)},
         LayerRule{"app", with({"\"engine/ui/"})},
-        LayerRule{"ui", kPlatform}),
+        LayerRule{"ui", with({})},
+        LayerRule{"platform", with({"\"engine/actions/", "\"engine/audio/", "\"engine/input/", "\"engine/io/",
+                                    "\"engine/media/", "\"engine/scene/", "\"engine/ui/", "\"engine/app/Director.h"}),
+                  true}),
     printRule);
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 #include "engine/platform/sdl/DrawnPictureCache.h"
-#include "engine/platform/sdl/SdlRenderDevice.h"
+#include "engine/platform/sdl/SdlSoftwareDevice.h"
 #include "engine/platform/sdl/SdlTexture.h"
 #include "engine/media/Sprite.h"
 #include "media_fixture.h"
@@ -298,7 +298,7 @@ TEST(CoverTest, RectanglesCoverTheTargetOnlyWithoutGaps) {
         {"a grid missing its corner", {{-10, -10, 60, 40}, {49, -10, 60, 40}, {-10, 29, 60, 40}}, false},
         {"empty rectangles only", {{0, 0, 0, 50}, {0, 0, 100, 0}}, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(Renderer::Device::covers(c.rects, 100, 50), c.covers) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(SdlSoftwareDevice::covers(c.rects, 100, 50), c.covers) << c.what;
 }
 
 } // namespace

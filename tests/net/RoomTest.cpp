@@ -189,4 +189,92 @@ TEST(Room, ViewsShowTheFoodNearTheBallAsTheMatchChangesIt) {
     }
 }
 
+// A command with these buttons pressed.
+template <class... B>
+sim::Command press(B... buttons) {
+    sim::Command c;
+    ((c.*buttons = true), ...);
+    return c;
+}
+
+// A person alone in a Challenge room (nothing can eat it), steering right, pressing buttons.
+struct Alone {
+    Room room{*parseRoomCode("ABCDEFGH"), true, [] {
+                  RoomConfig c = smallConfig();
+                  c.seats = 1;
+                  c.rules.matchSteps = 20000;
+                  return c;
+              }(), 17};
+    PlayerId p = *room.join(1, 1, token(1));
+    ClientState client;
+    void step(sim::Command c = {}) {
+        c.steer = true;
+        c.direction = {1.f, 0.2f};
+        room.input(p, client.command(c));
+        room.step();
+        for (const auto& m : room.takeOutbox(p)) ASSERT_TRUE(client.receive(m));
+    }
+    const sim::Ball& own() const { return *room.world().findBall(room.ballOf(p)); }
+    int seatBalls() const {
+        return static_cast<int>(std::count_if(room.world().balls().begin(), room.world().balls().end(),
+                                              [this](const sim::Ball& b) { return b.remote && b.id == own().id; }));
+    }
+};
+
+TEST(Room, APersonSpitsFoodThatLandsInItsViewAndPaysForIt) {
+    Alone a;
+    a.step();
+    const int before = a.own().score;
+    ASSERT_GE(before, a.room.config().rules.challenge.spitMinScore);
+    a.step(press(&sim::Command::spit));
+    EXPECT_EQ(a.own().score, before - a.room.config().rules.challenge.spitPrice);
+    const auto spat = std::find_if(a.room.world().events().begin(), a.room.world().events().end(),
+                                   [](const sim::Event& e) { return e.kind == sim::EventKind::FoodSpat; });
+    ASSERT_NE(spat, a.room.world().events().end());
+    EXPECT_EQ(spat->ball, a.own().key);
+    const uint32_t food = spat->food;
+    for (int i = 0; i < 60; ++i) a.step();
+    const auto& seen = a.client.view()->food;
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [food](const FoodState& f) { return f.key == food; }));
+    // Below the price's floor nothing is thrown and nothing paid.
+    while (a.own().score >= a.room.config().rules.challenge.spitMinScore) a.step(press(&sim::Command::spit));
+    const int poor = a.own().score;
+    a.step(press(&sim::Command::spit));
+    EXPECT_EQ(a.own().score, poor);
+}
+
+TEST(Room, APersonSplitsIntoTwoHalvesThatShareASeatAndJoinAgain) {
+    Alone a;
+    a.step();
+    const uint32_t whole = a.own().key;
+    const int score = a.own().score;
+    a.step(press(&sim::Command::split));
+    ASSERT_EQ(a.seatBalls(), 2);
+    EXPECT_EQ(a.room.ballOf(a.p), whole);
+    EXPECT_LE(a.own().score, score / 2 + 1);
+    const auto board = a.room.board();
+    ASSERT_EQ(board.size(), 1u);
+    EXPECT_EQ(board[0].key, whole);
+    EXPECT_EQ(static_cast<int>(board[0].score), score);
+    // A half does not split again.
+    a.step(press(&sim::Command::split));
+    EXPECT_EQ(a.seatBalls(), 2);
+    const int mergeSteps = static_cast<int>(a.room.config().rules.challenge.mergeSeconds * 60.f);
+    for (int i = 0; i < mergeSteps + 300 && a.seatBalls() > 1; ++i) a.step();
+    EXPECT_EQ(a.seatBalls(), 1);
+    EXPECT_EQ(a.room.ballOf(a.p), whole);
+}
+
+TEST(Room, APersonsShieldAndGrowWorkOnceALife) {
+    Alone a;
+    a.step();
+    a.step(press(&sim::Command::shield, &sim::Command::grow));
+    EXPECT_TRUE(a.own().shielded);
+    EXPECT_EQ(a.own().growSpeed, 5);
+    for (int i = 0; i < a.room.config().rules.shieldSteps; ++i) a.step();
+    EXPECT_FALSE(a.own().shielded);
+    a.step(press(&sim::Command::shield));
+    EXPECT_FALSE(a.own().shielded);
+}
+
 } // namespace

@@ -26,6 +26,10 @@ brevon_program_test(program_replay run_replay.cmake 120
   -DSCRIPT=${CMAKE_SOURCE_DIR}/tests/replay/data/busy_match.txt
   -DFIXTURE=${CMAKE_SOURCE_DIR}/tests/replay/data/busy_seed7.brvr)
 
+# The same recorded match on the null backend: no window, no pixel, the same end.
+brevon_program_test(program_null_backend run_null_backend.cmake 120
+  -DFIXTURE=${CMAKE_SOURCE_DIR}/tests/replay/data/busy_seed7.brvr)
+
 # A bad input script stops the program before it runs, with the line number.
 brevon_program_test(program_bad_script run_bad_script.cmake 60)
 

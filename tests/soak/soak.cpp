@@ -28,7 +28,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "engine/media/SpriteFrameCache.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
-#include "engine/platform/sdl/SdlTexture.h"
 #include "match/GameLayer.h"
 #include "support/ScratchDir.h"
 
@@ -64,7 +63,8 @@ void loadEveryPicture() {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(BREVON_RESOURCE_DIR) / folder, ec)) {
             if (entry.path().extension() != ".png") continue;
-            if (kite::Texture* t = director->getTextureCache().addImage(entry.path().filename().string())) kite::SdlPicture::deviceTexture(*t);
+            kite::Texture* t = director->getTextureCache().addImage(entry.path().filename().string());
+            if (t && director->getRenderer()) director->getRenderer()->prepareTexture(*t);
         }
     }
 }

@@ -89,15 +89,6 @@ SdlInput::~SdlInput() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
 }
 
-int SdlInput::idForFinger(int64_t finger) {
-    if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
-    // Smallest free id from 1: id 0 is the mouse.
-    int id = 1;
-    while (fingerAt_.count(id)) ++id;
-    fingers_[finger] = id;
-    return id;
-}
-
 void SdlInput::openPad(int deviceIndex, EventDispatcher& events) {
     if (!SDL_IsGameController(deviceIndex)) return;
     if (virtualPadsOnly_ && !SDL_JoystickIsVirtual(deviceIndex)) return;
@@ -151,24 +142,18 @@ bool SdlInput::handle(const SDL_Event& e, const View& view, EventDispatcher& eve
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
-        if (mouseDown_) return true;
+        if (touches_.mouseHeld()) return true;
         // A press on a letterbox bar is not on the game.
         if (!view.isOnPicture(static_cast<float>(e.button.x), static_cast<float>(e.button.y))) return true;
-        mouseDown_ = true;
-        mouseAt_ = view.frameToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        events.touchBegan(0, mouseAt_);
+        touches_.pressMouse(view.frameToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), events);
         return true;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
-        mouseAt_ = view.frameToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        events.mouseMoved(mouseAt_);
-        if (mouseDown_) events.touchMoved(0, mouseAt_);
+        touches_.moveMouse(view.frameToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), events);
         return true;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) return true;
-        mouseDown_ = false;
-        mouseAt_ = view.frameToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        events.touchEnded(0, mouseAt_);
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !touches_.mouseHeld()) return true;
+        touches_.releaseMouse(view.frameToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), events);
         return true;
     case SDL_MOUSEWHEEL: {
         if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
@@ -183,22 +168,12 @@ bool SdlInput::handle(const SDL_Event& e, const View& view, EventDispatcher& eve
         // Finger positions are 0..1 of the window.
         const float fx = e.tfinger.x * frame.width, fy = e.tfinger.y * frame.height;
         const Vec2 at = view.frameToDesign(fx, fy);
-        const bool known = fingers_.count(e.tfinger.fingerId) != 0;
         if (e.type == SDL_FINGERDOWN) {
-            if (known || !view.isOnPicture(fx, fy)) return true;
-            const int id = idForFinger(e.tfinger.fingerId);
-            fingerAt_[id] = at;
-            events.touchBegan(id, at);
-        } else if (known) {
-            const int id = fingers_[e.tfinger.fingerId];
-            fingerAt_[id] = at;
-            if (e.type == SDL_FINGERMOTION) {
-                events.touchMoved(id, at);
-            } else {
-                fingers_.erase(e.tfinger.fingerId);
-                fingerAt_.erase(id);
-                events.touchEnded(id, at);
-            }
+            if (view.isOnPicture(fx, fy)) touches_.pressFinger(e.tfinger.fingerId, at, events);
+        } else if (e.type == SDL_FINGERMOTION) {
+            touches_.moveFinger(e.tfinger.fingerId, at, events);
+        } else {
+            touches_.liftFinger(e.tfinger.fingerId, at, false, events);
         }
         return true;
     }
@@ -242,15 +217,6 @@ bool SdlInput::handle(const SDL_Event& e, const View& view, EventDispatcher& eve
     }
 }
 
-void SdlInput::cancelAll(EventDispatcher& events) {
-    if (mouseDown_) {
-        mouseDown_ = false;
-        events.touchCancelled(0, mouseAt_);
-    }
-    const std::map<int, Vec2> held = fingerAt_;
-    fingers_.clear();
-    fingerAt_.clear();
-    for (const auto& [id, at] : held) events.touchCancelled(id, at);
-}
+void SdlInput::cancelAll(EventDispatcher& events) { touches_.cancelAll(events); }
 
 } // namespace kite

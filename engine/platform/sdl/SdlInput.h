@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include "engine/input/Touch.h"
+#include "engine/input/TouchTracker.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -42,16 +43,12 @@ private:
         _SDL_GameController* controller = nullptr;
         std::set<PadButton> held;
     };
-    int idForFinger(int64_t finger);
     void openPad(int deviceIndex, EventDispatcher& events);
     void closePad(int32_t instanceId, EventDispatcher& events);
     void stickChanged(EventDispatcher& events, const Pad& pad);
 
     bool virtualPadsOnly_ = false;
-    bool mouseDown_ = false;
-    Vec2 mouseAt_;
-    std::map<int64_t, int> fingers_;
-    std::map<int, Vec2> fingerAt_;
+    TouchTracker touches_;
     std::map<int32_t, Pad> pads_;   // by joystick instance id
     Vec2 stick_;
 };

@@ -1,20 +1,13 @@
 // The desktop backend's pictures: SDL surfaces in one pixel layout, with their SDL textures.
 #include "engine/platform/sdl/SdlTexture.h"
 #include <SDL.h>
-#include <SDL_image.h>
-#include <cstring>
-#include <new>
-#include "engine/app/Director.h"
 #include "engine/base/Log.h"
-#include "engine/media/PictureLimits.h"
 #include "engine/platform/sdl/DrawnPictureCache.h"
 #include "engine/platform/sdl/SdlRenderDevice.h"
 
 namespace kite {
 
-Texture::Texture() : native_(std::make_unique<Native>()) {}
-
-Texture* SdlPicture::fromSurface(SDL_Surface* surface, const std::string& name) {
+std::unique_ptr<SdlPicture> SdlPicture::adopt(SDL_Surface* surface, const std::string& name) {
     if (!surface) return nullptr;
     // One pixel layout for every picture keeps pixel reads and blending uniform.
     if (surface->format->format != kPixelFormat) {
@@ -26,74 +19,39 @@ Texture* SdlPicture::fromSurface(SDL_Surface* surface, const std::string& name) 
         }
         surface = converted;
     }
-    auto* texture = new (std::nothrow) Texture();
-    if (!texture) {
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    texture->describe(name, surface->w, surface->h);
-    texture->native_->pixels = surface;
-    texture->autorelease();
-    return texture;
+    return std::make_unique<SdlPicture>(surface);
 }
 
-Texture* Texture::createFromPixels(const uint8_t* rgba, int width, int height, const std::string& name) {
-    if (!rgba || width <= 0 || height <= 0) return nullptr;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return nullptr;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, rgba + size_t(y) * width * 4,
-                    size_t(width) * 4);
-    return SdlPicture::fromSurface(surface, name);
+Texture* SdlPicture::fromSurface(SDL_Surface* surface, const std::string& name) {
+    std::unique_ptr<SdlPicture> picture = adopt(surface, name);
+    if (!picture) return nullptr;
+    const int w = picture->pixels->w, h = picture->pixels->h;
+    return Texture::create(std::move(picture), w, h, name);
 }
 
-Texture* Texture::createFromFile(const std::string& path, const std::string& name, std::string& error) {
-    std::string bytes;
-    if (!PictureLimits::read(path, bytes, error)) return nullptr;
-    SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!surface) {
-        error = IMG_GetError();
-        return nullptr;
-    }
-    // What was decoded, not only what the header said.
-    if (!PictureLimits::sizeFits(surface->w, surface->h, error)) {
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    Texture* texture = SdlPicture::fromSurface(surface, name);
-    if (!texture) error = "out of memory";
-    return texture;
+SdlPicture::~SdlPicture() {
+    if (coded) SDL_FreeSurface(coded);
+    if (pixels) SDL_FreeSurface(pixels);
 }
 
-Texture::~Texture() {
-    invalidate();
-    if (native_->coded) SDL_FreeSurface(native_->coded);
-    if (native_->pixels) SDL_FreeSurface(native_->pixels);
-}
-
-SDL_Texture* SdlPicture::deviceTexture(Texture& texture) {
-    Renderer* renderer = Director::getInstance()->getRenderer();
-    return renderer ? deviceTextureFor(texture, *renderer) : nullptr;
-}
-
-SDL_Texture* SdlPicture::deviceTextureFor(Texture& texture, Renderer& renderer) {
-    Native& n = *texture.native_;
-    if (n.texture && n.owner == &renderer) return n.texture;
+SDL_Texture* SdlPicture::deviceTextureFor(Texture& texture, SdlRenderDevice& device) {
+    SdlPicture& n = of(texture);
+    if (n.texture && n.owner == &device) return n.texture;
     texture.invalidate();
-    if (!n.pixels || !renderer.device().sdl) return nullptr;
-    n.texture = SDL_CreateTextureFromSurface(renderer.device().sdl, n.pixels);
+    if (!n.pixels || !device.sdl()) return nullptr;
+    n.texture = SDL_CreateTextureFromSurface(device.sdl(), n.pixels);
     if (!n.texture) {
-        logWarning("media", "picture %s cannot be made a texture: %s", texture.name_.c_str(), SDL_GetError());
+        logWarning("media", "picture %s cannot be made a texture: %s", texture.getName().c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(n.texture, SDL_BLENDMODE_BLEND);
-    n.owner = &renderer;
-    renderer.trackTexture(&texture);
+    n.owner = &device;
+    device.trackTexture(&texture);
     return n.texture;
 }
 
 SDL_Surface* SdlPicture::blitSurface(Texture& texture) {
-    Native& n = *texture.native_;
+    SdlPicture& n = of(texture);
     if (!n.pixels) return nullptr;
     if (isOpaque(texture)) {
         SDL_SetSurfaceBlendMode(n.pixels, SDL_BLENDMODE_NONE);
@@ -120,18 +78,17 @@ bool SdlPicture::allOpaque(const SDL_Surface* s) {
 }
 
 bool SdlPicture::isOpaque(const Texture& texture) {
-    Native& n = *texture.native_;
+    const SdlPicture& n = of(texture);
     if (n.opaque < 0) n.opaque = allOpaque(n.pixels) ? 1 : 0;
     return n.opaque != 0;
 }
 
-void Texture::invalidate() {
-    Native& n = *native_;
-    if (!n.texture) return;
-    if (n.owner) n.owner->forgetTexture(this);
-    SDL_DestroyTexture(n.texture);
-    n.texture = nullptr;
-    n.owner = nullptr;
+void SdlPicture::dropDeviceCopy(Texture& picture) {
+    if (!texture) return;
+    if (owner) owner->forgetTexture(&picture);
+    SDL_DestroyTexture(texture);
+    texture = nullptr;
+    owner = nullptr;
 }
 
 } // namespace kite

@@ -27,8 +27,6 @@ Sint16 axisValue(float v) { return static_cast<Sint16>(std::lround(std::clamp(v,
 
 SyntheticInput::~SyntheticInput() { unplugPad(); }
 
-std::unique_ptr<InputInjector> InputInjector::make() { return std::make_unique<SyntheticInput>(); }
-
 bool SyntheticInput::key(KeyCode key, bool down) {
     const int sdlKey = sdlKeyFor(key);
     if (sdlKey == SDLK_UNKNOWN) {

@@ -7,17 +7,18 @@
 // another tab (Module.brevonProfileLost) writes nothing more.
 #include <map>
 #include <string>
+#include "engine/platform/Storage.h"
 
 namespace kite::web {
 
-class WebStorage {
+class WebStorage final : public Storage {
 public:
     // root: the folder under which applications keep their data.
     explicit WebStorage(std::string root) : root_(std::move(root)) {}
     // Writes back every file the browser kept (before the store is opened).
-    void restore();
+    void restore() override;
     // Copies what changed since the last call to the browser's storage.
-    void sync();
+    void sync() override;
 
 private:
     std::string root_;

@@ -3,7 +3,7 @@
 // steps that real time owes (FixedStepClock, as on the desktop), html5 events are the input, and
 // the page going hidden is the background. Held upright the loop stops (the page shows its
 // notice instead of the game). The page's shell sizes the canvas; the view follows its size.
-#include "engine/app/Application.h"
+#include "engine/platform/web/WebAppLoop.h"
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <algorithm>
@@ -12,62 +12,39 @@
 #include <map>
 #include <vector>
 #include <memory>
+#include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/app/FixedStepClock.h"
 #include "engine/app/View.h"
-#include "engine/audio/SilentAudioPlayer.h"
+#include "engine/audio/AudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/input/TouchTracker.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/media/Renderer.h"
-#include "engine/platform/web/WebAudioPlayer.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Storage.h"
+#include "engine/platform/web/WebGlDevice.h"
 #include "engine/platform/web/WebGamepads.h"
-#include "engine/platform/web/WebStorage.h"
 
 namespace kite {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-// Where applications keep their data in the page's file system (XDG_DATA_HOME).
-constexpr const char* kDataRoot = "/home/web_user/.local/share";
 constexpr double kMaxFrameTime = 0.25;
 // Steps one drawn frame may catch up on: a game step costs microseconds and a drawn frame
 // milliseconds, so even 7.5 frames a second (a slow phone drawing a large screen) play at full
 // speed, while a real stall (a debugger, a swapped-out tab) is dropped, not replayed.
 constexpr int kMaxStepsPerFrame = 8;
 
-// Browser touches (identifier) to engine touches (1, 2, ...; 0 is the mouse), and where each is.
-struct PageInput {
-    std::map<long, int> fingers;
-    std::map<int, Vec2> at;
-    bool mouseDown = false;
-    Vec2 mouseAt;
-
-    int idFor(long finger) {
-        if (auto it = fingers.find(finger); it != fingers.end()) return it->second;
-        int id = 1;
-        while (at.count(id)) ++id;
-        fingers[finger] = id;
-        return id;
-    }
-    void cancelAll(EventDispatcher& events) {
-        if (mouseDown) {
-            mouseDown = false;
-            events.touchCancelled(0, mouseAt);
-        }
-        const std::map<int, Vec2> held = at;
-        fingers.clear();
-        at.clear();
-        for (const auto& [id, where] : held) events.touchCancelled(id, where);
-    }
-};
-
 struct Loop {
     Application* app = nullptr;
     RunOptions options;
-    PageInput input;
+    // Browser touches (identifier) and the mouse as engine touches.
+    TouchTracker input;
     WebGamepads pads;
-    web::WebStorage storage{kDataRoot};
+    // The platform's, kept in the browser's storage.
+    Storage* storage = nullptr;
     double last = 0;
     int64_t frame = 0;
     FixedStepClock clock{1.0 / 60.0, kMaxStepsPerFrame};
@@ -103,29 +80,14 @@ Vec2 toDesign(double cssX, double cssY) {
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     if (!g_loop) return EM_FALSE;
     EventDispatcher& events = Director::getInstance()->getEventDispatcher();
-    PageInput& in = g_loop->input;
+    TouchTracker& in = g_loop->input;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
         const Vec2 at = toDesign(static_cast<double>(t.targetX), static_cast<double>(t.targetY));
-        const bool known = in.fingers.count(t.identifier) != 0;
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-            if (known) continue;
-            const int id = in.idFor(t.identifier);
-            in.at[id] = at;
-            events.touchBegan(id, at);
-        } else if (known) {
-            const int id = in.fingers[t.identifier];
-            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                in.at[id] = at;
-                events.touchMoved(id, at);
-                continue;
-            }
-            in.fingers.erase(t.identifier);
-            in.at.erase(id);
-            if (type == EMSCRIPTEN_EVENT_TOUCHEND) events.touchEnded(id, at);
-            else events.touchCancelled(id, at);
-        }
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) in.pressFinger(t.identifier, at, events);
+        else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) in.moveFinger(t.identifier, at, events);
+        else in.liftFinger(t.identifier, at, type != EMSCRIPTEN_EVENT_TOUCHEND, events);
     }
     // Handled here: no scrolling, zooming or mouse events made up from the touch.
     return EM_TRUE;
@@ -134,28 +96,18 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (!g_loop) return EM_FALSE;
     EventDispatcher& events = Director::getInstance()->getEventDispatcher();
-    PageInput& in = g_loop->input;
+    TouchTracker& in = g_loop->input;
+    const Vec2 at = toDesign(static_cast<double>(e->targetX), static_cast<double>(e->targetY));
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         if (e->button != 0) return EM_TRUE;
         // Released outside the canvas: that press ended there.
-        if (in.mouseDown) events.touchEnded(0, in.mouseAt);
-        in.mouseDown = true;
-        in.mouseAt = toDesign(static_cast<double>(e->targetX), static_cast<double>(e->targetY));
-        events.touchBegan(0, in.mouseAt);
-    } else if (in.mouseDown) {
-        if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button != 0) return EM_TRUE;
-        in.mouseAt = toDesign(static_cast<double>(e->targetX), static_cast<double>(e->targetY));
-        if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-            events.mouseMoved(in.mouseAt);
-            events.touchMoved(0, in.mouseAt);
-        } else {
-            in.mouseDown = false;
-            events.touchEnded(0, in.mouseAt);
-        }
+        if (in.mouseHeld()) in.releaseMouse(in.mouseAt(), events);
+        in.pressMouse(at, events);
     } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        // The pointer without a button: steering by pointing, and hovering.
-        in.mouseAt = toDesign(static_cast<double>(e->targetX), static_cast<double>(e->targetY));
-        events.mouseMoved(in.mouseAt);
+        // Without a button: steering by pointing, and hovering.
+        in.moveMouse(at, events);
+    } else if (in.mouseHeld() && e->button == 0) {
+        in.releaseMouse(at, events);
     }
     return EM_TRUE;
 }
@@ -293,11 +245,6 @@ void runFrame(void*) {
     ++loop.frame;
 }
 
-std::unique_ptr<AudioPlayer> openAudio() {
-    if (std::unique_ptr<WebAudioPlayer> player = WebAudioPlayer::open()) return player;
-    return std::make_unique<SilentAudioPlayer>();
-}
-
 } // namespace
 
 // The page changed the canvas's size: the view follows at the next frame.
@@ -328,37 +275,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kite_frame_stats_json() {
     return text;
 }
 
-// The canvas's context is made with what the 2D drawing needs (no depth, no stencil).
-void Application::setGLContextAttrs(const GLContextAttrs&) {}
-
-View* Application::createView(const std::string& name, const Rect&, float) {
+View* WebAppLoop::createView(const std::string& name, const Rect&, float) {
     Director* director = Director::getInstance();
-    std::unique_ptr<Renderer> renderer = Renderer::createForCanvas(kCanvas);
-    if (!renderer) return nullptr;
+    std::unique_ptr<WebGlDevice> device = WebGlDevice::forCanvas(kCanvas);
+    if (!device) return nullptr;
+    auto renderer = std::make_unique<Renderer>(std::move(device));
     // The canvas keeps its drawing buffer: a still screen is not drawn again.
     renderer->setSkipUnchangedFrames(true);
     int w = 0, h = 0;
     emscripten_get_canvas_element_size(kCanvas, &w, &h);
     auto* view = new View(name, Size(static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))));
     director->setRenderer(std::move(renderer));
-    director->setAudio(openAudio());
+    director->setAudio(director->getPlatform().openAudio());
     return view;
 }
 
-int Application::run(const RunOptions& options) {
-    headless_ = false;
-    background_ = false;
+int WebAppLoop::run(Application& app, const RunOptions& options) {
     Director* director = Director::getInstance();
     director->setFrameHook(options.frameHook);
     director->setDrawEveryFrame(true);
     // The loop outlives this call: the page runs it until it is closed.
     g_loop = new Loop();
-    g_loop->app = this;
+    g_loop->app = &app;
     g_loop->options = options;
+    g_loop->storage = &director->getPlatform().storage();
     // The store opens while the application launches: its files must be back by then.
-    g_loop->storage.restore();
-    initGLContextAttrs();
-    const bool launched = applicationDidFinishLaunching();
+    g_loop->storage->restore();
+    app.initGLContextAttrs();
+    const bool launched = app.applicationDidFinishLaunching();
     if (launched && !director->getView())
         director->setView(std::unique_ptr<View>(createView("kite", Rect(0, 0, 1024, 576), 1.f)));
     if (!director->getRenderer()) {
@@ -376,8 +320,8 @@ int Application::run(const RunOptions& options) {
         return 1;
     }
     // What the launch wrote (a mended or set-aside profile), then each later write as it happens.
-    g_loop->storage.sync();
-    KeyValueStore::instance().setWrittenListener([] { g_loop->storage.sync(); });
+    g_loop->storage->sync();
+    KeyValueStore::instance().setWrittenListener([] { g_loop->storage->sync(); });
     g_loop->last = emscripten_get_now();
     emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, onTouch);
     emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, onTouch);

@@ -1,18 +1,20 @@
 // The desktop backend of the application: SDL2, a window or headless (see Application.h).
-#include "engine/app/Application.h"
+#include "engine/platform/sdl/SdlAppLoop.h"
 #include <chrono>
 #include <thread>
 #include <SDL.h>
 #include <algorithm>
 #include <memory>
+#include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/app/FixedStepClock.h"
 #include "engine/app/View.h"
 #include "engine/audio/DeferredAudioPlayer.h"
-#include "engine/platform/sdl/SdlAudioPlayer.h"
 #include "engine/audio/SilentAudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/media/Renderer.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlRenderDevice.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/sdl/SdlEvents.h"
@@ -37,17 +39,9 @@ constexpr int kStillFramesBeforeRest = 30;
 constexpr int kStillWaitMs = 100;
 static_assert(kStillWaitMs * 60 < kMaxStepsPerFrame * 1000, "a rest must not cost play time");
 
-// The sound device opens beside the first frames, not before them.
-std::unique_ptr<AudioPlayer> openAudio() {
-    // SDL's audio is started by the loop on the main thread; the thread only opens the device.
-    // SdlAudioPlayer says why when there is none; the application then goes on silently.
-    if (!SDL_WasInit(SDL_INIT_AUDIO)) return std::make_unique<SilentAudioPlayer>();
-    return std::make_unique<DeferredAudioPlayer>([]() -> std::unique_ptr<AudioPlayer> { return SdlAudioPlayer::openDevice(); });
-}
-
 } // namespace
 
-void Application::setGLContextAttrs(const GLContextAttrs& attrs) {
+void SdlAppLoop::setGLContextAttrs(const GLContextAttrs& attrs) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.red);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.green);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blue);
@@ -56,10 +50,10 @@ void Application::setGLContextAttrs(const GLContextAttrs& attrs) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencil);
 }
 
-View* Application::createView(const std::string& name, const Rect& rect, float frameZoom) {
+View* SdlAppLoop::createView(const std::string& name, const Rect& rect, float frameZoom) {
     Director* director = Director::getInstance();
     Application* app = Application::getInstance();
-    if (!app || app->headless_) {
+    if (!app || app->isHeadless()) {
         std::unique_ptr<Renderer> renderer = Renderer::createOffscreen(kOffscreenWidth, kOffscreenHeight);
         if (!renderer) return nullptr;
         auto* view = new View(name, Size(static_cast<float>(kOffscreenWidth), static_cast<float>(kOffscreenHeight)));
@@ -68,29 +62,30 @@ View* Application::createView(const std::string& name, const Rect& rect, float f
         director->setAudio(std::make_unique<SilentAudioPlayer>());
         return view;
     }
-    int w = app->windowWidth_, h = app->windowHeight_;
+    int w = window_.width, h = window_.height;
     if (w <= 0 || h <= 0) {
         const float zoom = frameZoom > 0.f ? frameZoom : 1.f;
         w = std::max(1, static_cast<int>(rect.size.width * zoom));
         h = std::max(1, static_cast<int>(rect.size.height * zoom));
     }
-    WindowView* view = WindowView::create(name, w, h, app->fullscreen_);
+    WindowView* view = WindowView::create(name, w, h, window_.fullscreen);
     if (!view) return nullptr;
-    view->setMinimumSize(app->minWindowWidth_, app->minWindowHeight_);
-    if (!app->iconFile_.empty()) view->setIcon(app->iconFile_);
-    std::unique_ptr<Renderer> renderer = Renderer::Device::forWindow(view->window(), app->rendererChoice_);
-    if (!renderer) {
+    view->setMinimumSize(window_.minWidth, window_.minHeight);
+    if (!window_.iconFile.empty()) view->setIcon(window_.iconFile);
+    std::unique_ptr<SdlRenderDevice> device = SdlRenderDevice::forWindow(view->window(), window_.renderer);
+    if (!device) {
         delete view;
         return nullptr;
     }
+    auto renderer = std::make_unique<Renderer>(std::move(device));
     // A still screen (paused, a menu at rest) keeps its last frame on the window.
     renderer->setSkipUnchangedFrames(true);
     director->setRenderer(std::move(renderer));
-    director->setAudio(openAudio());
+    director->setAudio(director->getPlatform().openAudio());
     return view;
 }
 
-bool Application::postWindowEvent(WindowEvent event) {
+bool SdlAppLoop::postWindowEvent(WindowEvent event) {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -106,7 +101,7 @@ bool Application::postWindowEvent(WindowEvent event) {
     return SDL_PushEvent(&e) == 1;
 }
 
-bool Application::startVideo() {
+bool SdlAppLoop::startVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logError("platform", "no display to open a window on: %s", SDL_GetError());
         noDisplay_ = true;
@@ -126,21 +121,14 @@ bool Application::startVideo() {
     return true;
 }
 
-int Application::run(const RunOptions& options) {
-    headless_ = options.headless;
-    background_ = false;
-    musicPausedByBackground_ = false;
+int SdlAppLoop::run(Application& app, const RunOptions& options) {
+    const bool headless = options.headless;
     noDisplay_ = false;
     lastWindow_ = WindowState{};
-    windowWidth_ = options.windowWidth;
-    windowHeight_ = options.windowHeight;
-    fullscreen_ = options.fullscreen;
-    minWindowWidth_ = options.minWindowWidth;
-    minWindowHeight_ = options.minWindowHeight;
-    iconFile_ = options.iconFile;
-    rendererChoice_ = options.renderer;
+    window_ = WindowOptions{options.windowWidth, options.windowHeight, options.fullscreen, options.minWindowWidth,
+                            options.minWindowHeight, options.iconFile, options.renderer};
     Director* director = Director::getInstance();
-    if (headless_) {
+    if (headless) {
         // No video: the queue only, for scripted window events, keys and the virtual pad.
         if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
             logError("platform", "SDL events cannot start: %s", SDL_GetError());
@@ -150,7 +138,7 @@ int Application::run(const RunOptions& options) {
     } else {
         if (!startVideo()) return 1;
         director->setDrawEveryFrame(true);
-        // Only the device opens beside the first frames (see openAudio).
+        // Only the device opens beside the first frames (see SdlPlatform::openAudio).
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) logWarning("audio", "no audio (%s); sound is off", SDL_GetError());
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
@@ -160,10 +148,10 @@ int Application::run(const RunOptions& options) {
     {
         // Headless runs take only virtual pads: a pad plugged into the machine must not steer a
         // scripted run. The pads close here, before SDL's subsystems quit.
-        SdlEvents events(*this, headless_);
+        SdlEvents events(app, headless);
         director->setEventPump([&events] { events.pollAll(); });
-        initGLContextAttrs();
-        const bool launched = applicationDidFinishLaunching();
+        app.initGLContextAttrs();
+        const bool launched = app.applicationDidFinishLaunching();
         if (launched && !director->getView())
             director->setView(std::unique_ptr<View>(createView("kite", Rect(0, 0, 1024, 576), 1.f)));
         if (!launched) {
@@ -171,7 +159,7 @@ int Application::run(const RunOptions& options) {
         } else if (!director->getView() || !director->getRenderer()) {
             logError("platform", "no view to draw into");
         } else {
-            rc = headless_ ? runHeadless(options, events) : runWindow(options, events);
+            rc = headless ? runHeadless(options, events) : runWindow(options, events);
             if (auto* view = dynamic_cast<WindowView*>(director->getView()))
                 lastWindow_ = WindowState{view->windowedWidth(), view->windowedHeight(), view->isFullscreen()};
             if (options.onFinish) options.onFinish();
@@ -184,11 +172,11 @@ int Application::run(const RunOptions& options) {
     director->setAudio(nullptr);
     director->setView(nullptr);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_QuitSubSystem(headless_ ? SDL_INIT_EVENTS : SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(headless ? SDL_INIT_EVENTS : SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return rc;
 }
 
-int Application::runHeadless(const RunOptions& options, SdlEvents& events) {
+int SdlAppLoop::runHeadless(const RunOptions& options, SdlEvents& events) {
     Director* director = Director::getInstance();
     auto next = std::chrono::steady_clock::now();
     const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -204,7 +192,7 @@ int Application::runHeadless(const RunOptions& options, SdlEvents& events) {
     return 0;
 }
 
-int Application::runWindow(const RunOptions& options, SdlEvents& events) {
+int SdlAppLoop::runWindow(const RunOptions& options, SdlEvents& events) {
     Director* director = Director::getInstance();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     auto seconds = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
