@@ -451,6 +451,9 @@ void GameLayer::initRank() {
 void GameLayer::placeRankRows() {
     const std::vector<int>& order = world->board();
     const int playerName = world->player()->nameIndex;
+    // A name that left the board (an online room's board is its top ten) leaves its row.
+    for (int n = 1; n <= kMaxNameIndex; ++n)
+        if (rankSprites[n] && std::find(order.begin(), order.end(), n) == order.end()) rankSprites[n]->setVisible(false);
     for (size_t i = 0; i < order.size(); ++i) {
         const int n = order[i];
         if (n < 1 || n > kMaxNameIndex) continue;
@@ -505,6 +508,10 @@ void GameLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
             spitFood();
         } else if (name == "btn_spitbody") {
             splitBody();
+        } else if (name == "btn_wudi" && online) {
+            pending.shield = true;   // the room's item: once a life, whatever the stock
+        } else if (name == "btn_chengzhang" && online) {
+            pending.grow = true;
         } else if (name == "btn_wudi") {
             if (wudiNum > 0.f) {
                 useWudi();

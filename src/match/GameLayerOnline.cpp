@@ -53,10 +53,10 @@ const char* GameLayer::problemPicture(online::Problem problem) {
 }
 
 void GameLayer::setUpOnline() {
-    // Nothing here is in the player's stock: the room's items are its own, and a life is not a
-    // match of the profile (no coins, no records, no replay).
-    for (kite::ui::Button* b : {btnWudi, btnChengzhang})
-        if (b) b->setVisible(false);
+    // Nothing here is in the player's stock: the room's items are its own (shield and grow once
+    // a life), and a life is not a match of the profile (no coins, no records, no replay).
+    for (kite::ui::TextAtlas* stock : {labelWudiNum, labelChengzhangNum})
+        if (stock) stock->setVisible(false);
     hide(layoutRoot, "btn_end_replay");
     hide(layoutRoot, "btn_end_watch");
     hide(layoutRoot, "btn_pause_replay");
@@ -79,6 +79,8 @@ void GameLayer::stepOnline() {
     c.slowDown = pending.slowDown;
     c.spit = pending.spit;
     c.split = pending.split;
+    c.shield = pending.shield;
+    c.grow = pending.grow;
     pending = sim::Command();
     online->step(c);
 
