@@ -8,15 +8,15 @@ void FakeSocket::send(std::span<const uint8_t> bytes) {
 }
 
 namespace {
-net::RoomConfig config() {
+net::RoomConfig config(int seats) {
     net::RoomConfig c;
-    c.seats = 8;
+    c.seats = seats;
     return c;
 }
 } // namespace
 
-FakeLink::FakeLink(int delaySteps, int jitterSteps, uint64_t seed)
-    : room_(*net::parseRoomCode("ABCDEFGH"), true, config(), seed), delay_(delaySteps), jitter_(jitterSteps),
+FakeLink::FakeLink(int delaySteps, int jitterSteps, uint64_t seed, int seats)
+    : room_(*net::parseRoomCode("ABCDEFGH"), true, config(seats), seed), delay_(delaySteps), jitter_(jitterSteps),
       rng_(static_cast<uint32_t>(seed)) {}
 
 std::unique_ptr<kite::WebSocket> FakeLink::connect() {
