@@ -2,8 +2,9 @@
 // simulation; prints a table per mode and checks the Challenge aims (the exit status says
 // whether they are all met).
 //   play_bench [seeds]      50 seeds by default
-// For tuning, PLAY_WORTH, PLAY_SIGHT, PLAY_DECAY, PLAY_REST, PLAY_CHASE, PLAY_NEW, PLAY_BOTS,
-// PLAY_GAIN, PLAY_FLOOR, PLAY_FOOD and PLAY_GUARD override one Challenge number each for the run.
+// For tuning, PLAY_WORTH, PLAY_SIGHT, PLAY_DECAY, PLAY_REST, PLAY_CHASE, PLAY_NEW, PLAY_BOTNEW,
+// PLAY_GIVEWAY, PLAY_BOTS, PLAY_GAIN, PLAY_FLOOR, PLAY_FOOD and PLAY_MINUTES override one
+// Challenge number each for the run.
 #include <atomic>
 #include <cstdlib>
 #include <iostream>
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
     if (const char* w = std::getenv("PLAY_GAIN")) tweak.challenge.eatGain = std::atof(w);
     if (const char* w = std::getenv("PLAY_FLOOR")) tweak.challenge.decayFloor = std::atoi(w);
     if (const char* w = std::getenv("PLAY_FOOD")) tweak.seedFood = std::atoi(w);
-    if (const char* w = std::getenv("PLAY_GUARD")) tweak.challenge.spawnGuard = std::atof(w);
+    if (const char* w = std::getenv("PLAY_GIVEWAY")) tweak.challenge.giveWayReach = std::atof(w);
+    if (const char* w = std::getenv("PLAY_BOTNEW")) tweak.challenge.botNewcomerSeconds = std::atof(w);
+    if (const char* w = std::getenv("PLAY_MINUTES")) tweak.matchSteps = std::atoi(w) * 60 * tweak.stepsPerSecond;
     const PlayTable c = playAll(tweak, seeds, threads);
     std::cout << "## Challenge (" << seeds << " seeds per policy, " << challenge.matchSteps / challenge.stepsPerSecond << " s matches)\n\n";
     c.print(std::cout);

@@ -4,9 +4,11 @@
 #include "screen/SoundManager.h"
 #include "screen/UIUtils.h"
 #include "engine/actions/Actions.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutLoader.h"
 #include "match/GameLayer.h"
 #include "menus/MainLayer.h"
+#include "profile/DataManager.h"
 
 namespace {
 
@@ -37,6 +39,12 @@ void HelpLayer::initUI() {
     if (!layout) return;
     addChild(layout);
     panelHelp = layout->getChildByName("panel_help");
+    // Challenge plays by other rules: its own picture says them.
+    DataManager* profile = DataManager::getInstance();
+    if (profile && profile->getGameMode() == 1) {
+        if (auto* picture = dynamic_cast<kite::ui::ImageView*>(UIUtils::seekNodeByName(layout, "img_bg")))
+            picture->loadTexture("help_panel_challenge.png");
+    }
     if (kite::Node* keys = UIUtils::seekNodeByName(layout, "img_keys")) keys->setVisible(showKeyHints);
     UIUtils::initButtonClick(layout, "btn_close", [this](kite::Ref* sender) { dealButtonClick(sender); });
 }

@@ -31,6 +31,7 @@ constexpr auto kHandshakeTime = std::chrono::seconds(5);
 // through at once (one Input a step at most), so that an honest client survives it.
 constexpr int kInputBudgetMax = 180;
 constexpr size_t kTickRing = 4096;
+constexpr int kCatchUpSteps = 60;
 constexpr int kSendBuffer = 32 * 1024;
 
 // The WebSocket side of a connection, over a plain or a TLS stream.
@@ -559,8 +560,9 @@ void Server::stepRoom(const net::RoomCode& code) {
     stats_.tick.add(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
     const auto step = std::chrono::microseconds(config_.stepMicros);
     slot.timer->next += step;
-    // Behind by more than a few steps: catch up no further than that.
-    if (slot.timer->next + 5 * step < start) slot.timer->next = start;
+    // A room held up (a busy or preempted thread) catches up on up to a second of steps, so
+    // that its clock keeps the fixed rate; after a longer hold-up it goes on from now.
+    if (slot.timer->next + kCatchUpSteps * step < start) slot.timer->next = start;
     schedule(slot, code);
 }
 

@@ -10,7 +10,7 @@
 namespace sim {
 
 // What a bot is doing between two choices.
-enum class BotIntent : uint8_t { Graze, Hunt, Flee, Contest, Wander };
+enum class BotIntent : uint8_t { Graze, Hunt, Flee, Contest, Wander, GiveWay };
 
 inline float challengeRadius(int score, const ChallengeTuning& t) {
     const float s = static_cast<float>(std::max(score, 0));

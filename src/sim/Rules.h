@@ -32,7 +32,7 @@ struct ChallengeTuning {
     int splitMinScore = 60;
     // The fair start: no bigger ball within spawnClearance, guarded for spawnGuard seconds.
     float spawnClearance = 800.f;
-    float spawnGuard = 25.f;
+    float spawnGuard = 3.f;
     float respawnGuard = 1.f;
     // New bots start with a score in [botMinScore, botMaxScore).
     int botMinScore = 20;
@@ -54,8 +54,12 @@ struct ChallengeTuning {
     // its own score.
     float sightCone = -0.5f;
     float worthShare = 0.1f;
-    // Bots leave a ball that has just joined alone for this long: a newcomer gets going first.
-    float newcomerSeconds = 20.f;
+    // Bots leave the player alone for this long after it joins (a newcomer gets going first),
+    // and step out of its way from giveWayReach (gap, in arena points); a bot that has just
+    // replaced another is left alone by the others for botNewcomerSeconds.
+    float newcomerSeconds = 25.f;
+    float giveWayReach = 250.f;
+    float botNewcomerSeconds = 20.f;
     // Above decayFloor, this share of the excess is lost every second.
     int decayFloor = 300;
     float decayPerSecond = 0.01f;

@@ -215,7 +215,9 @@ private:
     void challengeFood(size_t ball);
     void challengeKill(size_t victim, size_t killer);
     void think(size_t ball);
-    void startBotBoost(Ball& b, float seconds, bool opening = false);
+    bool isNewcomer(const Ball& b) const;
+    enum class Sprint : uint8_t { Ordinary, Opening, Dodge };
+    void startBotBoost(Ball& b, float seconds, Sprint kind = Sprint::Ordinary);
     void splitBot(size_t ball, kite::Vec2 towards);
     // A remote ball's items and moves from its command (Challenge's prices and limits).
     void remoteActions(size_t ball, const Command& c);
@@ -264,6 +266,7 @@ private:
     kite::Vec2 scroll_;
     kite::Vec2 aim_;                    // the last steering direction (spit and split)
     // Remote balls' commands since the last step: their items and moves are taken in the next.
+    // NOTE: not part of a snapshot; a snapshot is taken between a step and the next commands.
     std::vector<std::pair<BallKey, Command>> remoteQueue_;
     int stepsLeft_ = 0;
     int shieldSteps_ = 0;

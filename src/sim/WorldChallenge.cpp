@@ -138,9 +138,19 @@ void World::spawnBot(kite::Vec2 at, int id, int name, BallKey replaces, int scor
     emit({.kind = EventKind::BallSpawned, .ball = b.key, .other = replaces});
 }
 
-void World::startBotBoost(Ball& b, float seconds, bool opening) {
-    // The opening dash of a fresh bot is short enough for any score to pay.
-    if ((!opening && b.score < rules_.challenge.boostMinScore) || steps_ < b.boostReadyAt) return;
+bool World::isNewcomer(const Ball& o) const {
+    const ChallengeTuning& t = rules_.challenge;
+    // Bots there from the start are fair game at once.
+    if (o.ai && o.bornAt == 0) return false;
+    const float age = static_cast<float>(steps_ - o.bornAt) * rules_.stepSeconds;
+    return age < (o.ai ? t.botNewcomerSeconds : t.newcomerSeconds);
+}
+
+void World::startBotBoost(Ball& b, float seconds, Sprint kind) {
+    // The opening dash of a fresh bot and a dodge are short enough for any score to pay; a
+    // dodge out of a newcomer's way does not wait for the bot's breath.
+    if (kind == Sprint::Ordinary && b.score < rules_.challenge.boostMinScore) return;
+    if (kind != Sprint::Dodge && steps_ < b.boostReadyAt) return;
     // A bot gets its breath back before the next sprint: the timid ones take longer.
     const float rest = seconds + rules_.challenge.boostRest * (1.5f - b.courage);
     b.boostReadyAt = steps_ + static_cast<uint64_t>(rest / rules_.stepSeconds);
@@ -396,7 +406,7 @@ void World::think(size_t index) {
     Ball& b = balls_[index];
     b.thinkIn = b.reaction + static_cast<int>(rng_.uniform01() * 4.f);
     // A fresh bot dashes off on its first look around: it gets going (and out of a crowd).
-    if (b.boostReadyAt == 0 && b.speedRate != kBoostFactor) startBotBoost(b, 0.4f, true);
+    if (b.boostReadyAt == 0 && b.speedRate != kBoostFactor) startBotBoost(b, 0.4f, Sprint::Opening);
     const kite::Vec2 at = b.position;
     const float r = b.radius();
     const float sight = t.sight + r;
@@ -407,11 +417,22 @@ void World::think(size_t index) {
     const Ball* quarry = nullptr;
     float quarryValue = 0.f;
     float quarryGap = 1e9f;
+    // The nearest newcomer of the player's this bot could eat: it steps out of its way.
+    const Ball* newcomer = nullptr;
+    float newcomerGap = t.giveWayReach;
     for (const Ball& o : balls_) {
         if (&o == &b || !o.alive || !o.listed || o.id == b.id) continue;
         const float d = at.distance(o.position);
         if (d > sight + o.radius()) continue;
         const float gap = d - o.radius() - r;
+        // A newcomer player it could eat now or after a meal is kept in mind even behind it.
+        if (!o.ai && r * t.eatRatio > o.radius() && isNewcomer(o)) {
+            if (gap < newcomerGap) {
+                newcomerGap = gap;
+                newcomer = &o;
+            }
+            continue;
+        }
         // A bot sees what is ahead and to its sides, not what is behind it (near ones it feels).
         const kite::Vec2 ahead{std::cos(b.direction), std::sin(b.direction)};
         const kite::Vec2 to = unit(o.position - at);
@@ -426,9 +447,7 @@ void World::think(size_t index) {
                 threat = &o;
             }
         } else if (r >= o.radius() * t.eatRatio && !o.guarded() && !(o.key == b.ignored && steps_ < b.ignoreUntil) &&
-                   static_cast<float>(o.score) >= t.worthShare * static_cast<float>(b.score) &&
-                   ((o.bornAt == 0 && o.ai) ||
-                    static_cast<float>(steps_ - o.bornAt) * rules_.stepSeconds >= t.newcomerSeconds)) {
+                   static_cast<float>(o.score) >= t.worthShare * static_cast<float>(b.score) && !isNewcomer(o)) {
             // Worth: its score, less for far ones.
             const float value = static_cast<float>(o.score + 20) / (80.f + std::max(gap, 0.f));
             if (value > quarryValue) {
@@ -448,18 +467,42 @@ void World::think(size_t index) {
         for (const Ball& o : balls_)
             if (&o != &b && o.alive && o.listed && o.ai && o.id == b.id) half = &o;
     }
+    // Running along a wall beats running into it.
+    const auto alongWalls = [&](kite::Vec2& h) {
+        const float wall = r + 140.f;
+        if (at.x < wall) h.x = std::max(h.x, 0.6f);
+        if (at.x > rules_.arenaSize - wall) h.x = std::min(h.x, -0.6f);
+        if (at.y < wall) h.y = std::max(h.y, 0.6f);
+        if (at.y > rules_.arenaSize - wall) h.y = std::min(h.y, -0.6f);
+    };
     const float fleeRange = (140.f + 1.2f * (threat ? threat->radius() : 0.f)) * (1.5f - b.courage);
     const float huntRange = sight * (0.7f + 0.3f * b.courage);
     if (threat && threatGap < fleeRange && !b.guarded()) {
         intent = BotIntent::Flee;
         heading = unit(at - threat->position);
-        // Running along the wall beats running into it.
-        const float wall = r + 140.f;
-        if (at.x < wall) heading.x = std::max(heading.x, 0.6f);
-        if (at.x > rules_.arenaSize - wall) heading.x = std::min(heading.x, -0.6f);
-        if (at.y < wall) heading.y = std::max(heading.y, 0.6f);
-        if (at.y > rules_.arenaSize - wall) heading.y = std::min(heading.y, -0.6f);
+        // Not through a newcomer on the way out.
+        if (newcomer) {
+            const float push = 2.f * (1.f - newcomerGap / t.giveWayReach);
+            heading = unit(heading + unit(at - newcomer->position) * push);
+            if (newcomerGap < 0.5f * t.giveWayReach && b.speedRate != kBoostFactor)
+                startBotBoost(b, 0.5f, Sprint::Dodge);
+        }
+        alongWalls(heading);
         if (threatGap < 60.f + 0.6f * threat->radius()) startBotBoost(b, 0.5f + 0.5f * b.courage);
+    } else if (newcomer) {
+        // Fair play: out of the newcomer's path, sideways rather than straight away, at a
+        // sprint when it is almost on top of this bot.
+        intent = BotIntent::GiveWay;
+        const kite::Vec2 away = unit(at - newcomer->position);
+        const kite::Vec2 path = unit(newcomer->stepVector);
+        kite::Vec2 side = away - path * (away.x * path.x + away.y * path.y);
+        if (side.x * side.x + side.y * side.y < 0.01f) side = {-path.y, path.x};
+        heading = unit(unit(side) + away * 0.5f);
+        alongWalls(heading);
+        if (newcomerGap < 0.5f * t.giveWayReach && b.speedRate != kBoostFactor)
+            startBotBoost(b, 0.5f, Sprint::Dodge);
+        // Keeps an eye on it.
+        b.thinkIn = std::min(b.thinkIn, 6);
     } else if (half) {
         intent = BotIntent::Graze;
         heading = unit(half->position - at);
@@ -534,7 +577,7 @@ void World::think(size_t index) {
         }
     }
     // Away from the walls, unless fleeing along them or chasing into them.
-    if (intent != BotIntent::Flee && intent != BotIntent::Hunt) {
+    if (intent != BotIntent::Flee && intent != BotIntent::Hunt && intent != BotIntent::GiveWay) {
         const kite::Vec2 ahead = at + heading * (r + 120.f);
         const float m = r + 30.f;
         if (ahead.x < m || ahead.x > rules_.arenaSize - m || ahead.y < m || ahead.y > rules_.arenaSize - m) {

@@ -14,7 +14,7 @@ namespace {
 // that its bytes and digest stay what they always were.
 constexpr uint32_t kMagic = 0x53575242u;
 constexpr uint32_t kClassicVersion = 1;
-constexpr uint32_t kChallengeVersion = 2;
+constexpr uint32_t kChallengeVersion = 3;
 
 class Writer {
 public:
@@ -150,7 +150,9 @@ void fields(A& a, Rules& r, bool challenge) {
     ChallengeTuning& t = r.challenge;
     for (float* f : {&t.baseRadius, &t.radiusPerRootScore, &t.maxRadius, &t.speedRadius, &t.speedExponent,
                      &t.minSpeed, &t.maxSpeed, &t.eatRatio, &t.eatGain, &t.boostCost, &t.spawnClearance,
-                     &t.spawnGuard, &t.respawnGuard, &t.boostRest, &t.chaseSeconds, &t.ignoreSeconds, &t.sight, &t.sightCone, &t.worthShare, &t.decayPerSecond, &t.newcomerSeconds, &t.splitReach, &t.mergeSeconds})
+                     &t.spawnGuard, &t.respawnGuard, &t.boostRest, &t.chaseSeconds, &t.ignoreSeconds, &t.sight,
+                     &t.sightCone, &t.worthShare, &t.decayPerSecond, &t.newcomerSeconds, &t.giveWayReach,
+                     &t.botNewcomerSeconds, &t.splitReach, &t.mergeSeconds})
         a.io(*f);
     for (int* i : {&t.boostMinScore, &t.spitMinScore, &t.spitPrice, &t.splitMinScore, &t.botMinScore,
                    &t.botMaxScore, &t.respawnMinScore, &t.respawnMaxScore, &t.decayFloor})
@@ -292,8 +294,8 @@ bool World::challengeStateIsSound(const World& w) {
     const float values[] = {t.baseRadius, t.radiusPerRootScore, t.maxRadius, t.speedRadius, t.speedExponent,
                             t.minSpeed, t.maxSpeed, t.eatRatio, t.eatGain, t.boostCost, t.spawnClearance,
                             t.spawnGuard, t.respawnGuard, t.boostRest, t.chaseSeconds, t.ignoreSeconds, t.sight,
-                            t.sightCone, t.worthShare, t.decayPerSecond, t.newcomerSeconds, t.splitReach,
-                            t.mergeSeconds, w.rules_.stepSeconds, w.rules_.arenaSize, w.rules_.cellSize};
+                            t.sightCone, t.worthShare, t.decayPerSecond, t.newcomerSeconds, t.giveWayReach,
+                            t.botNewcomerSeconds, t.splitReach, t.mergeSeconds, w.rules_.stepSeconds, w.rules_.arenaSize, w.rules_.cellSize};
     for (float v : values)
         if (!std::isfinite(v) || std::fabs(v) > 1e6f) return false;
     if (!(t.baseRadius > 0.f && t.maxRadius >= t.baseRadius && t.radiusPerRootScore >= 0.f)) return false;
@@ -381,6 +383,7 @@ bool World::restore(std::span<const uint8_t> bytes) {
     if (copy.rules_.isChallenge() && !challengeStateIsSound(copy)) return false;
     copy.events_.clear();
     copy.eatenFood_.clear();
+    copy.remoteQueue_.clear();
     copy.dirtyList_ = false;
     copy.rebuildBoxes();
     copy.rebuildCells();
@@ -392,6 +395,8 @@ bool World::isSane() const {
     if (!saneRules(rules_)) return false;
     // A world with a host ball has it first; an online room's world has none.
     if (rules_.hostBall && (balls_.empty() || !balls_.front().leader || balls_.front().ai)) return false;
+    // Nor does it run the host's item timers (they would speak to a first ball it may not have).
+    if (!rules_.hostBall && (speedUpSteps_ != 0 || shieldSteps_ != 0)) return false;
     if (playerName_ < 1 || playerName_ > NamePool::kNames || playerSkin_ < 1 || playerSkin_ > 16) return false;
     const float maxScale =
         rules_.isChallenge() ? std::max(Ball::kMaxScale, rules_.challenge.maxRadius / 32.f) : Ball::kMaxScale;

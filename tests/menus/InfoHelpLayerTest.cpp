@@ -1,4 +1,6 @@
+#include "engine/ui/ImageView.h"
 #include "engine/ui/TextAtlas.h"
+#include "profile/DataManager.h"
 #include "menus/HelpLayer.h"
 #include "menus/InfoLayer.h"
 #include "menus/MenuFixture.h"
@@ -108,6 +110,24 @@ TEST_F(InfoHelpLayerTest, HelpFromTheMenuShrinksAwayAndKeepsTheMenu) {
     EXPECT_EQ(layer("HelpLayer"), nullptr);
     EXPECT_NE(layer("MainLayer"), nullptr);
     EXPECT_EQ(layer("GameLayer"), nullptr);
+}
+
+TEST_F(InfoHelpLayerTest, HelpDescribesTheRulesOfTheChosenMode) {
+    const struct {
+        int mode;
+        const char* picture;
+    } cases[] = {{0, "help_panel.png"}, {1, "help_panel_challenge.png"}, {0, "help_panel.png"}};
+    for (const auto& c : cases) {
+        DataManager::getInstance()->setGameMode(c.mode);
+        HelpLayer* help = openDialog<HelpLayer>();
+        ASSERT_NE(help, nullptr);
+        auto* picture = dynamic_cast<kite::ui::ImageView*>(UIUtils::seekNodeByName(help, "img_bg"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->getTextureFile(), c.picture) << "mode " << c.mode;
+        ASSERT_NE(picture->getTexture(), nullptr) << c.picture << " is generated";
+        SceneManager::getInstance()->removeLayerByName("HelpLayer");
+        step(1);
+    }
 }
 
 TEST_F(InfoHelpLayerTest, HelpOpenedByStartBeginsTheMatchOnceThenClosesNormally) {

@@ -273,6 +273,27 @@ TEST(ChallengeStartTest, EverySeedStartsFairly) {
     }
 }
 
+TEST(ChallengeStartTest, TheStartShieldLastsThreeSeconds) {
+    for (long seed = 1; seed <= 10; ++seed) {
+        sim::World w(challengeSetup(seed));
+        const sim::Command none;
+        for (int i = 0; i < 179; ++i) w.step({&none, 1});
+        ASSERT_FALSE(w.isOver()) << seed;
+        EXPECT_TRUE(w.player()->guarded()) << "seed " << seed << " just before 3 s";
+        w.step({&none, 1});
+        w.step({&none, 1});
+        // Ends on time unless a bigger ball covers it (then it ends once clear).
+        bool covered = false;
+        for (const sim::Ball& b : w.balls())
+            if (b.ai && b.alive && b.radius() > w.player()->radius() &&
+                b.position.distance(w.player()->position) < b.radius())
+                covered = true;
+        if (!covered) {
+            EXPECT_FALSE(w.player()->guarded()) << "seed " << seed << " just after 3 s";
+        }
+    }
+}
+
 TEST(ChallengeStartTest, AGuardedPlayerLivesThroughItsGuardAndBotsAreReplaced) {
     for (long seed = 1; seed <= 10; ++seed) {
         sim::World w(challengeSetup(seed));
@@ -395,6 +416,57 @@ INSTANTIATE_TEST_SUITE_P(
                       QuarryCase{"joined a moment ago", true, 1, false},
                       QuarryCase{"joined just inside the grace", true, 19, false},
                       QuarryCase{"joined past the grace", true, 24, true}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
+
+// How a bot meets the player's ball coming straight at it: a newcomer it could eat is given
+// way to, an old hand is hunted, a bigger player is fled from.
+struct MeetingCase {
+    const char* name;
+    int playerAgeSeconds;
+    int playerScore;
+    int botScore;
+    sim::BotIntent intent;     // what the bot settles on first
+    bool playerLives;          // after four seconds on that course
+};
+
+class ChallengeMeetingTest : public ChallengeTest, public ::testing::WithParamInterface<MeetingCase> {};
+
+TEST_P(ChallengeMeetingTest, ABotGivesWayToANewcomerOnlyWhileItIsNew) {
+    const MeetingCase& c = GetParam();
+    clearArena();
+    world->stopBalls(true);
+    steps(60 * 40);   // the world's clock past every grace
+    const uint64_t now = 60 * 40;
+    BallHandle bot = bots().front();
+    setScore(player(), c.playerScore);
+    setScore(bot, c.botScore);
+    sim::WorldAccess::setBornAt(*world, player().getKey(), now - static_cast<uint64_t>(60 * c.playerAgeSeconds));
+    // Head on: the player runs along +x at the bot, which faces it.
+    player()->ball().canMove = true;
+    player()->place({900.f, 1440.f});
+    player()->ball().direction = player()->ball().target = 0.f;
+    bot->ball().canMove = true;
+    bot->place({900.f + 150.f + player()->ball().radius() + bot->ball().radius(), 1440.f});
+    bot->ball().direction = bot->ball().target = 3.1415927f;
+    bot->ball().thinkIn = 1;
+    bot->ball().boostReadyAt = std::numeric_limits<uint64_t>::max();   // runs and chases, does not split
+    sim::WorldAccess::refresh(*world);
+    step();
+    EXPECT_EQ(bot->ball().intent, static_cast<uint8_t>(c.intent)) << c.name;
+    for (int i = 0; i < 240 && !world->isOver(); ++i) step();
+    EXPECT_EQ(!world->isLost(), c.playerLives) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChallengeMeetingTest,
+    ::testing::Values(MeetingCase{"newcomer", 5, 60, 400, sim::BotIntent::GiveWay, true},
+                      MeetingCase{"newcomer a little smaller than the bot", 5, 60, 70, sim::BotIntent::GiveWay, true},
+                      MeetingCase{"player past its grace", 30, 60, 400, sim::BotIntent::Hunt, false},
+                      MeetingCase{"newcomer bigger than the bot", 5, 400, 60, sim::BotIntent::Flee, true}),
     [](const auto& info) {
         std::string n = info.param.name;
         std::replace(n.begin(), n.end(), ' ', '_');

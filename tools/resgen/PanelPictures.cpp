@@ -1,4 +1,5 @@
-// The statistics panel, the help picture, the arena-edge tip and the quit dialog.
+// The statistics panel, the help pictures (Classic's and Challenge's), the arena-edge tip and
+// the quit dialog.
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include "resgen/Jobs.h"
 #include "resgen/PanelArt.h"
 #include "resgen/SkinCatalog.h"
+#include "sim/Rules.h"
 
 namespace resgen {
 
@@ -162,8 +164,17 @@ void helpKeys(Context& ctx) {
     ctx.out.png(cv, "image", "help_keys.png");
 }
 
+// What the rules side of a help picture says: the scene's two captions and the bullets.
+struct HelpRules {
+    const char* file;
+    const char* caption;
+    std::vector<std::string> bullets;
+    double bulletSize;
+    double bulletStep;
+};
+
 // Help 920 x 540: controls on the left, rules on the right.
-void helpPanel(Context& ctx) {
+void paintHelpPanel(Context& ctx, const HelpRules& rules) {
     Canvas cv(920, 540, ctx.out.scale());
     cairo_t* cr = cv.cr();
     paintTitledPanel(cv, ctx.fonts, 30, "HOW TO PLAY", 320, palette::yellow);
@@ -215,18 +226,50 @@ void helpPanel(Context& ctx) {
     }
     const TextStyle small{.size = 14, .bold = false, .align = Align::Left, .maxWidth = 120};
     draw::text(cr, ctx.fonts, "Eat food to grow.", 758, 166, small);
-    draw::text(cr, ctx.fonts, "Bigger score wins!", 758, 190, small);
+    draw::text(cr, ctx.fonts, rules.caption, 758, 190, small);
 
-    const char* rules[6] = {
-        "Eat food: your score and size grow.",
-        "Touch a ball with a lower score to eat it;",
-        "a ball with a higher score eats you.",
-        "Stay inside the red border of the arena!",
-        "Survive 10 minutes to win the match.",
-        "High scores unlock special skins.",
-    };
-    for (int i = 0; i < 6; ++i) bullet(cr, ctx.fonts, 500, 262 + 42 * i, rules[i], 16);
-    ctx.out.png(cv, "image", "help_panel.png");
+    for (size_t i = 0; i < rules.bullets.size(); ++i)
+        bullet(cr, ctx.fonts, 500, 262 + rules.bulletStep * static_cast<double>(i), rules.bullets[i], rules.bulletSize);
+    ctx.out.png(cv, "image", rules.file);
+}
+
+void helpPanel(Context& ctx) {
+    paintHelpPanel(ctx, {"help_panel.png",
+                         "Bigger score wins!",
+                         {
+                             "Eat food: your score and size grow.",
+                             "Touch a ball with a lower score to eat it;",
+                             "a ball with a higher score eats you.",
+                             "Stay inside the red border of the arena!",
+                             "Survive 10 minutes to win the match.",
+                             "High scores unlock special skins.",
+                         },
+                         16,
+                         42});
+}
+
+// Challenge's own rules, with its numbers taken from the rules the match plays by.
+void challengeHelpPanel(Context& ctx) {
+    const sim::Rules r = sim::Rules::challengeRules();
+    const sim::ChallengeTuning& t = r.challenge;
+    const auto whole = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+    const std::string shield = whole(t.spawnGuard), grace = whole(t.newcomerSeconds);
+    const std::string minutes = whole(static_cast<float>(r.matchSteps) / static_cast<float>(r.stepsPerSecond) / 60.f);
+    paintHelpPanel(ctx, {"help_panel_challenge.png",
+                         "Bigger ball wins!",
+                         {
+                             "Size is strength; bigger is slower.",
+                             "Cover a smaller ball's centre to eat it.",
+                             "Boost, spit and split cost size.",
+                             "Bots hunt and flee. The edge is a wall.",
+                             shield + " s start shield; bots leave you be " + grace + " s.",
+                             "The view zooms out as you grow.",
+                             "Minimap: you and the biggest balls.",
+                             "Kill feed: who ate whom.",
+                             "Survive " + minutes + " minutes to win the match.",
+                         },
+                         15,
+                         27});
 }
 
 void tipsPicture(Context& ctx) {
@@ -366,7 +409,7 @@ void optionsPanel(Context& ctx) {
 } // namespace
 
 void makePanelPictures(Context& ctx) {
-    queue(ctx, {infoPanel, helpPanel, helpKeys, tipsPicture, notSavedNotice, quitDialog, optionsPanel});
+    queue(ctx, {infoPanel, helpPanel, challengeHelpPanel, helpKeys, tipsPicture, notSavedNotice, quitDialog, optionsPanel});
 }
 
 } // namespace resgen
