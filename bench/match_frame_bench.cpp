@@ -75,7 +75,7 @@ GameLayer* startMatch() {
     return game;
 }
 
-void BM_MatchFrame(benchmark::State& state) {
+void matchFrames(benchmark::State& state, bool keepHud) {
     GameLayer* game = startMatch();
     if (!game || !game->getJoyStick()) {
         state.SkipWithError("no match");
@@ -85,7 +85,9 @@ void BM_MatchFrame(benchmark::State& state) {
     float heading = 0.f;
     int frames = 0;
     kite::Renderer* renderer = director->getRenderer();
+    renderer->setKeepingComposedChildren(keepHud);
     const uint64_t madeBefore = renderer->cachedPicturesMade();
+    const uint64_t composedBefore = renderer->keptPicturesComposed();
     for (auto _ : state) {
         heading += 0.0175f;
         if (heading > 6.2831853f) heading -= 6.2831853f;
@@ -103,8 +105,16 @@ void BM_MatchFrame(benchmark::State& state) {
     state.counters["made_per_frame"] = static_cast<double>(renderer->cachedPicturesMade() - madeBefore) /
                                        static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["cache_MB"] = static_cast<double>(renderer->cachedPictureBytes()) / (1 << 20);
+    // Kept pictures of the HUD drawn anew per frame (the rest of the time they are only copied).
+    state.counters["kept_per_frame"] = static_cast<double>(renderer->keptPicturesComposed() - composedBefore) /
+                                       static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    renderer->setKeepingComposedChildren(true);
 }
+void BM_MatchFrame(benchmark::State& state) { matchFrames(state, true); }
+// The same with the HUD drawn part by part every frame (as on targets that keep no pictures).
+void BM_MatchFrameHudRedrawn(benchmark::State& state) { matchFrames(state, false); }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrameHudRedrawn)->Unit(benchmark::kMicrosecond);
 
 // The parts of a frame: the step without drawing, the drawing of a still frame, and the drawing
 // of the HUD alone (arena hidden).
@@ -179,9 +189,10 @@ public:
         auto frame = medians.find("BM_MatchFrame");
         auto floor = medians.find("BM_FullScreenCopyFloor");
         if (frame != medians.end() && floor != medians.end() && floor->second > 0) {
-            std::printf("median match frame %.1f us, median opaque full-screen copy %.1f us, ratio %.2f (aim: under 1000 us, at most 9)\n",
+            std::printf("median match frame %.1f us, median opaque full-screen copy %.1f us, ratio %.2f (aim: under 1000 us, at most 6)\n",
                         frame->second, floor->second, frame->second / floor->second);
-            for (const char* part : {"BM_MatchStepOnly", "BM_MatchDrawOnly", "BM_MatchDrawHudOnly"}) {
+            for (const char* part :
+                 {"BM_MatchFrameHudRedrawn", "BM_MatchStepOnly", "BM_MatchDrawOnly", "BM_MatchDrawHudOnly"}) {
                 auto it = medians.find(part);
                 if (it != medians.end()) {
                     std::printf("  %s %.1f us (%.2f x the copy)\n", part, it->second, it->second / floor->second);

@@ -98,7 +98,7 @@ echo
 echo "== against the aims ($(date -u +%Y-%m-%d), $(nproc) cores, $(awk -F: '/model name/ {print $2; exit}' /proc/cpuinfo | sed 's/^ *//'))"
 printf '%-58s %-22s %s\n' "figure" "aim" "measured"
 printf '%-58s %-22s %s\n' "drawn match frame, 1024 x 576 software target" "under 1000 us" "$frame us"
-printf '%-58s %-22s %s\n' "  as a ratio to one opaque full-screen copy ($copy us)" "at most 9" "$ratio"
+printf '%-58s %-22s %s\n' "  as a ratio to one opaque full-screen copy ($copy us)" "at most 6" "$ratio"
 printf '%-58s %-22s %s\n' "CPU share of a core at 60 fps in a window, menu" "under 25%" "$menu_cpu%"
 printf '%-58s %-22s %s\n' "CPU share of a core at 60 fps in a window, match" "under 25%" "$game_cpu%"
 printf '%-58s %-22s %s\n' "start-up to the first drawn menu frame, headless" "under 150 ms" "$(cat "$work/start-headless") ms"

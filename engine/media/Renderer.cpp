@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <vector>
 #include "engine/base/EngineServices.h"
+#include "engine/media/KeptComposition.h"
 #include "engine/media/Texture.h"
 #include "engine/media/TextureCache.h"
 #include "engine/platform/Platform.h"
@@ -20,7 +22,9 @@ PixelRect PixelRect::intersection(const PixelRect& other) const {
     return PixelRect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-Renderer::Renderer(std::unique_ptr<RenderDevice> device) : device_(std::move(device)) {}
+// Only devices drawing in software keep pictures: a GPU draws a few quads for next to nothing.
+Renderer::Renderer(std::unique_ptr<RenderDevice> device)
+    : device_(std::move(device)), keepComposed_(device_->isSoftware()) {}
 
 Renderer::~Renderer() = default;
 
@@ -68,6 +72,7 @@ void Renderer::renderFrame(Node* root) {
         visit(root, Affine{}, 1.f, 1.f, 1.f, 1.f);
         root->drawOverlay(*this);
     }
+    dropUnusedCompositions();
     flush();
     device_->endFrame();
     clips_.clear();
@@ -165,6 +170,11 @@ void Renderer::visit(Node* node, const Affine& parent, float r, float g, float b
     b *= static_cast<float>(c.b) / 255.f;
     const Affine world = parent * node->nodeToParentTransform();
     const size_t clips = clipDepth();
+    if (node->keepsChildrenComposed() && keepComposed_ && !signing_ && !composing_) {
+        visitComposed(node, world, r, g, b, a);
+        while (clipDepth() > clips) popClip();
+        return;
+    }
     const std::vector<Node*>& children = node->sortedChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(children[i], world, r, g, b, a);
@@ -216,7 +226,7 @@ void Renderer::clipPixels(const Vec2* corners, float targetW, float targetH, int
 
 namespace {
 
-// FNV-1a, 64 bits: fast, and two different frames come out alike only by a freak of chance.
+// FNV-1a over 64-bit words: fast, and two different frames come out alike only by a freak of chance.
 constexpr uint64_t kSignatureSeed = 0xcbf29ce484222325ULL;
 constexpr uint64_t kSignaturePrime = 0x100000001b3ULL;
 
@@ -226,7 +236,15 @@ enum class SignedCall : uint8_t { Quad = 1, Solid, Clip, PopClip, Target };
 
 void Renderer::mix(const void* data, size_t bytes) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < bytes; ++i) signature_ = (signature_ ^ p[i]) * kSignaturePrime;
+    size_t i = 0;
+    // A word at a time: every frame signs the whole scene, and kept children sign theirs.
+    for (; i + sizeof(uint64_t) <= bytes; i += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        signature_ = (signature_ ^ word) * kSignaturePrime;
+        signature_ ^= signature_ >> 32;
+    }
+    for (; i < bytes; ++i) signature_ = (signature_ ^ p[i]) * kSignaturePrime;
 }
 
 void Renderer::signQuad(const Texture* texture, const Rect& src, const Affine& world, float w, float h, float r,
@@ -279,6 +297,22 @@ uint64_t Renderer::frameSignature(Node* root) {
     }
     signClips_ = 0;
     return signature_;
+}
+
+Renderer::SigningState Renderer::beginSigning() {
+    const SigningState before{signing_, signature_, signClips_};
+    signing_ = true;
+    signature_ = kSignatureSeed;
+    signClips_ = 0;
+    return before;
+}
+
+uint64_t Renderer::endSigning(const SigningState& before) {
+    const uint64_t signature = signature_;
+    signing_ = before.signing;
+    signature_ = before.signature;
+    signClips_ = before.clips;
+    return signature;
 }
 
 bool Renderer::skipAsUnchanged(Node* root) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "engine/base/Math.h"
 #include "engine/platform/RenderDevice.h"
@@ -84,6 +85,15 @@ public:
     // Times the target was cleared: a frame whose opaque pictures cover it needs no clear.
     uint64_t clearsDone() const { return device_->clearsDone(); }
 
+    // Children of a node that keeps them composed (Node::setKeepsChildrenComposed): on by
+    // default on devices that can keep pictures (software ones); elsewhere, and off, they are
+    // drawn every frame, to the same pixels.
+    void setKeepingComposedChildren(bool on) { keepComposed_ = on; }
+    bool isKeepingComposedChildren() const { return keepComposed_; }
+    // Times a kept picture was drawn anew, and times one was drawn onto the target.
+    uint64_t keptPicturesComposed() const { return keptComposed_; }
+    uint64_t keptPicturesShown() const { return keptShown_; }
+
     // Software targets: pictures kept as drawn (scaled, tinted, turned), on by default; off draws
     // every picture straight from its source (the reference the kept ones are checked against).
     void setPictureCaching(bool on) { device_->setPictureCaching(on); }
@@ -121,6 +131,20 @@ private:
     void signClip(const Affine& world, float w, float h);
     void signPopClip();
     void mix(const void* data, size_t bytes);
+    // Children kept composed (engine/media/ComposedChildren.cpp).
+    struct Composition;
+    void visitComposed(Node* node, const Affine& world, float r, float g, float b, float a);
+    // Signing what one part (a child's subtree, or a node's own picture) would draw, as one
+    // number, in the middle of drawing a frame: begin, draw the part, end (the signature).
+    struct SigningState {
+        bool signing;
+        uint64_t signature;
+        size_t clips;
+    };
+    SigningState beginSigning();
+    uint64_t endSigning(const SigningState& before);
+    // Compositions not drawn in the frame just drawn are dropped (their nodes may be gone).
+    void dropUnusedCompositions();
 
     std::unique_ptr<RenderDevice> device_;
     // Design points (y up) to target pixels (y down), and the target's size, set each frame.
@@ -136,6 +160,11 @@ private:
     bool haveLastSignature_ = false;
     size_t signClips_ = 0;
     uint64_t signature_ = 0, lastSignature_ = 0, skipped_ = 0;
+    bool keepComposed_ = false;
+    // While parts are drawn into a kept picture: nested compositions draw as usual.
+    bool composing_ = false;
+    uint64_t keptComposed_ = 0, keptShown_ = 0;
+    std::unordered_map<const Node*, std::unique_ptr<Composition>> compositions_;
 };
 
 } // namespace kite

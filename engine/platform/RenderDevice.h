@@ -5,8 +5,11 @@
 // draws what it is handed, in target pixels (y down).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include "engine/base/Math.h"
+#include "engine/platform/KeptPicture.h"
 
 namespace kite {
 
@@ -77,6 +80,17 @@ public:
     virtual void setPictureCaching(bool on) = 0;
     virtual size_t cachedPictureBytes() const = 0;
     virtual uint64_t cachedPicturesMade() const = 0;
+
+    // Devices that keep pictures of still parts of a frame (Node::setKeepsChildrenComposed): a
+    // new one (null where pictures are not kept: the parts are then drawn every frame); drawing
+    // `drawParts` into it instead of the target (false when what it drew will be drawn otherwise
+    // next frame, once the pictures it met are kept); drawing it onto the target.
+    virtual std::unique_ptr<KeptPicture> newKeptPicture() { return nullptr; }
+    virtual bool composeKept(KeptPicture&, const std::function<void()>& drawParts) {
+        drawParts();
+        return false;
+    }
+    virtual void showKept(const KeptPicture&) {}
 };
 
 } // namespace kite

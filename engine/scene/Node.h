@@ -76,6 +76,11 @@ public:
     virtual void setVisible(bool v) { visible_ = v; }
     // Visible itself and every ancestor visible.
     bool isVisibleInTree() const;
+    // The children that stay still between frames are kept drawn, as pictures the renderer
+    // redraws only when what they show changes (a HUD over a moving scene). Children that change
+    // frame after frame are drawn as usual, in their place.
+    void setKeepsChildrenComposed(bool on) { keepsChildrenComposed_ = on; }
+    bool keepsChildrenComposed() const { return keepsChildrenComposed_; }
 
     // --- tree
     // Adds with the child's own local z-order; the parent takes a reference.
@@ -173,6 +178,7 @@ private:
     Color3B color_;
     uint8_t opacity_ = 255;
     bool visible_ = true;
+    bool keepsChildrenComposed_ = false;
     bool running_ = false;
     bool paused_ = false;
     // The local transform is rebuilt only after one of its inputs changed. The flag sits next

@@ -161,6 +161,9 @@ void GameLayer::initUI() {
     imgPause = directChild(panelPause, "img_pause");
     panelJoystick = directChild(panelGame, "panel_joystick");
     panelPlay = directChild(panelGame, "panel_play");
+    // The HUD over the arena changes a few times a second at most: kept drawn, redrawn when
+    // a part of it changes (the arena and a held stick move every frame and are drawn as usual).
+    if (panelGame) panelGame->setKeepsChildrenComposed(true);
 
     panelRankName = checkPanel(UIUtils::seekNodeByName(layoutRoot, "panel_rank_name"), "panel_rank_name");
     panelRankPlayer = checkPanel(UIUtils::seekNodeByName(layoutRoot, "panel_rank_player"), "panel_rank_player");

@@ -84,3 +84,58 @@ TEST_F(MatchDrawingTest, APausedMatchIsAStillPictureThatIsDrawnOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// The HUD over a running match is kept drawn: drawn anew only when a part of it changes (the
+// clock each second, the board when it moves, a button pressed), and it looks as the HUD drawn
+// part by part does: covered pixels exactly, see-through ones within two levels.
+TEST_F(MatchDrawingTest, TheHudIsKeptDrawnAndLooksAsTheHudDrawnPartByPart) {
+    kite::Director* director = kite::Director::getInstance();
+    director->setRenderer(kite::Renderer::createOffscreen(1024, 576));
+    kite::Renderer& renderer = *director->getRenderer();
+    director->setDrawEveryFrame(true);
+    step(kFrame, 10);
+    const uint64_t composed = renderer.keptPicturesComposed();
+    const uint64_t shown = renderer.keptPicturesShown();
+    step(kFrame, 300);
+    ASSERT_TRUE(player->getIsAlive());
+    // Five seconds: five clock ticks, the board's refreshes, a few spare.
+    EXPECT_LE(renderer.keptPicturesComposed() - composed, 20u);
+    EXPECT_GE(renderer.keptPicturesShown() - shown, 300u);
+
+    auto* speed = find<kite::ui::Button>("btn_addSpeed");
+    ASSERT_NE(speed, nullptr);
+    const kite::Vec2 centre = speed->getParent()->convertToWorldSpace(speed->getPosition());
+    size_t compared = 0, differing = 0;
+    // Drawn kept, then part by part, from the same state.
+    int worst = 0;
+    auto compare = [&] {
+        const std::vector<kite::Color4B> kept = drawn(renderer);
+        renderer.setKeepingComposedChildren(false);
+        const std::vector<kite::Color4B> direct = drawn(renderer);
+        renderer.setKeepingComposedChildren(true);
+        ASSERT_EQ(kept.size(), direct.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const int d = std::max({std::abs(kept[i].r - direct[i].r), std::abs(kept[i].g - direct[i].g),
+                                    std::abs(kept[i].b - direct[i].b), std::abs(kept[i].a - direct[i].a)});
+            differing += d != 0;
+            worst = std::max(worst, d);
+        }
+        compared += kept.size();
+    };
+    compare();
+    events().touchBegan(4, centre);   // the speed button held down
+    step(kFrame, 3);
+    compare();
+    events().touchEnded(4, centre);
+    step(kFrame, 70);
+    compare();
+    // Blending floors at each layer: a see-through pixel of two layers may land two levels off.
+    EXPECT_LE(worst, 2);
+    // Only see-through pixels may differ (the board, the panels' shadows and edges).
+    EXPECT_LT(differing, compared / 8);
+}
+
+} // namespace
+

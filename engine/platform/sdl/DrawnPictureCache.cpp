@@ -149,7 +149,7 @@ DrawnPictureCache::Drawn* DrawnPictureCache::keep(const Look& look, const std::v
         return &it->second.drawn;
     }
     if (seenBefore_.count(look) == 0) {
-        if (seenNow_.size() < kSeenLimit) seenNow_.insert(look);
+        if (seenNow_.size() < kSeenLimit && seenNow_.insert(look).second) ++firstSightings_;
         return nullptr;
     }
     seenBefore_.erase(look);

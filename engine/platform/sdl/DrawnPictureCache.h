@@ -77,6 +77,8 @@ public:
     size_t bytes() const { return bytes_; }
     size_t size() const { return entries_.size(); }
     uint64_t made() const { return made_; }
+    // Looks asked for that will be kept if asked for again next frame.
+    uint64_t firstSightings() const { return firstSightings_; }
 
 private:
     struct LookHash {
@@ -105,6 +107,7 @@ private:
     std::unordered_set<Look, LookHash> seenNow_, seenBefore_;
     size_t bytes_ = 0;
     uint64_t made_ = 0;
+    uint64_t firstSightings_ = 0;
 };
 
 } // namespace kite

@@ -36,6 +36,7 @@ bool SdlSoftwareDevice::drawQuad(const Quad& quad, const void*& run) {
     // NOTE: SDL's software triangle filler reads outside the texture on quads that cross the
     // target's edge (and is ten times slower than a blit), so the software target blits.
     run = quad.texture;
+    if (composingKept_) keptCanvas_.mark(quad.corners);
     if (blitQuad(quad)) return true;
     SDL_Texture* tex = SdlPicture::deviceTextureFor(*quad.texture, *this);
     if (!tex) return true;
@@ -49,6 +50,7 @@ bool SdlSoftwareDevice::drawQuad(const Quad& quad, const void*& run) {
 void SdlSoftwareDevice::drawSolid(const Quad& quad) {
     const Affine& full = quad.full;
     const Vec2* corners = quad.corners;
+    if (composingKept_) keptCanvas_.mark(corners);
     if (full.b == 0.f && full.c == 0.f) {
         flush();
         settleClear();
@@ -277,7 +279,7 @@ void SdlSoftwareDevice::copy(SDL_Texture* tex, SDL_Surface* direct, const SDL_Re
 }
 
 void SdlSoftwareDevice::blitDirect(SDL_Surface* picture, const SDL_Rect* src, const SDL_FRect& dst) {
-    SDL_Surface* target = offscreenSurface() ? offscreenSurface() : SDL_GetWindowSurface(window());
+    SDL_Surface* target = drawSurface();
     if (!target) return;
     // What the renderer has queued goes first; the clip is the renderer's own.
     SDL_RenderFlush(sdl());

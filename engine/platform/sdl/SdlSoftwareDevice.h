@@ -9,6 +9,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/media/Texture.h"
 #include "engine/platform/sdl/DrawnPictureCache.h"
+#include "engine/platform/sdl/SdlKeptPicture.h"
 #include "engine/platform/sdl/SdlRenderDevice.h"
 
 namespace kite {
@@ -29,6 +30,11 @@ public:
     void setPictureCaching(bool on) override;
     size_t cachedPictureBytes() const override { return looks_->bytes(); }
     uint64_t cachedPicturesMade() const override { return looks_->made(); }
+    // Kept pictures (engine/platform/sdl/SdlKeptRendering.cpp): the parts are drawn onto the
+    // kept canvas through the very same drawing paths, the target surface pointing at it meanwhile.
+    std::unique_ptr<KeptPicture> newKeptPicture() override;
+    bool composeKept(KeptPicture& picture, const std::function<void()>& drawParts) override;
+    void showKept(const KeptPicture& picture) override;
 
 private:
     void settleClear() override;
@@ -41,6 +47,8 @@ private:
     void copy(SDL_Texture* tex, SDL_Surface* direct, const SDL_Rect* src, const SDL_FRect& dst, bool opaque,
               const uint8_t* rgba);
     void blitDirect(SDL_Surface* picture, const SDL_Rect* src, const SDL_FRect& dst);
+    // The surface drawn on: the offscreen one, or the window's.
+    SDL_Surface* drawSurface() const { return offscreenSurface() ? offscreenSurface() : SDL_GetWindowSurface(window()); }
 
     // Pictures kept as drawn (scaled, tinted, turned).
     std::unique_ptr<DrawnPictureCache> looks_;
@@ -72,6 +80,9 @@ private:
     double turnedAngle_ = 0;
     SDL_FPoint turnedPivot_{};
     uint16_t turnedStep_ = 0;
+    // Where kept pictures are drawn, and whether drawing goes there now.
+    KeptCanvas keptCanvas_;
+    bool composingKept_ = false;
 };
 
 } // namespace kite
