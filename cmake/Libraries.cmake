@@ -29,13 +29,18 @@ add_library(brevon_replay STATIC ${REPLAY_SOURCES})
 brevon_header_root(brevon_replay src/replay replay)
 target_link_libraries(brevon_replay PUBLIC brevon_sim)
 
+# Online rooms: the protocol and the rooms on the simulation, no media, no sockets.
+file(GLOB NET_SOURCES CONFIGURE_DEPENDS src/net/*.cpp)
+add_library(brevon_net STATIC ${NET_SOURCES})
+brevon_header_root(brevon_net src/net net)
+target_link_libraries(brevon_net PUBLIC brevon_sim)
 
 # The game's layers above the engine, from the bottom up: each library is one folder of src/
 # and links only the layers below it (docs/layers.md gives the map and the reasons).
 # brevon_game is the whole game without the program's own layer; brevon_program is on top.
 function(brevon_game_libraries)
   set(below brevon_replay brevon_sim brevon_engine)
-  foreach(layer util profile screen host world match menus app)
+  foreach(layer util profile screen host world online match menus app)
     set(target brevon_${layer})
     if(layer STREQUAL "world")
       set(target brevon_views)
@@ -43,7 +48,13 @@ function(brevon_game_libraries)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp)
     add_library(${target} STATIC ${sources})
     brevon_header_root(${target} src/${layer} ${layer})
-    target_link_libraries(${target} PUBLIC ${below})
+    if(layer STREQUAL "online")
+      # The online client stands on the protocol, the world and the engine's sockets alone:
+      # no screen, view or profile.
+      target_link_libraries(${target} PUBLIC brevon_net brevon_util brevon_sim brevon_engine)
+    else()
+      target_link_libraries(${target} PUBLIC ${below})
+    endif()
     list(PREPEND below ${target})
   endforeach()
   # Kept in every replay the match records.

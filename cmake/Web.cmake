@@ -135,7 +135,7 @@ string(REPLACE ";" "+" LATE_PACKS "${LATE_PACKS}")
 add_custom_target(web_packs DEPENDS ${WEB_PACKS})
 
 target_link_options(brevon PRIVATE
-  -lGL -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
+  -lGL -lwebsocket.js -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXPORTED_FUNCTIONS=_main,_brevon_state_json,_brevon_open_replay,_kite_frame_stats_json,_kite_canvas_resized,_kite_pack_expected,_kite_pack_progress,_kite_pack_arrived,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,FS,HEAPU8,ccall

@@ -11,10 +11,11 @@ set -euo pipefail
 declare -A SETS=(
   # Compiler, build tools, the libraries the game links and the resource generator's own
   # (cairo with FreeType, LAME, the DejaVu fonts it draws text with; pngquant shrinks the ball
-  # skin pictures), Boost (Beast and Asio for online rooms) with OpenSSL for their wss.
+  # skin pictures), Boost (Beast and Asio for online rooms) with OpenSSL for their wss, and
+  # libqrencode for the QR code a hosted room shows to phones.
   [play]="build-essential cmake pkg-config
           libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-          nlohmann-json3-dev libboost-dev libssl-dev
+          nlohmann-json3-dev libboost-dev libssl-dev libqrencode-dev
           libcairo2-dev libmp3lame-dev fonts-dejavu-core pngquant"
   # The browser build: emscripten's compiler and libraries, stb_image for its pictures, Node
   # for emscripten's tools and for serving the folder.

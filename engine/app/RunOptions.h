@@ -31,6 +31,9 @@ struct RunOptions {
     int64_t maxFrames = -1;
     // Headless: draw every frame, not only the photographed ones.
     bool drawAll = false;
+    // Headless: hold each frame to its time on the wall clock instead of running as fast as the
+    // machine allows (a program talking to something outside that keeps real time).
+    bool realTime = false;
     // Window size in pixels at start (the size to go back to when it starts full screen).
     int windowWidth = 1024, windowHeight = 576;
     bool fullscreen = false;

@@ -19,6 +19,9 @@ constexpr KeyEntry kKeys[] = {
     {KeyCode::P, "p"},           {KeyCode::Q, "q"},         {KeyCode::R, "r"},         {KeyCode::S, "s"},
     {KeyCode::T, "t"},           {KeyCode::U, "u"},         {KeyCode::V, "v"},         {KeyCode::W, "w"},
     {KeyCode::X, "x"},           {KeyCode::Y, "y"},         {KeyCode::Z, "z"},
+    {KeyCode::Num0, "0"},        {KeyCode::Num1, "1"},      {KeyCode::Num2, "2"},      {KeyCode::Num3, "3"},
+    {KeyCode::Num4, "4"},        {KeyCode::Num5, "5"},      {KeyCode::Num6, "6"},      {KeyCode::Num7, "7"},
+    {KeyCode::Num8, "8"},        {KeyCode::Num9, "9"},      {KeyCode::Backspace, "backspace"},
 };
 
 struct PadEntry {

@@ -24,6 +24,9 @@ enum class KeyCode {
     Unknown, Back, Enter, Space, F11, Other,
     Escape, Tab, BackTab, Left, Right, Up, Down,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    // The digit keys of the main row (a room's code holds digits), and the one that takes a
+    // typed character back.
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9, Backspace,
 };
 
 inline bool isBackKey(KeyCode key) { return key == KeyCode::Back || key == KeyCode::Escape; }

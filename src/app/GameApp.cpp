@@ -19,6 +19,10 @@
 #include "match/GameLayer.h"
 #include "menus/HelpLayer.h"
 #include "menus/InfoLayer.h"
+#include "menus/MainLayer.h"
+#include "menus/OnlineLayer.h"
+#include "profile/DataManager.h"
+#include "screen/UIUtils.h"
 #include "menus/ShopLayer.h"
 #include "profile/ReplayStore.h"
 
@@ -37,6 +41,10 @@ void GameApp::initGLContextAttrs() {
 }
 
 GameApp::GameApp(LaunchOptions options) : launch(std::move(options)) {
+    onlineServices.server = launch.server;
+    onlineServices.page = launch.page;
+    onlineServices.makeHost = launch.makeHost;
+    onlineServices.makeQr = launch.makeQr;
     // Before anything reads the profile: the engine keeps it in the game's own data folder.
     ProfileLocation::useDataFolder(kDataFolderName);
 }
@@ -57,7 +65,7 @@ bool GameApp::applicationDidFinishLaunching() {
     director->getSpriteFrameCache().addSpriteFramesWithFile("skin_invi_deco.json");
     director->getSpriteFrameCache().addSpriteFramesWithFile("skin.json");
 
-    MainScene* scene = MainScene::createScene();
+    MainScene* scene = MainScene::createScene(&onlineServices);
     if (!scene) {
         kite::logError(kLogTag, "the main scene could not be created");
         return false;
@@ -110,6 +118,7 @@ bool GameApp::openFirstScreen() {
         screens->addDialog(viewer);
         return true;
     }
+    if (!launch.online.empty()) return goOnline();
     if (name.empty() || name == "MainLayer") return true;
     BaseLayer* screen = nullptr;
     if (name == "GameLayer") screen = GameLayer::createLayer();
@@ -123,6 +132,38 @@ bool GameApp::openFirstScreen() {
     if (!screen) return false;
     if (name == "GameLayer") screens->addLayer(screen);
     else screens->addDialog(screen);
+    return true;
+}
+
+bool GameApp::isOnlineStart(const std::string& what) {
+    return what == "quick" || what == "friends" || what == "host" || net::parseRoomCode(what).has_value();
+}
+
+bool GameApp::goOnline() {
+    const std::string& what = launch.online;
+    auto* menu = dynamic_cast<MainLayer*>(SceneManager::getInstance()->findLayer("MainLayer"));
+    if (what == "friends" || what == "host") {
+        OnlineLayer* panel = menu ? menu->openOnline() : nullptr;
+        if (!panel) return false;
+        kite::Node* button = UIUtils::seekNodeByName(panel, what == "host" ? "btn_online_host" : "btn_online_friends");
+        if (button) panel->dealButtonClick(button);
+        return true;
+    }
+    DataManager* profile = DataManager::getInstance();
+    net::Hello hello;
+    hello.name = static_cast<uint8_t>(std::clamp(profile->getNameIndex(), 1, 40));
+    hello.skin = static_cast<uint8_t>(std::clamp(profile->getNowUseSkinIndex(), 1, 16));
+    if (const auto code = net::parseRoomCode(what)) {
+        hello.intent = net::Intent::JoinCode;
+        hello.code = *code;
+    } else {
+        hello.intent = net::Intent::QuickPlay;
+    }
+    const std::string server = onlineServices.server;
+    GameLayer* match = GameLayer::createOnlineLayer(std::make_unique<online::OnlineClient>(
+        [server] { return kite::openWebSocket(server); }, hello));
+    if (!match) return false;
+    SceneManager::getInstance()->addLayer(match);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include "engine/app/Application.h"
 #include "engine/app/View.h"
+#include "online/OnlineServices.h"
 
 class GameApp : public kite::Application {
 public:
@@ -24,6 +25,14 @@ public:
         std::optional<replay::Replay> replay;
         // Stop the run when that replay has played to its end (scripted checks).
         bool quitAfterReplay = false;
+        // Online play: the server, the browser build's page for friends' links, and what the
+        // program adds (hosting, QR codes). Copied into the application's own services.
+        std::string server = online::OnlineServices::kDefaultServer;
+        std::string page;
+        std::function<std::unique_ptr<online::RoomHost>()> makeHost;
+        std::function<std::optional<online::QrCode>(const std::string&)> makeQr;
+        // Goes online at once: "quick", "friends", "host" or a room's code ("" stays on the menu).
+        std::string online;
     };
     // The picture sets made by the generator (pixels a point), and the folder of a sharp one.
     static constexpr std::initializer_list<int> kPictureSets = {1, 2};
@@ -48,9 +57,14 @@ public:
 
     // Screen names --screen accepts.
     static bool isKnownScreen(const std::string& name);
+    // What --online accepts: "quick", "friends", "host" or a room's code.
+    static bool isOnlineStart(const std::string& what);
+    online::OnlineServices& getOnline() { return onlineServices; }
 
 private:
     // False when the screen asked for could not be built.
     bool openFirstScreen();
+    bool goOnline();
     LaunchOptions launch;
+    online::OnlineServices onlineServices;
 };

@@ -8,10 +8,16 @@
 
 MainScene* MainScene::g_mainScene = nullptr;
 
-MainScene* MainScene::createScene() {
+MainScene* MainScene::createScene(online::OnlineServices* online) {
     if (g_mainScene) return g_mainScene;
     MainScene* scene = new (std::nothrow) MainScene();
     if (!scene) return nullptr;
+    if (online) {
+        scene->online = online;
+    } else {
+        scene->ownOnline = std::make_unique<online::OnlineServices>();
+        scene->online = scene->ownOnline.get();
+    }
     // Stored before the set-up: the main menu is added through SceneManager, which reaches the
     // scene through this pointer.
     g_mainScene = scene;
@@ -43,9 +49,9 @@ bool MainScene::init() {
     });
     // The screens one screen opens by name (the match goes back to the menu this way).
     SceneManager* screens = SceneManager::getInstance();
-    screens->setScreenFactory("MainLayer", [] { return MainLayer::createLayer(); });
+    screens->setScreenFactory("MainLayer", [this] { return MainLayer::createLayer(online); });
     screens->setScreenFactory("GameLayer", [] { return GameLayer::createLayer(); });
-    screens->addLayer(MainLayer::createLayer());
+    screens->addLayer(MainLayer::createLayer(online));
     scheduleUpdate();
     return true;
 }

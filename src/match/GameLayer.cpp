@@ -110,6 +110,7 @@ bool GameLayer::init() {
         scheduleUpdate();
         return true;
     }
+    if (online) setUpOnline();
 
     auto* keys = kite::KeyListener::create();
     keys->onKeyReleased = [this](kite::KeyCode key) { onKeyReleased(key); };
@@ -230,6 +231,10 @@ void GameLayer::refush() {
 void GameLayer::initMap() {
     if (playback) {
         world = &playback->world();
+    } else if (online) {
+        // Online rooms play the Challenge rules.
+        mirror = std::make_unique<online::RoomMirror>(sim::Rules::challengeRules());
+        world = &mirror->world();
     } else {
         DataManager* profile = DataManager::getInstance();
         sim::MatchSetup setup;
@@ -272,6 +277,8 @@ void GameLayer::update(float) {
     if (isUpdateNum.exchange(false)) refush();
     if (playback) {
         stepReplay();
+    } else if (online) {
+        stepOnline();
     } else {
         stepWorld();
     }
@@ -430,7 +437,9 @@ kite::Sprite* GameLayer::createNameStrip(int nameIndex) {
 }
 
 void GameLayer::initRank() {
-    int playerName = world->player()->nameIndex;
+    // An online room is not seen yet: its ball will carry the profile's name.
+    const sim::Ball* player = world->player();
+    int playerName = player ? player->nameIndex : DataManager::getInstance()->getNameIndex();
     if (playerName >= 1 && playerName <= kMaxNameIndex) {
         playerNameSprite = createNameStrip(playerName);
         if (playerNameSprite) {
@@ -445,6 +454,9 @@ void GameLayer::initRank() {
 void GameLayer::placeRankRows() {
     const std::vector<int>& order = world->board();
     const int playerName = world->player()->nameIndex;
+    // A name that left the board (an online room's board is its top ten) leaves its row.
+    for (int n = 1; n <= kMaxNameIndex; ++n)
+        if (rankSprites[n] && std::find(order.begin(), order.end(), n) == order.end()) rankSprites[n]->setVisible(false);
     for (size_t i = 0; i < order.size(); ++i) {
         const int n = order[i];
         if (n < 1 || n > kMaxNameIndex) continue;
@@ -499,6 +511,10 @@ void GameLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
             spitFood();
         } else if (name == "btn_spitbody") {
             splitBody();
+        } else if (name == "btn_wudi" && online) {
+            pending.shield = true;   // the room's item: once a life, whatever the stock
+        } else if (name == "btn_chengzhang" && online) {
+            pending.grow = true;
         } else if (name == "btn_wudi") {
             if (wudiNum > 0.f) {
                 useWudi();
@@ -508,7 +524,7 @@ void GameLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
         } else if (name == "btn_release") {
             kite::logLine(kLogTag, "1112323");
             // Out of reach at once: the world starts the item in the next step.
-            setItemButtonReady(btnRelease, false);
+            if (!online) setItemButtonReady(btnRelease, false);
             pending.speedUp = true;
         } else if (name == "btn_chengzhang") {
             if (chengzhangNum > 0.f) {
@@ -687,6 +703,8 @@ void GameLayer::showPlaceAndCoins() {
 
 void GameLayer::gamePause(bool pause) {
     isPause = pause;
+    // The room plays on behind the pause panel.
+    if (online) return;
     // Paused, the whole arena holds still (food pulses, skins animate): a still screen is not
     // drawn again.
     if (snakeMap) pause ? snakeMap->pauseTree() : snakeMap->resumeTree();
@@ -698,7 +716,8 @@ void GameLayer::gamePause(bool pause) {
 }
 
 void GameLayer::holdBalls(bool held) {
-    if (world && !playback) stopBalls(held);
+    // An online room runs on whatever holds this screen.
+    if (world && !playback && !online) stopBalls(held);
 }
 
 void GameLayer::stopBalls(bool stop) {
@@ -730,6 +749,7 @@ void GameLayer::dealButtonClick(kite::Ref* sender) {
     } else if (name == "btn_end_watch") {
         openWatch();
     } else if (name == "btn_end_back" || name == "btn_pause_back") {
+        if (online) online->leave();
         SceneManager::getInstance()->addLayer(SceneManager::getInstance()->createScreen("MainLayer"));
     } else if (name == "btn_pause_continue") {
         UIUtils::hideDialog(panelPause, "img_pause", kDialogSeconds);

@@ -17,6 +17,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/TextAtlas.h"
+#include "online/OnlineClient.h"
+#include "online/RoomMirror.h"
 
 class ChallengeHud;
 class JoyStick;
@@ -31,6 +33,11 @@ public:
     // Named "ReplayLayer"; opened over a screen, leaving goes back to it.
     static GameLayer* createWatchLayer(replay::Replay recorded, std::string& problem);
     static constexpr const char* kWatchName = "ReplayLayer";
+    // A seat in an online room: the same arena, HUD, board, kill feed and minimap, showing the
+    // room as the client sees it; an end panel after each life until the ball is back.
+    static GameLayer* createOnlineLayer(std::unique_ptr<online::OnlineClient> client);
+    // The picture that says why an online room cannot be played.
+    static const char* problemPicture(online::Problem problem);
     static constexpr float kWatchSpeeds[] = {0.5f, 1.f, 2.f, 4.f, 8.f};
     // Set by the host bridge with releasing the snakes; the next frame re-reads the item stock.
     static std::atomic<bool> isUpdateNum;
@@ -74,6 +81,14 @@ public:
     // The player turned away from the window (desktop): a running match opens its pause panel,
     // as the pause button opens it; a paused or ended match stays as it is.
     void pauseForLeftWindow();
+
+    // ---- online
+    bool isOnline() const { return online != nullptr; }
+    const online::OnlineClient* getOnline() const { return online.get(); }
+    // The end panel of a life is up (until the ball comes back).
+    bool isLifePanelShown() const { return lifePanelShown; }
+    // What the panel says when the room cannot be played ("" while it can).
+    const std::string& getOnlineProblem() const { return onlineProblem; }
 
     // ---- the viewer
     bool isWatching() const { return playback != nullptr; }
@@ -127,6 +142,11 @@ private:
     // One step of the world with the commands of this frame, then what it did.
     void stepWorld();
     void stepReplay();
+    void setUpOnline();
+    void stepOnline();
+    void showLifeOver(const net::LifeOver& life);
+    void showOnlineEnd();
+    void showOnlinePanel(const std::string& title, int lifeScore, int lifeKills, int lifeSeconds, int place);
     void afterReplayJump();
     void followView();
     void keepReplay();
@@ -166,6 +186,14 @@ private:
     size_t watchSpeed = 1;
     float watchCredit = 0.f;
     sim::BallKey followed = sim::kNoKey;
+    std::unique_ptr<online::OnlineClient> online;
+    std::unique_ptr<online::RoomMirror> mirror;
+    kite::Vec2 heldDirection;       // the stick's last direction: the ball keeps it when let go
+    int sprintSteps = 0;            // a press of the speed button sprints this long online
+    bool lifePanelShown = false;
+    bool onlineEnded = false;
+    std::string onlineProblem;
+    kite::Sprite* onlineNotice = nullptr;   // "connecting" until the room is seen
     ReplayControls* replayControls = nullptr;
     bool quitAtEnd = false;
     // The items and moves asked for since the last step; they go with its first command.

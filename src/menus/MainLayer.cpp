@@ -14,6 +14,7 @@
 #include "match/GameLayer.h"
 #include "menus/HelpLayer.h"
 #include "menus/InfoLayer.h"
+#include "menus/OnlineLayer.h"
 #include "menus/OptionsLayer.h"
 #include "menus/ShopLayer.h"
 #include "profile/DataManager.h"
@@ -49,8 +50,11 @@ void moveX(kite::Node* node, float dx) {
 
 bool MainLayer::ifHelp = false;
 
-MainLayer* MainLayer::createLayer() {
-    MainLayer* layer = kite::createAutoreleased<MainLayer>([](MainLayer& l) { return l.init(); });
+MainLayer* MainLayer::createLayer(online::OnlineServices* online) {
+    MainLayer* layer = kite::createAutoreleased<MainLayer>([online](MainLayer& l) {
+        l.online = online;
+        return l.init();
+    });
     if (layer) layer->setName("MainLayer");
     return layer;
 }
@@ -62,6 +66,17 @@ bool MainLayer::init() {
     if (SoundManager* sound = SoundManager::getInstance()) sound->playGameBgMusic(1);
     initSetPanel();
     setPlayerName(false);
+    if (online) {
+        // ONLINE left of PLAY, as big as the other round buttons.
+        if (kite::ui::Button* b = kite::ui::Button::create("btn_online.png")) {
+            b->setName("btn_online");
+            kite::Node* start = UIUtils::seekNodeByName(this, "btn_start");
+            const kite::Vec2 at = start ? start->getParent()->convertToWorldSpace(start->getPosition()) : kite::Vec2(512.f, 288.f);
+            b->setPosition(at + kite::Vec2(-290.f, 0.f));
+            b->addClickEventListener([this](kite::Ref* sender) { dealButtonClick(sender); });
+            addChild(b, 5);
+        }
+    }
 
     kite::KeyListener* keys = kite::KeyListener::create();
     if (!keys) return false;
@@ -106,6 +121,13 @@ void MainLayer::initUI() {
             kite::Sequence::createWith(kite::ScaleBy::create(kPulseSeconds, kPulseScale),
                                        kite::ScaleBy::create(kPulseSeconds, 1.f / kPulseScale))));
     }
+}
+
+OnlineLayer* MainLayer::openOnline() {
+    if (!online) return nullptr;
+    OnlineLayer* panel = OnlineLayer::createLayer(*online);
+    SceneManager::getInstance()->addDialog(panel);
+    return panel;
 }
 
 void MainLayer::showMode() {
@@ -157,6 +179,8 @@ void MainLayer::dealButtonClick(kite::Ref* sender) {
         whenReady([screens] { screens->addDialog(ShopLayer::createLayer()); });
     } else if (name == "btn_start") {
         whenReady([this] { startMatch(); });
+    } else if (name == "btn_online") {
+        whenReady([this] { openOnline(); });
     } else if (name == "btn_mode") {
         if (profile) profile->setGameMode(profile->getGameMode() == 1 ? 0 : 1);
         showMode();

@@ -5,10 +5,14 @@
 #include "engine/media/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "online/OnlineServices.h"
+
+class OnlineLayer;
 
 class MainLayer : public BaseLayer {
 public:
-    static MainLayer* createLayer();
+    // online: where ONLINE plays (a back-reference); null leaves ONLINE out.
+    static MainLayer* createLayer(online::OnlineServices* online = nullptr);
     // Set when the start button opened the help first: closing the help starts the match.
     static bool ifHelp;
 
@@ -21,6 +25,8 @@ public:
     void onKeyReleased(kite::KeyCode key);
     // The settings panel, when open.
     bool closeByBack() override;
+    // Opens the online panel over the menu; null when this menu has no ONLINE.
+    OnlineLayer* openOnline();
 
 private:
     // The start flow: help first on a first entry, else the match; then the host's advert.
@@ -33,6 +39,7 @@ private:
 
     // False when "MainLayer.csb" could not be loaded: the set-up then fails.
     bool layoutLoaded = false;
+    online::OnlineServices* online = nullptr;
     kite::Node* panelSet = nullptr;
     kite::Sprite* nameSprite = nullptr;
     kite::ui::Button* modeButton = nullptr;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 #include "app/GameApp.h"
+#include "engine/net/WebSocket.h"
 #include "util/WholeNumber.h"
 
 namespace {
@@ -42,6 +43,7 @@ constexpr std::pair<const char*, std::string ProgramOptions::*> kTexts[] = {
     {"--profile-dir", &ProgramOptions::profileDir}, {"--resources", &ProgramOptions::resources},
     {"--input", &ProgramOptions::inputFile},        {"--screenshot", &ProgramOptions::screenshot},
     {"--state-out", &ProgramOptions::stateOut},     {"--replay", &ProgramOptions::replayFile},
+    {"--web-page", &ProgramOptions::webPage},       {"--web-folder", &ProgramOptions::webFolder},
 };
 
 template <class Member, size_t N>
@@ -108,6 +110,17 @@ bool ProgramOptions::parse(int argc, const char* const* argv, ProgramOptions& ou
             o.*flag = true;
         } else if (std::string ProgramOptions::*text = lookUp(kTexts, arg)) {
             if (!value(o.*text)) return false;
+        } else if (arg == "--online" || arg == "--server") {
+            if (!value(arg == "--online" ? o.online : o.server)) return false;
+            kite::SocketAddress address;
+            if (arg == "--server" && !kite::parseSocketAddress(o.server, address)) {
+                error = "--server: \"" + o.server + "\" is not a ws:// or wss:// address";
+                return false;
+            }
+            if (arg == "--online" && !GameApp::isOnlineStart(o.online)) {
+                error = "--online: \"" + o.online + "\" is not quick, friends, host or a room's code";
+                return false;
+            }
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
         } else if (arg == "--window") {
@@ -218,6 +231,13 @@ Options:
                          (exit code 2). Events run at the start of their frame.
   --screenshot FILE      save the last frame as PNG
   --screenshot-at N:FILE save frame N as PNG (repeatable)
+  --server URL           the online server (default ws://127.0.0.1:8480/play): quick play and
+                         rooms for friends are made there
+  --web-page URL         the browser build's page that friends' links open (default: none,
+                         the link then names only the room and the server)
+  --web-folder DIR       the browser build HOST serves to phones (default: ../web or web
+                         beside the program, when there)
+  --online WHAT          go online at once: quick, friends, host or a room's code
   --renderer WHICH       window drawing: auto (default: software where the only OpenGL is a
                          software rasteriser, the GPU otherwise), software or gpu
   --state-out FILE       at the end write a JSON dump: layer names, every named visible node

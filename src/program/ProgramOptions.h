@@ -32,6 +32,12 @@ struct ProgramOptions {
     // Window drawing: "auto" (software where OpenGL itself is only a software rasteriser),
     // "software" or "gpu".
     std::string renderer = "auto";
+    // Online: the server (ws://host:port/play), the browser build's page named in friends'
+    // links, the folder of the browser build a hosting game serves, and what to open at once.
+    std::string server;
+    std::string webPage;
+    std::string webFolder;
+    std::string online;
 
     // The window and the terminal (desktop runs).
     bool version = false;

@@ -13,6 +13,7 @@
 #include "engine/app/Page.h"
 #include "engine/base/Log.h"
 #include "engine/io/Resources.h"
+#include "engine/net/WebSocket.h"
 #include "screen/SceneManager.h"
 #include "host/DesktopHost.h"
 #include "match/GameLayer.h"
@@ -34,6 +35,17 @@ GameApp::LaunchOptions launchFromAddress() {
         if (end && *end == '\0') launch.seed = value;
         else kite::logf("main", "page parameter seed=%s is not a number; ignored", seed.c_str());
     }
+    // A room's link: "?room=CODE&server=ws://..." (the server beside the page when none is named).
+    const std::string server = pageParameter("server");
+    kite::SocketAddress address;
+    launch.server = !server.empty() && kite::parseSocketAddress(server, address) ? server : kite::page::socketBesidePage();
+    launch.page = kite::page::address();
+    const std::string room = pageParameter("room");
+    if (!room.empty()) {
+        if (net::parseRoomCode(room)) launch.online = room;
+        else kite::logf("main", "page parameter room=%s is not a room's code; ignored", room.c_str());
+    }
+    if (pageParameter("online") == "quick") launch.online = "quick";
     const std::string screen = pageParameter("screen");
     if (!screen.empty()) {
         if (GameApp::isKnownScreen(screen)) launch.firstScreen = screen;

@@ -18,6 +18,7 @@
 #include "program/ResourceLocator.h"
 #include "program/ScriptRunner.h"
 #include "program/DesktopSettings.h"
+#include "program/HostedServer.h"
 #include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/io/KeyValueStore.h"
@@ -30,6 +31,8 @@ namespace fs = std::filesystem;
 constexpr int kExitBadUsage = 2;
 constexpr int kExitOutputFailed = 1;
 constexpr int kExitNoDisplay = 1;
+// The port a hosting game listens on (any free one when it is taken).
+constexpr uint16_t kHostPort = 8480;
 // Generated with the other pictures, in the size a window manager shows best.
 constexpr const char* kWindowIcon = "icons/64x64/brevon.png";
 
@@ -131,6 +134,19 @@ int main(int argc, char** argv) {
     launch.replay = std::move(watched);
     launch.quitAfterReplay = options.headless && launch.replay.has_value();
     launch.policy = options.stretch ? kite::ResolutionPolicy::ExactFit : kite::ResolutionPolicy::ShowAll;
+    if (!options.server.empty()) launch.server = options.server;
+    launch.page = options.webPage;
+    launch.online = options.online;
+    // HOST serves the browser build when there is one: given, or built beside the program.
+    std::string webFolder = options.webFolder;
+    for (const fs::path& candidate : {programDir / ".." / "web", programDir / "web"}) {
+        std::error_code ec;
+        if (webFolder.empty() && fs::exists(candidate / "index.html", ec)) webFolder = fs::weakly_canonical(candidate, ec).string();
+    }
+    launch.makeHost = [webFolder]() -> std::unique_ptr<online::RoomHost> {
+        return std::make_unique<HostedServer>(webFolder, kHostPort);
+    };
+    launch.makeQr = encodeQr;
     std::unique_ptr<GameApp> app(nativeInit(launch));
     if (!app) {
         std::fprintf(stderr, "%s: the application could not be created\n", program.c_str());
@@ -142,6 +158,8 @@ int main(int argc, char** argv) {
     run.headless = options.headless;
     run.maxFrames = options.frames;
     run.drawAll = options.drawAll;
+    // An online room keeps the server's time, headless or not.
+    run.realTime = !options.online.empty();
     if (options.renderer == "software") run.renderer = kite::RendererChoice::Software;
     if (options.renderer == "gpu") run.renderer = kite::RendererChoice::Accelerated;
     const kite::KeyValueStore& profile = kite::KeyValueStore::instance();

@@ -1,4 +1,5 @@
 #include "server/Server.h"
+#include "server/StaticFiles.h"
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -221,6 +222,12 @@ private:
         } else if (target == "/metrics") {
             res->result(http::status::ok);
             res->body() = server_.metrics();
+        } else if (auto file = req_.method() == http::verb::get ? readServedFile(server_.config().webFolder, std::string_view(target.data(), target.size()))
+                                                                : std::nullopt) {
+            res->result(http::status::ok);
+            res->set(http::field::content_type, file->type);
+            res->set(http::field::cache_control, "no-cache");
+            res->body() = std::move(file->bytes);
         } else {
             res->result(http::status::not_found);
             res->body() = "not found\n";

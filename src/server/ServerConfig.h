@@ -25,6 +25,9 @@ struct ServerConfig {
     std::string certificate;             // PEM files: wss when both are set
     std::string privateKey;
     uint64_t seed = 0;                   // 0: rooms draw their seeds at random
+    // A folder served over HTTP on the same port (the browser build, for phones that join a
+    // room hosted by the game); "" serves no files.
+    std::string webFolder;
 };
 
 // Reads "key = value" lines (# starts a comment); an unknown key or bad value is an error.

@@ -54,6 +54,30 @@ struct MatchResults {
     int place = 0;
 };
 
+// One ball, food or kill as a server sent it (World::mirror).
+struct MirrorBall {
+    BallKey key = kNoKey;
+    int name = 1, skin = 1;
+    kite::Vec2 position;
+    float heading = 0.f;
+    float radius = 9.6f;
+    int score = 0;
+    bool own = false;
+    bool remote = false;   // a person
+    bool boosting = false;
+    bool guarded = false;
+};
+struct MirrorFood {
+    FoodKey key = kNoKey;
+    kite::Vec2 position;
+    int kind = 1;
+    int colour = 0;
+};
+struct MirrorKill {
+    BallKey killer = kNoKey;   // kNoKey: the arena's edge
+    BallKey victim = kNoKey;
+};
+
 class World {
 public:
     static constexpr int kCells = 60;
@@ -84,6 +108,20 @@ public:
     int botCount() const;
     // A bot in a seat of its own joins (a seat a person left).
     BallKey addBot();
+    // A remote ball's motion alone, as a step moves it (the turn, the speed of its size, the
+    // sprint and the arena's wall) with no contacts, food or score: a client predicting its
+    // own ball between two snapshots.
+    static void moveAlone(Ball& b, const Rules& rules);
+    // The steering a command gives a remote ball (steerRemote's part on the ball itself).
+    static void steerAlone(Ball& b, const Command& c);
+
+    // ---- a room seen by one of its players: the world shows what a server sent, it is not
+    // stepped. Each call puts the balls and food where they are told, with the events a step
+    // would have had (spawned, died, eaten) so that the views follow as they follow a match.
+    // The own ball is kept first (where it died while waiting to respawn).
+    void mirror(std::span<const MirrorBall> balls, std::span<const MirrorFood> food, std::span<const MirrorKill> kills);
+    // The clock, the board (name indexes from the top) and the own place and score.
+    void mirrorBoard(int stepsLeft, std::vector<int> board, int place, int shownScore);
 
     // ---- reading the state
     const Rules& rules() const { return rules_; }
@@ -262,6 +300,8 @@ private:
     void serialize(Archive& a, bool challenge);
     static bool challengeStateIsSound(const World& w);
     void rebuildBoxes();
+    // The food of the mirror by key, and its slot.
+    std::vector<std::pair<FoodKey, uint32_t>> mirrorFood_;
 };
 
 } // namespace sim

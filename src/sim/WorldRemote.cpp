@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "sim/ChallengeFormulas.h"
+#include "sim/PortableMath.h"
 #include "sim/World.h"
 
 namespace sim {
@@ -60,17 +61,48 @@ bool World::steerRemote(BallKey key, const Command& c) {
     for (Ball& b : balls_) {
         if (b.key != key) continue;
         if (!b.remote || !b.listed) return false;
-        if (c.steer) b.target = c.direction == kite::Vec2() ? b.direction : headingOf(c.direction);
-        if (c.slowDown) b.speedRate = 1.f;
-        if (c.speedUp && b.score > 0) {
-            if (b.speedRate != kBoostFactor) emit({.kind = EventKind::BoostStarted, .ball = b.key});
-            b.speedRate = kBoostFactor;
-            b.boostLeft = std::max(b.boostLeft, kRemoteSprintSeconds);
-        }
+        const bool boosting = b.speedRate == kBoostFactor;
+        steerAlone(b, c);
+        if (!boosting && b.speedRate == kBoostFactor) emit({.kind = EventKind::BoostStarted, .ball = b.key});
         queueRemoteActions(key, c);
         return true;
     }
     return false;
+}
+
+void World::steerAlone(Ball& b, const Command& c) {
+    if (c.steer) b.target = c.direction == kite::Vec2() ? b.direction : headingOf(c.direction);
+    if (c.slowDown) b.speedRate = 1.f;
+    if (c.speedUp && b.score > 0) {
+        b.speedRate = kBoostFactor;
+        b.boostLeft = std::max(b.boostLeft, kRemoteSprintSeconds);
+    }
+}
+
+void World::moveAlone(Ball& b, const Rules& rules) {
+    if (!b.canMove || !b.alive) return;
+    turn(b);
+    if (rules.isChallenge()) {
+        b.speedScale = challengeSpeed(b.radius(), rules.challenge);
+        b.stepVector = kite::Vec2(std::cos(b.direction), std::sin(b.direction)) * (b.speedScale * Ball::kStepLength);
+    } else {
+        b.stepVector = kite::Vec2(portable::cos(b.direction), portable::sin(b.direction)) *
+                       (b.speedScale * Ball::kStepLength);
+    }
+    if (b.speedRate == kBoostFactor) {
+        b.stepVector = b.stepVector * kBoostFactor;
+        b.boostLeft -= rules.stepSeconds;
+        if (b.boostLeft <= 0.f) {
+            b.boostLeft = 0.f;
+            b.speedRate = 1.f;
+        }
+    }
+    b.position = b.position + b.stepVector;
+    if (rules.isChallenge()) {
+        const float r = 0.5f * b.radius();
+        b.position.x = std::clamp(b.position.x, r, rules.arenaSize - r);
+        b.position.y = std::clamp(b.position.y, r, rules.arenaSize - r);
+    }
 }
 
 void World::queueRemoteActions(BallKey key, const Command& c) {

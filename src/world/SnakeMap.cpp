@@ -140,6 +140,7 @@ void SnakeMap::sync(const sim::World& world) {
     }
     // The player's ball stays in the middle of the screen while the view widens with it.
     const sim::Ball* p = world.player();
+    if (!p) return;   // an online room not yet seen
     const float wanted = sim::Camera::zoomFor(p->radius(), world.rules());
     zoom = zoom == 0.f ? wanted : zoom + (wanted - zoom) * kZoomEase;
     setScale(zoom);

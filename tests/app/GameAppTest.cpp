@@ -242,7 +242,7 @@ TEST_F(GameAppTest, TheNoticeOfASecondInstanceSaysWhyAndCoversNoButtonOfTheMenu)
         ++buttons;
         EXPECT_FALSE(box.overlaps(worldBoxOf(n))) << n->getName();
     }
-    EXPECT_EQ(buttons, 8);   // with the mode switch
+    EXPECT_EQ(buttons, 9);   // with the mode switch and ONLINE
 }
 
 } // namespace

@@ -122,7 +122,7 @@ TEST_F(KeyboardMenuTest, TheFocusGoesIntoAPanelAndBackToTheButtonThatOpenedIt) {
 }
 
 TEST_F(KeyboardMenuTest, ArrowsAndTabReachEveryButtonInReadingOrder) {
-    const std::vector<std::string> order = {"btn_main_close", "btn_set",        "btn_change", "btn_start",
+    const std::vector<std::string> order = {"btn_main_close", "btn_set",  "btn_change", "btn_online", "btn_start",
                                             "btn_mode",       "btn_statistics", "btn_shop",   "btn_help"};
     tapKey(KeyCode::Tab);  // shows the focus on play
     ASSERT_EQ(focused(), "btn_start");
@@ -146,11 +146,11 @@ TEST_F(KeyboardMenuTest, ArrowsAndTabReachEveryButtonInReadingOrder) {
         tapKey(KeyCode::BackTab);
         backwards.push_back(focused());
     }
-    const std::vector<std::string> wantForwards = {"btn_shop",   "btn_help",  "btn_main_close", "btn_set",
-                                                   "btn_change", "btn_start", "btn_mode",       "btn_statistics"};
+    const std::vector<std::string> wantForwards = {"btn_shop",   "btn_help",   "btn_main_close", "btn_set",  "btn_change",
+                                                   "btn_online", "btn_start",  "btn_mode",       "btn_statistics"};
     EXPECT_EQ(forwards, wantForwards);
-    const std::vector<std::string> wantBackwards = {"btn_mode",       "btn_start", "btn_change", "btn_set",
-                                                    "btn_main_close", "btn_help",  "btn_shop",   "btn_statistics"};
+    const std::vector<std::string> wantBackwards = {"btn_mode", "btn_start", "btn_online", "btn_change", "btn_set",
+                                                    "btn_main_close", "btn_help", "btn_shop", "btn_statistics"};
     EXPECT_EQ(backwards, wantBackwards);
 }
 

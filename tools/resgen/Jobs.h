@@ -33,6 +33,7 @@ void makePanelPictures(Context& ctx);   // PanelPictures.cpp: statistics, help, 
 void makeSounds(Context& ctx);          // Sounds.cpp
 void makeAppIcons(Context& ctx);        // AppIcons.cpp: the desktop and window icon
 void makeChallengePictures(Context& ctx);  // ChallengePictures.cpp: mode switch, minimap, refills
+void makeOnlinePictures(Context& ctx);     // OnlinePictures.cpp: the online menu and its titles
 
 // The sizes of the icon, "icons/<N>x<N>/brevon.png" (the hicolor theme's usual ones).
 inline constexpr int kAppIconSizes[] = {16, 24, 32, 48, 64, 128, 192, 256, 512};

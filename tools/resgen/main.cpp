@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         resgen::makePanelPictures(ctx);
         if (designSet) resgen::makeAppIcons(ctx);
         resgen::makeChallengePictures(ctx);
+        resgen::makeOnlinePictures(ctx);
         tasks.run();
         std::printf("brevon_resgen: %zu files in %s\n", out.count(), argv[1]);
         return 0;

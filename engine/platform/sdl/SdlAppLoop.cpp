@@ -1,5 +1,7 @@
 // The desktop backend of the application: SDL2, a window or headless (see Application.h).
 #include "engine/platform/sdl/SdlAppLoop.h"
+#include <chrono>
+#include <thread>
 #include <SDL.h>
 #include <algorithm>
 #include <memory>
@@ -176,10 +178,17 @@ int SdlAppLoop::run(Application& app, const RunOptions& options) {
 
 int SdlAppLoop::runHeadless(const RunOptions& options, SdlEvents& events) {
     Director* director = Director::getInstance();
+    auto next = std::chrono::steady_clock::now();
+    const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kHeadlessFrameTime));
     for (int64_t frame = 0; !events.quitRequested() && !director->isEndRequested() &&
                             (options.maxFrames < 0 || frame < options.maxFrames);
-         ++frame)
+         ++frame) {
         director->stepFrame(kHeadlessFrameTime);
+        if (!options.realTime) continue;
+        next += frameTime;
+        std::this_thread::sleep_until(next);
+    }
     return 0;
 }
 

@@ -56,6 +56,9 @@ KeyCode keyCodeFor(int sdlKey) {
         if (p.sdl == sdlKey) return p.key;
     if (sdlKey >= SDLK_a && sdlKey <= SDLK_z)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sdlKey - SDLK_a));
+    if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Num0) + (sdlKey - SDLK_0));
+    if (sdlKey == SDLK_BACKSPACE) return KeyCode::Backspace;
     return KeyCode::Other;
 }
 
@@ -64,6 +67,9 @@ int sdlKeyFor(KeyCode key) {
     for (const KeyPair& p : kKeys)
         if (p.key == key) return p.sdl;
     if (key >= KeyCode::A && key <= KeyCode::Z) return SDLK_a + (static_cast<int>(key) - static_cast<int>(KeyCode::A));
+    if (key >= KeyCode::Num0 && key <= KeyCode::Num9)
+        return SDLK_0 + (static_cast<int>(key) - static_cast<int>(KeyCode::Num0));
+    if (key == KeyCode::Backspace) return SDLK_BACKSPACE;
     return SDLK_UNKNOWN;
 }
 

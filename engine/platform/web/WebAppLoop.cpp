@@ -133,6 +133,8 @@ KeyCode keyFor(const std::string& k) {
     if (auto it = kKeys.find(k); it != kKeys.end()) return it->second;
     if (k.size() == 1 && std::isalpha(static_cast<unsigned char>(k[0])))
         return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (std::tolower(static_cast<unsigned char>(k[0])) - 'a'));
+    if (k.size() == 1 && k[0] >= '0' && k[0] <= '9') return static_cast<KeyCode>(static_cast<int>(KeyCode::Num0) + (k[0] - '0'));
+    if (k == "Backspace") return KeyCode::Backspace;
     return KeyCode::Other;
 }
 

@@ -1,0 +1,206 @@
+// The desktop's WebSocket client: Boost.Beast on a thread of its own, so that resolving,
+// connecting and writing never hold up the frame loop. The frame loop and the socket's thread
+// meet only in the inbox and the state, under one lock.
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include "engine/net/WebSocket.h"
+
+namespace kite {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+// A server's message is at most this big; a bigger one ends the connection.
+constexpr size_t kMaxMessage = 1 << 20;
+constexpr auto kConnectTimeout = std::chrono::seconds(5);
+
+class NativeWebSocket final : public WebSocket {
+public:
+    explicit NativeWebSocket(SocketAddress address)
+        : address_(std::move(address)), work_(asio::make_work_guard(io_)), resolver_(io_), ws_(io_) {
+        thread_ = std::thread([this] { io_.run(); });
+        asio::post(io_, [this] { resolve(); });
+    }
+
+    ~NativeWebSocket() override {
+        asio::post(io_, [this] { shut(); });
+        work_.reset();
+        thread_.join();
+    }
+
+    void send(std::span<const uint8_t> bytes) override {
+        if (state_ != SocketState::Open) return;
+        asio::post(io_, [this, message = std::vector<uint8_t>(bytes.begin(), bytes.end())]() mutable {
+            outbox_.push_back(std::move(message));
+            if (!writing_) write();
+        });
+    }
+
+    bool poll(std::vector<uint8_t>& message) override {
+        std::lock_guard lock(mutex_);
+        if (inbox_.empty()) return false;
+        message = std::move(inbox_.front());
+        inbox_.pop_front();
+        return true;
+    }
+
+    SocketState state() const override { return state_; }
+
+    std::string error() const override {
+        std::lock_guard lock(mutex_);
+        return error_;
+    }
+
+    void close() override {
+        if (state_ == SocketState::Closed || state_ == SocketState::Failed) return;
+        state_ = SocketState::Closed;
+        asio::post(io_, [this] { shut(); });
+    }
+
+private:
+    void fail(const std::string& why) {
+        {
+            std::lock_guard lock(mutex_);
+            if (error_.empty()) error_ = why;
+        }
+        SocketState expected = SocketState::Connecting;
+        if (!state_.compare_exchange_strong(expected, SocketState::Failed)) {
+            expected = SocketState::Open;
+            state_.compare_exchange_strong(expected, SocketState::Closed);
+        }
+        shut();
+    }
+
+    void shut() {
+        if (shut_) return;
+        shut_ = true;
+        beast::error_code ec;
+        resolver_.cancel();
+        beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ec);
+        beast::get_lowest_layer(ws_).close();
+    }
+
+    void resolve() {
+        if (shut_) return;
+        resolver_.async_resolve(address_.host, std::to_string(address_.port),
+                                [this](beast::error_code ec, tcp::resolver::results_type results) {
+            if (ec) return fail("cannot find " + address_.host + ": " + ec.message());
+            connect(results);
+        });
+    }
+
+    void connect(const tcp::resolver::results_type& results) {
+        if (shut_) return;
+        beast::get_lowest_layer(ws_).expires_after(kConnectTimeout);
+        beast::get_lowest_layer(ws_).async_connect(results, [this](beast::error_code ec, const tcp::endpoint&) {
+            if (ec) return fail("cannot connect: " + ec.message());
+            beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true));
+            handshake();
+        });
+    }
+
+    void handshake() {
+        if (shut_) return;
+        ws_.binary(true);
+        ws_.read_message_max(kMaxMessage);
+        beast::get_lowest_layer(ws_).expires_after(kConnectTimeout);
+        const std::string host = address_.host + ":" + std::to_string(address_.port);
+        ws_.async_handshake(host, address_.path, [this](beast::error_code ec) {
+            if (ec) return fail("no WebSocket there: " + ec.message());
+            beast::get_lowest_layer(ws_).expires_never();
+            websocket::stream_base::timeout t = websocket::stream_base::timeout::suggested(beast::role_type::client);
+            t.handshake_timeout = kConnectTimeout;
+            ws_.set_option(t);
+            state_ = SocketState::Open;
+            read();
+        });
+    }
+
+    void read() {
+        if (shut_) return;
+        ws_.async_read(buffer_, [this](beast::error_code ec, size_t) {
+            if (ec) {
+                if (ec == websocket::error::closed) return fail("closed by the server");
+                return fail(ec.message());
+            }
+            const auto data = buffer_.cdata();
+            const auto* bytes = static_cast<const uint8_t*>(data.data());
+            {
+                std::lock_guard lock(mutex_);
+                inbox_.emplace_back(bytes, bytes + data.size());
+            }
+            buffer_.consume(buffer_.size());
+            read();
+        });
+    }
+
+    void write() {
+        if (shut_ || outbox_.empty()) {
+            writing_ = false;
+            return;
+        }
+        writing_ = true;
+        ws_.async_write(asio::buffer(outbox_.front()), [this](beast::error_code ec, size_t) {
+            outbox_.pop_front();
+            if (ec) {
+                writing_ = false;
+                return fail(ec.message());
+            }
+            write();
+        });
+    }
+
+    SocketAddress address_;
+    asio::io_context io_;
+    asio::executor_work_guard<asio::io_context::executor_type> work_;
+    tcp::resolver resolver_;
+    websocket::stream<beast::tcp_stream> ws_;
+    beast::flat_buffer buffer_;
+    // The socket's thread alone touches these.
+    std::deque<std::vector<uint8_t>> outbox_;
+    bool writing_ = false;
+    bool shut_ = false;
+    // Shared with the frame loop.
+    mutable std::mutex mutex_;
+    std::deque<std::vector<uint8_t>> inbox_;
+    std::string error_;
+    std::atomic<SocketState> state_{SocketState::Connecting};
+    std::thread thread_;
+};
+
+// A connection that could not even start (a bad address).
+class FailedWebSocket final : public WebSocket {
+public:
+    explicit FailedWebSocket(std::string why) : why_(std::move(why)) {}
+    void send(std::span<const uint8_t>) override {}
+    bool poll(std::vector<uint8_t>&) override { return false; }
+    SocketState state() const override { return SocketState::Failed; }
+    std::string error() const override { return why_; }
+    void close() override {}
+
+private:
+    std::string why_;
+};
+
+} // namespace
+
+std::unique_ptr<WebSocket> openWebSocket(const std::string& url) {
+    SocketAddress address;
+    if (!parseSocketAddress(url, address)) return std::make_unique<FailedWebSocket>("not a ws:// address: " + url);
+    // NOTE: the desktop speaks plain ws; a wss server is reached from the browser build.
+    if (address.secure) return std::make_unique<FailedWebSocket>("wss is not supported by the desktop game yet");
+    return std::make_unique<NativeWebSocket>(std::move(address));
+}
+
+} // namespace kite
