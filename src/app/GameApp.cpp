@@ -152,7 +152,7 @@ bool GameApp::goOnline() {
     DataManager* profile = DataManager::getInstance();
     net::Hello hello;
     hello.name = static_cast<uint8_t>(std::clamp(profile->getNameIndex(), 1, 40));
-    hello.skin = static_cast<uint8_t>(std::clamp(profile->getNowUseSkinIndex(), 1, 16));
+    hello.skin = static_cast<uint8_t>(std::clamp(profile->getSkinInUse(), 1, 16));
     if (const auto code = net::parseRoomCode(what)) {
         hello.intent = net::Intent::JoinCode;
         hello.code = *code;

@@ -27,7 +27,7 @@
 #include "util/NumberText.h"
 #include "world/SnakeMap.h"
 
-std::atomic<bool> GameLayer::isUpdateNum{false};
+std::atomic<bool> GameLayer::stockChanged{false};
 
 namespace {
 
@@ -100,8 +100,8 @@ bool GameLayer::init() {
     if (!BaseLayer::init()) return false;
     if (!layoutLoaded) return false;
 
-    if (!playback) loadRocker();
-    refush();
+    if (!playback) loadJoyStick();
+    refresh();
     initMap();
     if (!snakeMap) return false;
     initRank();
@@ -123,8 +123,8 @@ bool GameLayer::init() {
 
 void GameLayer::initData() {
     DataManager* data = DataManager::getInstance();
-    wudiNum = static_cast<float>(data->getDaojuNum(1));
-    chengzhangNum = static_cast<float>(data->getDaojuNum(2));
+    shieldStock = static_cast<float>(data->getItemStock(1));
+    growStock = static_cast<float>(data->getItemStock(2));
     isTouching = false;
     isPause = false;
     isGameOver = false;
@@ -169,14 +169,14 @@ void GameLayer::initUI() {
     panelRankPlayer = checkPanel(UIUtils::seekNodeByName(layoutRoot, "panel_rank_player"), "panel_rank_player");
 
     auto touch = [this](kite::Ref* sender, kite::ui::TouchEventType type) { dealButtonTouch(sender, type); };
-    btnWudi = UIUtils::initButtonTouch(layoutRoot, "btn_wudi", touch);
-    btnChengzhang = UIUtils::initButtonTouch(layoutRoot, "btn_chengzhang", touch);
-    btnRelease = UIUtils::initButtonTouch(layoutRoot, "btn_release", touch);
-    btnAddSpeed = UIUtils::initButtonTouch(layoutRoot, "btn_addSpeed", touch);
-    btnSpitbody = UIUtils::initButtonTouch(layoutRoot, "btn_spitbody", touch);
+    shieldButton = UIUtils::initButtonTouch(layoutRoot, "btn_wudi", touch);
+    growButton = UIUtils::initButtonTouch(layoutRoot, "btn_chengzhang", touch);
+    speedUpButton = UIUtils::initButtonTouch(layoutRoot, "btn_release", touch);
+    spitButton = UIUtils::initButtonTouch(layoutRoot, "btn_addSpeed", touch);
+    splitButton = UIUtils::initButtonTouch(layoutRoot, "btn_spitbody", touch);
 
-    labelWudiNum = findLabel("atlasLabel_wudi_num");
-    labelChengzhangNum = findLabel("atlasLabel_chengzhang_num");
+    labelShieldStock = findLabel("atlasLabel_wudi_num");
+    labelGrowStock = findLabel("atlasLabel_chengzhang_num");
     labelScore = findLabel("atlasLabel_score");
     labelRank = findLabel("atlasLabel_rank");
     labelKillNum = findLabel("atlasLabel_killNum");
@@ -198,13 +198,13 @@ void GameLayer::initUI() {
         clockLabel->setPosition(visibleSize.width / 2.f, visibleSize.height - 5.f);
         if (panelGame) panelGame->addChild(clockLabel);
     }
-    wudiCountdown = kite::LabelAtlas::create("1:00", "num1.png", 12, 17, '0');
-    if (wudiCountdown) {
-        wudiCountdown->setAnchorPoint({0.5f, 0.5f});
-        wudiCountdown->setVisible(false);
-        if (btnWudi) {
-            wudiCountdown->setPosition(btnWudi->getContentSize().width / 2.f, 85.f);
-            btnWudi->addChild(wudiCountdown);
+    shieldCountdown = kite::LabelAtlas::create("1:00", "num1.png", 12, 17, '0');
+    if (shieldCountdown) {
+        shieldCountdown->setAnchorPoint({0.5f, 0.5f});
+        shieldCountdown->setVisible(false);
+        if (shieldButton) {
+            shieldCountdown->setPosition(shieldButton->getContentSize().width / 2.f, 85.f);
+            shieldButton->addChild(shieldCountdown);
         }
     }
 
@@ -220,12 +220,12 @@ void GameLayer::initUI() {
     btnPauseContinue = UIUtils::initButtonClick(layoutRoot, "btn_pause_continue", click);
 }
 
-void GameLayer::refush() {
+void GameLayer::refresh() {
     DataManager* data = DataManager::getInstance();
-    wudiNum = static_cast<float>(data->getDaojuNum(1));
-    chengzhangNum = static_cast<float>(data->getDaojuNum(2));
-    setLabel(labelWudiNum, floatToText(wudiNum));
-    setLabel(labelChengzhangNum, floatToText(chengzhangNum));
+    shieldStock = static_cast<float>(data->getItemStock(1));
+    growStock = static_cast<float>(data->getItemStock(2));
+    setLabel(labelShieldStock, floatToText(shieldStock));
+    setLabel(labelGrowStock, floatToText(growStock));
 }
 
 void GameLayer::initMap() {
@@ -240,7 +240,7 @@ void GameLayer::initMap() {
         sim::MatchSetup setup;
         // The match draws on from the process's one sequence, so a seeded run is the same run.
         setup.randomState = kite::random::state();
-        setup.playerSkin = profile->getNowUseSkinIndex();
+        setup.playerSkin = profile->getSkinInUse();
         setup.playerName = profile->getNameIndex();
         setup.rules = profile->getGameMode() == 1 ? sim::Rules::challengeRules() : sim::Rules::classic();
         ownWorld = std::make_unique<sim::World>(setup);
@@ -274,7 +274,7 @@ void GameLayer::initMap() {
 
 void GameLayer::update(float) {
     // The host's resume asks for the stock again, whatever state the match is in.
-    if (isUpdateNum.exchange(false)) refush();
+    if (stockChanged.exchange(false)) refresh();
     if (playback) {
         stepReplay();
     } else if (online) {
@@ -325,10 +325,10 @@ void GameLayer::handleEvents() {
         // Watching: the HUD and the board follow the match; no sound, no profile, no panels.
         for (const sim::Event& e : world->events()) {
             if (e.kind == sim::EventKind::BoardChanged) placeRankRows();
-            if (e.kind == sim::EventKind::ItemStarted && e.item == sim::Item::Shield && wudiCountdown)
-                wudiCountdown->setVisible(true);
-            if (e.kind == sim::EventKind::ItemEnded && e.item == sim::Item::Shield && wudiCountdown)
-                wudiCountdown->setVisible(false);
+            if (e.kind == sim::EventKind::ItemStarted && e.item == sim::Item::Shield && shieldCountdown)
+                shieldCountdown->setVisible(true);
+            if (e.kind == sim::EventKind::ItemEnded && e.item == sim::Item::Shield && shieldCountdown)
+                shieldCountdown->setVisible(false);
         }
         return;
     }
@@ -355,22 +355,22 @@ void GameLayer::handleEvents() {
             kite::logf("SnakeSprite", "SnakeSprite::setLength    %d", e.value);
             break;
         case sim::EventKind::ItemStarted:
-            if (e.item == sim::Item::SpeedUp) setItemButtonReady(btnRelease, false);
-            if (e.item == sim::Item::Grow) setItemButtonReady(btnChengzhang, false);
+            if (e.item == sim::Item::SpeedUp) setItemButtonReady(speedUpButton, false);
+            if (e.item == sim::Item::Grow) setItemButtonReady(growButton, false);
             if (e.item == sim::Item::Shield) {
                 shownShieldSeconds = -1;
-                if (wudiCountdown) wudiCountdown->setVisible(true);
-                setItemButtonReady(btnWudi, false);
+                if (shieldCountdown) shieldCountdown->setVisible(true);
+                setItemButtonReady(shieldButton, false);
             }
             break;
         case sim::EventKind::ItemEnded:
-            if (e.item == sim::Item::SpeedUp) setItemButtonReady(btnRelease, true);
+            if (e.item == sim::Item::SpeedUp) setItemButtonReady(speedUpButton, true);
             if (e.item == sim::Item::Shield) {
-                if (wudiCountdown) {
-                    wudiCountdown->setString("0:00");
-                    wudiCountdown->setVisible(false);
+                if (shieldCountdown) {
+                    shieldCountdown->setString("0:00");
+                    shieldCountdown->setVisible(false);
                 }
-                setItemButtonReady(btnWudi, true);
+                setItemButtonReady(shieldButton, true);
             }
             break;
         case sim::EventKind::BoardChanged:
@@ -398,13 +398,13 @@ void GameLayer::showClock() {
 
 void GameLayer::showShieldCountdown() {
     const int steps = world->shieldStepsLeft();
-    if (steps <= 0 || !wudiCountdown) return;
+    if (steps <= 0 || !shieldCountdown) return;
     const int seconds = (steps / world->rules().stepsPerSecond) % 60;
     if (seconds == shownShieldSeconds) return;
     shownShieldSeconds = seconds;
     char text[16];
     std::snprintf(text, sizeof text, "0:%02d", seconds);
-    wudiCountdown->setString(text);
+    shieldCountdown->setString(text);
 }
 
 std::string GameLayer::getClockText() const { return clockLabel ? clockLabel->getString() : std::string(); }
@@ -416,7 +416,7 @@ bool GameLayer::onTouchBegan(const kite::Touch& touch) {
     isTouching = true;
     // While a finger is down the stick is drawn above the HUD, the spit button above the stick.
     if (panelJoystick) panelJoystick->setLocalZOrder(100);
-    if (btnAddSpeed) btnAddSpeed->setLocalZOrder(101);
+    if (spitButton) spitButton->setLocalZOrder(101);
     return true;
 }
 
@@ -483,9 +483,9 @@ void GameLayer::placeRankRows() {
 
 // ---------------------------------------------------------------- controls
 
-void GameLayer::loadRocker() {
+void GameLayer::loadJoyStick() {
     if (!panelJoystick) return;
-    JoyStick::loadRocker(panelJoystick, joyStick);
+    JoyStick::loadJoyStick(panelJoystick, joyStick);
 }
 
 void GameLayer::setItemButtonReady(kite::ui::Button* button, bool ready) {
@@ -516,19 +516,19 @@ void GameLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
         } else if (name == "btn_chengzhang" && online) {
             pending.grow = true;
         } else if (name == "btn_wudi") {
-            if (wudiNum > 0.f) {
-                useWudi();
+            if (shieldStock > 0.f) {
+                useShield();
             } else {
                 showNoStock(button);
             }
         } else if (name == "btn_release") {
             kite::logLine(kLogTag, "1112323");
             // Out of reach at once: the world starts the item in the next step.
-            if (!online) setItemButtonReady(btnRelease, false);
+            if (!online) setItemButtonReady(speedUpButton, false);
             pending.speedUp = true;
         } else if (name == "btn_chengzhang") {
-            if (chengzhangNum > 0.f) {
-                useGrowUp();
+            if (growStock > 0.f) {
+                useGrow();
             } else {
                 showNoStock(button);
             }
@@ -569,25 +569,25 @@ void GameLayer::splitBody() {
     pending.split = true;
 }
 
-void GameLayer::useWudi() {
-    wudiNum -= 1.f;
-    DataManager::getInstance()->setDaojuNum(1, -1);
-    setLabel(labelWudiNum, floatToText(wudiNum));
-    if (wudiCountdown) {
-        wudiCountdown->setString("1:00");
-        wudiCountdown->setVisible(true);
+void GameLayer::useShield() {
+    shieldStock -= 1.f;
+    DataManager::getInstance()->addItemStock(1, -1);
+    setLabel(labelShieldStock, floatToText(shieldStock));
+    if (shieldCountdown) {
+        shieldCountdown->setString("1:00");
+        shieldCountdown->setVisible(true);
     }
-    setItemButtonReady(btnWudi, false);
+    setItemButtonReady(shieldButton, false);
     // The shield shows at once; the world takes it in the next step.
     if (snakeMap) snakeMap->showShield(*world);
     pending.shield = true;
 }
 
-void GameLayer::useGrowUp() {
-    chengzhangNum -= 1.f;
-    DataManager::getInstance()->setDaojuNum(2, -1);
-    setLabel(labelChengzhangNum, floatToText(chengzhangNum));
-    setItemButtonReady(btnChengzhang, false);
+void GameLayer::useGrow() {
+    growStock -= 1.f;
+    DataManager::getInstance()->addItemStock(2, -1);
+    setLabel(labelGrowStock, floatToText(growStock));
+    setItemButtonReady(growButton, false);
     pending.grow = true;
 }
 
@@ -626,15 +626,15 @@ void GameLayer::gameOver(bool success) {
     // The match's results reach the disk as one write: counted whole or not at all.
     const DataManager::Changes oneWrite(*data);
     // A stored position outside 0..6 (a damaged profile) is read as the nearest valid one.
-    int k = std::clamp(data->getNowOpenAchiSkinIndex(), 0, kAchiCount);
+    int k = std::clamp(data->getAchievementSkinsOpened(), 0, kAchiCount);
     while (k < kAchiCount) {
         if (score < kAchiScores[k]) {
-            data->setNowOpenAchiSkinIndex(k);
+            data->setAchievementSkinsOpened(k);
             break;
         }
-        data->openSkinStatusByIndex(k + kFirstAchiSkin);
+        data->unlockSkin(k + kFirstAchiSkin);
         ++k;
-        if (k == kAchiCount) data->setNowOpenAchiSkinIndex(kAchiCount);
+        if (k == kAchiCount) data->setAchievementSkinsOpened(kAchiCount);
     }
 
     char text[16];
@@ -645,10 +645,10 @@ void GameLayer::gameOver(bool success) {
     }
     if (endTimeLabel) endTimeLabel->setString(text);
 
-    data->addPlayTimes();
-    data->setCoinNum(coin);
+    data->addPlay();
+    data->addCoins(coin);
     data->setBestScore(score);
-    data->setTotalKillNum(killNum);
+    data->addTotalKills(killNum);
     data->setSurvivalTime(survival);
     data->setBestKillNum(killNum);
     data->setBestRank(rankNum);
@@ -788,10 +788,10 @@ void GameLayer::openWatch() {
 
 void GameLayer::setUpWatching() {
     // The player's controls are of no use here; the viewer's own take their place.
-    for (kite::Node* n : std::initializer_list<kite::Node*>{btnWudi, btnChengzhang, btnRelease, btnAddSpeed, btnSpitbody,
+    for (kite::Node* n : std::initializer_list<kite::Node*>{shieldButton, growButton, speedUpButton, spitButton, splitButton,
                                                           panelJoystick, UIUtils::seekNodeByName(layoutRoot, "btn_set")})
         if (n) n->setVisible(false);
-    for (kite::ui::Button* b : {btnWudi, btnChengzhang, btnRelease, btnAddSpeed, btnSpitbody})
+    for (kite::ui::Button* b : {shieldButton, growButton, speedUpButton, spitButton, splitButton})
         if (b) b->setTouchEnabled(false);
     if (auto* set = dynamic_cast<kite::ui::Button*>(UIUtils::seekNodeByName(layoutRoot, "btn_set")))
         set->setTouchEnabled(false);
@@ -869,7 +869,7 @@ void GameLayer::watchSeek(uint64_t step) {
 void GameLayer::afterReplayJump() {
     if (snakeMap) snakeMap->rebuild(*world);
     placeRankRows();
-    if (wudiCountdown) wudiCountdown->setVisible(world->shieldLeft() > 0.f);
+    if (shieldCountdown) shieldCountdown->setVisible(world->shieldLeft() > 0.f);
     shownClockSeconds = -2;
     shownShieldSeconds = -1;
     followView();

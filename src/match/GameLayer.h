@@ -40,7 +40,7 @@ public:
     static const char* problemPicture(online::Problem problem);
     static constexpr float kWatchSpeeds[] = {0.5f, 1.f, 2.f, 4.f, 8.f};
     // Set by the host bridge with releasing the snakes; the next frame re-reads the item stock.
-    static std::atomic<bool> isUpdateNum;
+    static std::atomic<bool> stockChanged;
 
     bool init() override;
 
@@ -48,14 +48,14 @@ public:
     virtual void setScore(int v) { score = v; }
     virtual int getCoin() const { return coin; }
     virtual void setCoin(int v) { coin = v; }
-    virtual int getkillNum() const { return killNum; }
-    virtual void setkillNum(int v) { killNum = v; }
+    virtual int getKillNum() const { return killNum; }
+    virtual void setKillNum(int v) { killNum = v; }
     virtual int getRankNum() const { return rankNum; }
     virtual void setRankNum(int v) { rankNum = v; }
 
     void initData() override;
     void initUI() override;
-    void refush() override;
+    void refresh() override;
     void update(float dt) override;
     bool onTouchBegan(const kite::Touch& touch) override;
     void onTouchMoved(const kite::Touch& touch) override;
@@ -67,17 +67,17 @@ public:
 
     void initMap();
     void initRank();
-    void loadRocker();
+    void loadJoyStick();
     void dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type);
     void dealButtonClick(kite::Ref* sender);
-    void useWudi();
-    void useGrowUp();
+    void useShield();
+    void useGrow();
     void gameOver(bool success);
     void gamePause(bool pause);
     // A hold from outside the match (the host, the background) stops or releases every ball.
     void holdBalls(bool held) override;
     bool keepsBallsStopped() const override { return isPause || isMatchLost(); }
-    void stockMayHaveChanged() override { isUpdateNum = true; }
+    void stockMayHaveChanged() override { stockChanged = true; }
     // The player turned away from the window (desktop): a running match opens its pause panel,
     // as the pause button opens it; a paused or ended match stays as it is.
     void pauseForLeftWindow();
@@ -115,8 +115,8 @@ public:
     // Over because a ball of the player died (not because the clock ran out).
     bool isMatchLost() const { return isGameOver && !endSuccess; }
     float getLeftTime() const { return world ? world->secondsLeft() : 0.f; }
-    float getWudiTime() const { return world ? world->shieldLeft() : 0.f; }
-    float getJiaSuTime() const { return world ? world->speedUpLeft() : 0.f; }
+    float getShieldTime() const { return world ? world->shieldLeft() : 0.f; }
+    float getSpeedUpTime() const { return world ? world->speedUpLeft() : 0.f; }
     // The match's world (always there once the screen is built).
     const sim::World& getWorld() const { return *world; }
     sim::World& getWorld() { return *world; }
@@ -135,7 +135,7 @@ public:
     }
     kite::LabelAtlas* getClockLabel() const { return clockLabel; }
     kite::LabelAtlas* getEndTimeLabel() const { return endTimeLabel; }
-    kite::LabelAtlas* getWudiCountdown() const { return wudiCountdown; }
+    kite::LabelAtlas* getShieldCountdown() const { return shieldCountdown; }
     kite::Sprite* getPlayerNameSprite() const { return playerNameSprite; }
 
 private:
@@ -173,8 +173,8 @@ private:
     int rankNum = 15;
     bool isGameOver = false;
     bool isPause = false;
-    float wudiNum = 0.f;
-    float chengzhangNum = 0.f;
+    float shieldStock = 0.f;
+    float growStock = 0.f;
     bool isTouching = false;
     // The world stepped here: the match's own, or the replay's while watching.
     sim::World* world = nullptr;
@@ -227,14 +227,14 @@ private:
     kite::Node* panelPlay = nullptr;
     kite::Node* panelRankName = nullptr;
     kite::Node* panelRankPlayer = nullptr;
-    kite::ui::Button* btnWudi = nullptr;
-    kite::ui::Button* btnChengzhang = nullptr;
-    kite::ui::Button* btnRelease = nullptr;
-    kite::ui::Button* btnAddSpeed = nullptr;
-    kite::ui::Button* btnSpitbody = nullptr;
+    kite::ui::Button* shieldButton = nullptr;
+    kite::ui::Button* growButton = nullptr;
+    kite::ui::Button* speedUpButton = nullptr;
+    kite::ui::Button* spitButton = nullptr;
+    kite::ui::Button* splitButton = nullptr;
     kite::ui::Button* btnPauseContinue = nullptr;
-    kite::ui::TextAtlas* labelWudiNum = nullptr;
-    kite::ui::TextAtlas* labelChengzhangNum = nullptr;
+    kite::ui::TextAtlas* labelShieldStock = nullptr;
+    kite::ui::TextAtlas* labelGrowStock = nullptr;
     kite::ui::TextAtlas* labelScore = nullptr;
     kite::ui::TextAtlas* labelRank = nullptr;
     kite::ui::TextAtlas* labelKillNum = nullptr;
@@ -244,5 +244,5 @@ private:
     kite::ui::ImageView* imgTitle = nullptr;
     kite::LabelAtlas* clockLabel = nullptr;
     kite::LabelAtlas* endTimeLabel = nullptr;
-    kite::LabelAtlas* wudiCountdown = nullptr;
+    kite::LabelAtlas* shieldCountdown = nullptr;
 };

@@ -55,7 +55,7 @@ const char* GameLayer::problemPicture(online::Problem problem) {
 void GameLayer::setUpOnline() {
     // Nothing here is in the player's stock: the room's items are its own (shield and grow once
     // a life), and a life is not a match of the profile (no coins, no records, no replay).
-    for (kite::ui::TextAtlas* stock : {labelWudiNum, labelChengzhangNum})
+    for (kite::ui::TextAtlas* stock : {labelShieldStock, labelGrowStock})
         if (stock) stock->setVisible(false);
     hide(layoutRoot, "btn_end_replay");
     hide(layoutRoot, "btn_end_watch");

@@ -143,7 +143,7 @@ void JoyStick::releasePush() {
     if (!(shown && isFollowTouch)) currentPoint = centerPoint;
 }
 
-void JoyStick::loadRocker(kite::Node* parent, JoyStick*& joyStick) {
+void JoyStick::loadJoyStick(kite::Node* parent, JoyStick*& joyStick) {
     joyStick = nullptr;
     if (!parent) {
         kite::logWarning("ui", "loadRocker: no parent for the joystick");

@@ -41,7 +41,7 @@ public:
     // goes first. releasePush lets it go back.
     void pushToRim(kite::Vec2 direction);
     // The match's stick in its panel: the two pictures, centre (50, 50), radius 50.
-    static void loadRocker(kite::Node* parent, JoyStick*& joyStick);
+    static void loadJoyStick(kite::Node* parent, JoyStick*& joyStick);
     void releasePush();
     // Whether anything steers with the stick now: a finger on it, or a push.
     bool isSteering() const { return shown || pushed; }

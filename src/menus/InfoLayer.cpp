@@ -38,7 +38,7 @@ bool InfoLayer::init() {
 
 void InfoLayer::initData() {
     DataManager* profile = DataManager::getInstance();
-    playTimes = profile->getPlayTimes();
+    playCount = profile->getPlayCount();
     coinNum = profile->getCoinNum();
     bestScore = profile->getBestScore();
     totalKillNum = profile->getTotalKillNum();
@@ -60,7 +60,7 @@ void InfoLayer::initUI() {
         SceneManager::getInstance()->addDialog(ReplayListLayer::createLayer());
     });
 
-    setLabel(layout, "atlasLabel_playTims", playTimes);
+    setLabel(layout, "atlasLabel_playTims", playCount);
     setLabel(layout, "atlasLabel_coin", coinNum);
     setLabel(layout, "atlasLabel_bestScore", bestScore);
     setLabel(layout, "atlasLabel_totalKillNum", totalKillNum);

@@ -19,7 +19,7 @@ private:
     // Slides the panel away, then removes it.
     void close();
     kite::Node* panelInfo = nullptr;
-    int playTimes = 0;
+    int playCount = 0;
     int coinNum = 0;
     int bestScore = 0;
     int totalKillNum = 0;

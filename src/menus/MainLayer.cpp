@@ -143,7 +143,7 @@ void MainLayer::initSetPanel() {
 void MainLayer::setPlayerName(bool change) {
     DataManager* profile = DataManager::getInstance();
     if (!profile) return;
-    const int k = change ? profile->getRandomNameIndex() : profile->getNameIndex();
+    const int k = change ? profile->nextNameIndex() : profile->getNameIndex();
     if (!nameSprite) return;
     nameSprite->setTexture("skin_player_name.png");
     nameSprite->setTextureRect(kite::Rect(0.f, static_cast<float>(k - 1) * kNameHeight, kNameWidth, kNameHeight));

@@ -157,7 +157,7 @@ std::unique_ptr<online::OnlineClient> OnlineLayer::connect(const std::string& se
     hello.intent = intent;
     hello.code = code;
     hello.name = static_cast<uint8_t>(std::clamp(profile->getNameIndex(), 1, 40));
-    hello.skin = static_cast<uint8_t>(std::clamp(profile->getNowUseSkinIndex(), 1, 16));
+    hello.skin = static_cast<uint8_t>(std::clamp(profile->getSkinInUse(), 1, 16));
     return std::make_unique<online::OnlineClient>([server] { return kite::openWebSocket(server); }, hello);
 }
 

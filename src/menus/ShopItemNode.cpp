@@ -92,7 +92,7 @@ void ShopItemNode::initItemStatus(int skin, UIUtils::TouchHandler handler) {
     selectButton->setTag(skin);
 
     DataManager* profile = DataManager::getInstance();
-    isOwned = profile->getSkinStatusByIndex(skin);
+    isOwned = profile->ownsSkin(skin);
 
     skinPreview->initSprite(skin);
     lockImage->setVisible(!isOwned);
@@ -101,7 +101,7 @@ void ShopItemNode::initItemStatus(int skin, UIUtils::TouchHandler handler) {
     skinNameSprite->setTextureRect(kite::Rect(0.f, (skin - 1) * kNameHeight, kNameWidth, kNameHeight));
     skinNameSprite->setColor(kNameColor);
 
-    if (skin == profile->getNowUseSkinIndex()) {
+    if (skin == profile->getSkinInUse()) {
         isUsed = true;
         setButtonPicture(dealButton, kInUsePicture);
         dealButton->setName("useed");

@@ -35,7 +35,7 @@ bool ShopLayer::init() {
 
 void ShopLayer::initData() {
     selectIndex = 1;
-    useIndex = DataManager::getInstance()->getNowUseSkinIndex();
+    useIndex = DataManager::getInstance()->getSkinInUse();
 }
 
 void ShopLayer::initUI() {
@@ -107,7 +107,7 @@ void ShopLayer::showWarehouse() {
     DataManager* profile = DataManager::getInstance();
     int count = 0;
     for (int skin = 1; skin <= kSkinCount; ++skin) {
-        if (!profile->getSkinStatusByIndex(skin)) continue;
+        if (!profile->ownsSkin(skin)) continue;
         ++count;
         addItem(skin, count - 1);
         if (count == 1 && items[skin - 1]) {
@@ -143,8 +143,8 @@ bool ShopLayer::buyRefill(int item) {
     if (!profile) return false;
     const bool affordable = profile->getCoinNum() >= kRefillPrice;
     if (affordable) {
-        profile->setCoinNum(-kRefillPrice);
-        profile->setDaojuNum(item, 1);
+        profile->addCoins(-kRefillPrice);
+        profile->addItemStock(item, 1);
     }
     showCoins();
     // Too few coins: the balance blinks red.
@@ -195,7 +195,7 @@ void ShopLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
             if (ShopItemNode* previous = getItem(useIndex)) previous->setUseStatus(false);
             cell->setUseStatus(true);
             useIndex = skin;
-            DataManager::getInstance()->setNowUseSkinIndex(useIndex);
+            DataManager::getInstance()->setSkinInUse(useIndex);
         }
         break;
     case kite::ui::TouchEventType::Canceled:

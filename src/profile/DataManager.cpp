@@ -128,7 +128,7 @@ void DataManager::readStore() {
     isAudio = readBool("isAudio", true);
     int achiProgress = 0;
     const IntRule ints[] = {
-        {"playTimes", 0, 0, INT_MAX, true, &playTimes},
+        {"playTimes", 0, 0, INT_MAX, true, &playCount},
         {"coinNum", 200, 0, INT_MAX, true, &coinNum},
         {"bestScore", 0, 0, INT_MAX, true, &bestScore},
         {"totalKillNum", 0, 0, INT_MAX, true, &totalKillNum},
@@ -136,9 +136,9 @@ void DataManager::readStore() {
         {"bestKillNum", 0, 0, INT_MAX, true, &bestKillNum},
         {"bestRank", 20, 1, 20, false, &bestRank},
         {"nameIndex", 1, 1, kNameCount, false, &nameIndex},
-        {"nowUseSkinIndex", 1, 1, kSkinCount, false, &nowUseSkinIndex},
-        {itemKey(1), 1, 0, INT_MAX, true, &daojuNum[0]},
-        {itemKey(2), 1, 0, INT_MAX, true, &daojuNum[1]},
+        {"nowUseSkinIndex", 1, 1, kSkinCount, false, &skinInUse},
+        {itemKey(1), 1, 0, INT_MAX, true, &itemStock[0]},
+        {itemKey(2), 1, 0, INT_MAX, true, &itemStock[1]},
         {"nowOpenAchiSkinIndex", 0, 0, kAchiSkinCount, true, &achiProgress},
         {"gameMode", 0, 0, 1, false, &gameMode},
     };
@@ -223,12 +223,12 @@ void DataManager::setIsAudio(bool on) {
     store().setBool("isAudio", on);
 }
 
-void DataManager::addPlayTimes() {
-    playTimes = saturatingAdd(playTimes, 1);
-    store().setInt("playTimes", playTimes);
+void DataManager::addPlay() {
+    playCount = saturatingAdd(playCount, 1);
+    store().setInt("playTimes", playCount);
 }
 
-void DataManager::setCoinNum(int delta) {
+void DataManager::addCoins(int delta) {
     const int balance = saturatingAdd(coinNum, delta);
     coinNum = balance < 0 ? 0 : balance;
     store().setInt("coinNum", coinNum);
@@ -264,43 +264,43 @@ void DataManager::setBestRank(int v) {
     store().setInt("bestRank", v);
 }
 
-void DataManager::setTotalKillNum(int kills) {
+void DataManager::addTotalKills(int kills) {
     totalKillNum = saturatingAdd(totalKillNum, kills);
     store().setInt("totalKillNum", totalKillNum);
 }
 
-int DataManager::getDaojuNum(int item) const {
+int DataManager::getItemStock(int item) const {
     if (!validItem(item, "getDaojuNum")) return 0;
-    return daojuNum[item - 1];
+    return itemStock[item - 1];
 }
 
-void DataManager::setDaojuNum(int item, int delta) {
+void DataManager::addItemStock(int item, int delta) {
     if (!validItem(item, "setDaojuNum")) return;
-    const int stock = saturatingAdd(daojuNum[item - 1], delta);
+    const int stock = saturatingAdd(itemStock[item - 1], delta);
     store().setInt(itemKey(item), stock);
-    daojuNum[item - 1] = stock;
+    itemStock[item - 1] = stock;
 }
 
-bool DataManager::getSkinStatusByIndex(int skin) const {
+bool DataManager::ownsSkin(int skin) const {
     if (!validSkin(skin, "getSkinStatusByIndex")) return false;
     return skinStatus[skin - 1];
 }
 
-void DataManager::openSkinStatusByIndex(int skin) {
+void DataManager::unlockSkin(int skin) {
     if (!validSkin(skin, "openSkinStatusByIndex")) return;
     skinStatus[skin - 1] = true;
     store().setBool(skinKey(skin), true);
 }
 
-void DataManager::setNowUseSkinIndex(int skin) {
+void DataManager::setSkinInUse(int skin) {
     if (!validSkin(skin, "setNowUseSkinIndex")) return;
-    nowUseSkinIndex = skin;
+    skinInUse = skin;
     store().setInt("nowUseSkinIndex", skin);
 }
 
-int DataManager::getNowOpenAchiSkinIndex() const { return store().getInt("nowOpenAchiSkinIndex", 0); }
+int DataManager::getAchievementSkinsOpened() const { return store().getInt("nowOpenAchiSkinIndex", 0); }
 
-void DataManager::setNowOpenAchiSkinIndex(int v) {
+void DataManager::setAchievementSkinsOpened(int v) {
     if (v < 0 || v > kAchiSkinCount) {
         kite::logWarning(kLogTag, "setNowOpenAchiSkinIndex: %d is outside 0..%d, ignored", v, kAchiSkinCount);
         return;
@@ -308,7 +308,7 @@ void DataManager::setNowOpenAchiSkinIndex(int v) {
     store().setInt("nowOpenAchiSkinIndex", v);
 }
 
-int DataManager::getRandomNameIndex() {
+int DataManager::nextNameIndex() {
     // A cyclic step through the 40 names, whatever the name says. A stored index outside the
     // range (a hand-edited profile) restarts the cycle at 1.
     nameIndex = (nameIndex >= 1 && nameIndex < kNameCount) ? nameIndex + 1 : 1;

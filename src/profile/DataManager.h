@@ -30,7 +30,7 @@ public:
     void setIsMusic(bool on);
     void setIsAudio(bool on);
 
-    int getPlayTimes() const { return playTimes; }
+    int getPlayCount() const { return playCount; }
     int getCoinNum() const { return coinNum; }
     int getBestScore() const { return bestScore; }
     int getTotalKillNum() const { return totalKillNum; }
@@ -38,30 +38,30 @@ public:
     int getBestKillNum() const { return bestKillNum; }
     int getBestRank() const { return bestRank; }
     int getNameIndex() const { return nameIndex; }
-    int getNowUseSkinIndex() const { return nowUseSkinIndex; }
+    int getSkinInUse() const { return skinInUse; }
     // The match mode the menu starts: 0 Classic (also for a profile that never chose), 1 Challenge.
     int getGameMode() const { return gameMode; }
     void setGameMode(int mode);
 
-    void addPlayTimes();
+    void addPlay();
     // Adds delta (may be negative); the balance never goes below 0.
-    void setCoinNum(int delta);
+    void addCoins(int delta);
     void setBestScore(int v);
     void setSurvivalTime(int v);
     void setBestKillNum(int v);
     void setBestRank(int v);
-    void setTotalKillNum(int kills);
+    void addTotalKills(int kills);
 
-    int getDaojuNum(int item) const;
-    void setDaojuNum(int item, int delta);
-    bool getSkinStatusByIndex(int skin) const;
-    void openSkinStatusByIndex(int skin);
-    void setNowUseSkinIndex(int skin);
-    int getNowOpenAchiSkinIndex() const;
-    void setNowOpenAchiSkinIndex(int v);
+    int getItemStock(int item) const;
+    void addItemStock(int item, int delta);
+    bool ownsSkin(int skin) const;
+    void unlockSkin(int skin);
+    void setSkinInUse(int skin);
+    int getAchievementSkinsOpened() const;
+    void setAchievementSkinsOpened(int v);
 
     // Steps the player's name cyclically (1..40) and stores it.
-    int getRandomNameIndex();
+    int nextNameIndex();
 
     // Tests only: forget the instance so the next getInstance() reads the store again.
     static void destroyInstanceForTesting();
@@ -77,11 +77,11 @@ private:
 
     bool isMusic = true;
     bool isAudio = true;
-    int daojuNum[2] = {1, 1};
+    int itemStock[2] = {1, 1};
     bool* skinStatus = nullptr;   // 16 flags, skin n at [n - 1]
-    int nowUseSkinIndex = 1;
+    int skinInUse = 1;
     int nameIndex = 1;
-    int playTimes = 0;
+    int playCount = 0;
     int coinNum = 200;
     int bestScore = 0;
     int totalKillNum = 0;

@@ -46,11 +46,11 @@ json profileJson() {
     DataManager* p = DataManager::getInstance();
     if (!p) return nullptr;
     json skins = json::array();
-    for (int n = 1; n <= 16; ++n) skins.push_back(p->getSkinStatusByIndex(n));
+    for (int n = 1; n <= 16; ++n) skins.push_back(p->ownsSkin(n));
     return {
         {"isMusic", p->getIsMusic()},
         {"isAudio", p->getIsAudio()},
-        {"playTimes", p->getPlayTimes()},
+        {"playTimes", p->getPlayCount()},
         {"coinNum", p->getCoinNum()},
         {"bestScore", p->getBestScore()},
         {"totalKillNum", p->getTotalKillNum()},
@@ -58,10 +58,10 @@ json profileJson() {
         {"bestKillNum", p->getBestKillNum()},
         {"bestRank", p->getBestRank()},
         {"nameIndex", p->getNameIndex()},
-        {"nowUseSkinIndex", p->getNowUseSkinIndex()},
-        {"nowOpenAchiSkinIndex", p->getNowOpenAchiSkinIndex()},
+        {"nowUseSkinIndex", p->getSkinInUse()},
+        {"nowOpenAchiSkinIndex", p->getAchievementSkinsOpened()},
         {"gameMode", p->getGameMode()},
-        {"daojuNum", json::array({p->getDaojuNum(1), p->getDaojuNum(2)})},
+        {"daojuNum", json::array({p->getItemStock(1), p->getItemStock(2)})},
         {"skins", skins},
     };
 }
@@ -93,13 +93,13 @@ json matchJson(const GameLayer& game) {
         {"mode", game.getWorld().isChallenge() ? "challenge" : "classic"},
         {"clock", game.getClockText()},
         {"score", game.getScore()},
-        {"kills", game.getkillNum()},
+        {"kills", game.getKillNum()},
         {"place", game.getRankNum()},
         {"paused", game.getIsPause()},
         {"over", game.getIsGameOver()},
         {"endTitle", game.getEndTitle()},
-        {"speedUpLeft", game.getJiaSuTime()},
-        {"shieldLeft", game.getWudiTime()},
+        {"speedUpLeft", game.getSpeedUpTime()},
+        {"shieldLeft", game.getShieldTime()},
         {"splits", game.getSplitCount()},
         {"worldStep", game.getWorld().stepCount()},
         {"worldHash", hexOf(game.getWorld().hash())},

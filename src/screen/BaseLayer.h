@@ -12,7 +12,7 @@ public:
 
     virtual void initUI() {}
     virtual void initData() {}
-    virtual void refush() {}
+    virtual void refresh() {}
     // The back key: closes what this screen shows on top of it, as its close button does; false
     // when there is nothing of it to close. A close already under way takes the key too.
     virtual bool closeByBack() { return false; }

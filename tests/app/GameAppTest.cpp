@@ -180,8 +180,8 @@ TEST_F(GameAppTest, ANoticeShowsWhileProgressCannotBeSavedAndGoesWhenSavingWorks
     // No lock can be made where the profile should be: told before anything is lost.
     kite::Node* notice = scene->getChildByName(SaveNotice::kName);
     ASSERT_NE(notice, nullptr);
-    DataManager::getInstance()->setCoinNum(5);
-    DataManager::getInstance()->setCoinNum(5);
+    DataManager::getInstance()->addCoins(5);
+    DataManager::getInstance()->addCoins(5);
     EXPECT_EQ(scene->getChildByName(SaveNotice::kName), notice);
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
@@ -190,7 +190,7 @@ TEST_F(GameAppTest, ANoticeShowsWhileProgressCannotBeSavedAndGoesWhenSavingWorks
     EXPECT_EQ(scene->getChildByName(SaveNotice::kName), notice);
 
     std::filesystem::remove(blocked);
-    DataManager::getInstance()->setCoinNum(5);
+    DataManager::getInstance()->addCoins(5);
     EXPECT_EQ(scene->getChildByName(SaveNotice::kName), nullptr);
     EXPECT_EQ(kite::KeyValueStore(blocked + "/profile/profile.json").getInt("coinNum", 0), 215);
 }

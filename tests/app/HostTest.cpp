@@ -232,14 +232,14 @@ class HostEventsTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        GameLayer::isUpdateNum = false;
+        GameLayer::stockChanged = false;
         SceneManager::getInstance()->addLayer(GameLayer::createLayer());
         game = dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer"));
         ASSERT_NE(game, nullptr);
         step(1);
     }
     void TearDown() override {
-        GameLayer::isUpdateNum = false;
+        GameLayer::stockChanged = false;
         ShellTest::TearDown();
     }
     bool snakesMove(bool expected) const {
@@ -262,7 +262,7 @@ TEST_F(HostEventsTest, PauseAndResumeFromAnotherThreadRunOnTheNextFrame) {
     step(1);
     EXPECT_TRUE(snakesMove(true));
     // The match re-read its item stock in that frame and cleared the flag again.
-    EXPECT_FALSE(GameLayer::isUpdateNum);
+    EXPECT_FALSE(GameLayer::stockChanged);
 }
 
 TEST_F(HostEventsTest, ResumeKeepsAMatchPausedByItsPanelStopped) {
@@ -272,7 +272,7 @@ TEST_F(HostEventsTest, ResumeKeepsAMatchPausedByItsPanelStopped) {
     kite::Director::getInstance()->getMainThreadQueue().runPending();
     EXPECT_TRUE(snakesMove(false));
     EXPECT_TRUE(game->getIsPause());
-    EXPECT_TRUE(GameLayer::isUpdateNum);
+    EXPECT_TRUE(GameLayer::stockChanged);
     game->gamePause(false);  // the panel's continue button releases them
     EXPECT_TRUE(snakesMove(true));
 }

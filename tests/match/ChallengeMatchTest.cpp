@@ -101,7 +101,7 @@ TEST_F(ClassicMatchTest, TheEndPanelShowsPlaceAndCoinsEarned) {
 
 class NoShieldMatchTest : public MatchTest {
 protected:
-    void prepareProfile(DataManager& profile) override { profile.setDaojuNum(1, -1); }
+    void prepareProfile(DataManager& profile) override { profile.addItemStock(1, -1); }
 };
 
 TEST_F(NoShieldMatchTest, AnItemAtZeroStockSaysWhyNothingHappens) {

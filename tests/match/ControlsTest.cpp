@@ -162,7 +162,7 @@ TEST_F(MatchTest, AFingerOnAButtonBelongsToTheButtonAndTheNextOneTakesTheStick) 
     // The button's lift fires the button and leaves the stick alone.
     events().touchEnded(1, onButton);
     step();   // a press acts in the next step
-    EXPECT_GT(game->getJiaSuTime(), 0.f);
+    EXPECT_GT(game->getSpeedUpTime(), 0.f);
     EXPECT_TRUE(stick->isShown());
     EXPECT_TRUE(game->getIsTouching());
     events().touchEnded(2, kDown);
@@ -173,8 +173,8 @@ TEST_F(MatchTest, AFingerOnAButtonBelongsToTheButtonAndTheNextOneTakesTheStick) 
 class SecondFingerTest : public MatchTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void prepareProfile(DataManager& data) override {
-        data.setDaojuNum(1, 3);
-        data.setDaojuNum(2, 3);
+        data.addItemStock(1, 3);
+        data.addItemStock(2, 3);
     }
 };
 
@@ -194,8 +194,8 @@ TEST_P(SecondFingerTest, TapsItsButtonWhileTheFirstKeepsSteering) {
     step();
     if (name == "btn_addSpeed") { EXPECT_LT(player->getLength(), length); }
     if (name == "btn_spitbody") { EXPECT_EQ(game->getSplitCount(), splits + 1); }
-    if (name == "btn_wudi") { EXPECT_GT(game->getWudiTime(), 0.f); }
-    if (name == "btn_release") { EXPECT_GT(game->getJiaSuTime(), 0.f); }
+    if (name == "btn_wudi") { EXPECT_GT(game->getShieldTime(), 0.f); }
+    if (name == "btn_release") { EXPECT_GT(game->getSpeedUpTime(), 0.f); }
     if (name == "btn_chengzhang") { EXPECT_EQ(player->getGrowSpeed(), 5); }
     EXPECT_FLOAT_EQ(find(name)->getScale(), 1.f);
 
@@ -380,8 +380,8 @@ TEST_F(MatchTest, SplitOffSnakeSharesTheNameAndIsSteered) {
     releaseButton("btn_spitbody");
     step();
     ASSERT_EQ(splits().size(), 2u);
-    EXPECT_TRUE(split->getIsWuDi());
-    EXPECT_TRUE(splits()[1]->getIsWuDi());
+    EXPECT_TRUE(split->getIsShielded());
+    EXPECT_TRUE(splits()[1]->getIsShielded());
     kite::Node* decoration = game->getSnakeMap()->findBall(splits()[1].getKey())->getSnakeHead()->getChildByName("invi");
     ASSERT_NE(decoration, nullptr);
     EXPECT_TRUE(decoration->isVisible());

@@ -187,7 +187,7 @@ TEST_F(DesktopTest, BehindThePausePanelTheKeysWorkNoButton) {
     ASSERT_TRUE(game->getIsPause());
     sdl.tapKey(KeyCode::Space);
     sdl.tapKey(KeyCode::Q);
-    EXPECT_EQ(game->getJiaSuTime(), 0.f);
+    EXPECT_EQ(game->getSpeedUpTime(), 0.f);
     EXPECT_TRUE(splits().empty());
 }
 

@@ -18,7 +18,7 @@ TEST_F(MatchTest, CoinsAreOnePlusFivePerKillPlusScoreThousands) {
     DataManager* data = DataManager::getInstance();
     const int coinsBefore = data->getCoinNum();
     finishMatch(false, 2999, 3);
-    EXPECT_EQ(game->getkillNum(), 3);
+    EXPECT_EQ(game->getKillNum(), 3);
     EXPECT_EQ(game->getCoin(), 18);
     EXPECT_EQ(data->getCoinNum(), coinsBefore + 18);
     EXPECT_EQ(text(find<kite::ui::TextAtlas>("atlasLabel_killNum")), "3");
@@ -37,7 +37,7 @@ TEST_F(MatchTest, LostMatchShowsOverTitleAndWritesEveryRecord) {
     EXPECT_EQ(game->getEndTimeLabel()->getString(), "00:01");
     EXPECT_TRUE(find("panel_pause")->isVisible());
     EXPECT_TRUE(find("img_end")->isVisible());
-    EXPECT_EQ(data->getPlayTimes(), 1);
+    EXPECT_EQ(data->getPlayCount(), 1);
     EXPECT_EQ(data->getBestScore(), 4321);
     EXPECT_EQ(data->getTotalKillNum(), 2);
     EXPECT_EQ(data->getSurvivalTime(), 1);
@@ -69,7 +69,7 @@ TEST_F(MatchTest, MatchEndsOnceEvenWhenThePlayerDiesAfterTheClock) {
     step();
     EXPECT_FALSE(player->getIsAlive());
     EXPECT_EQ(game->getEndTitle(), "pass_title.png");
-    EXPECT_EQ(data->getPlayTimes(), 1);
+    EXPECT_EQ(data->getPlayCount(), 1);
     EXPECT_EQ(data->getCoinNum(), coins);
 }
 
@@ -80,7 +80,7 @@ TEST_F(MatchTest, BallAtTheArenaEdgeEndsTheMatchAsLost) {
     ASSERT_TRUE(game->getIsGameOver());
     EXPECT_EQ(game->getEndTitle(), "over_title.png");
     EXPECT_TRUE(allSnakesStopped());
-    EXPECT_EQ(DataManager::getInstance()->getPlayTimes(), 1);
+    EXPECT_EQ(DataManager::getInstance()->getPlayCount(), 1);
 }
 
 struct AchiCase {
@@ -92,22 +92,22 @@ struct AchiCase {
 
 class AchievementTest : public MatchTest, public ::testing::WithParamInterface<AchiCase> {
 protected:
-    void prepareProfile(DataManager& data) override { data.setNowOpenAchiSkinIndex(GetParam().storedPosition); }
+    void prepareProfile(DataManager& data) override { data.setAchievementSkinsOpened(GetParam().storedPosition); }
 };
 
 TEST_P(AchievementTest, SingleMatchScoreOpensSkinsInOrder) {
     const AchiCase& c = GetParam();
     DataManager* data = DataManager::getInstance();
     std::vector<bool> before;
-    for (int skin = 1; skin <= 16; ++skin) before.push_back(data->getSkinStatusByIndex(skin));
+    for (int skin = 1; skin <= 16; ++skin) before.push_back(data->ownsSkin(skin));
     finishMatch(true, c.score);
-    EXPECT_EQ(data->getNowOpenAchiSkinIndex(), c.positionAfter);
+    EXPECT_EQ(data->getAchievementSkinsOpened(), c.positionAfter);
     for (int skin = 1; skin <= 16; ++skin) {
         const bool opened = c.firstOpened != 0 && skin >= c.firstOpened && skin <= c.positionAfter + 10;
         if (opened) {
-            EXPECT_TRUE(data->getSkinStatusByIndex(skin)) << "skin " << skin;
+            EXPECT_TRUE(data->ownsSkin(skin)) << "skin " << skin;
         } else {
-            EXPECT_EQ(data->getSkinStatusByIndex(skin), before[static_cast<size_t>(skin - 1)]) << "skin " << skin;
+            EXPECT_EQ(data->ownsSkin(skin), before[static_cast<size_t>(skin - 1)]) << "skin " << skin;
         }
     }
 }
@@ -276,7 +276,7 @@ TEST_F(MatchTest, LeavingFromThePausePanelRecordsNothing) {
     clickButton("btn_pause_back");
     EXPECT_NE(dynamic_cast<MainLayer*>(sharedScene()->getChildByName("MainLayer")), nullptr);
     EXPECT_EQ(sharedScene()->getChildByName("GameLayer"), nullptr);
-    EXPECT_EQ(DataManager::getInstance()->getPlayTimes(), 0);
+    EXPECT_EQ(DataManager::getInstance()->getPlayCount(), 0);
     step();
 }
 
@@ -293,7 +293,7 @@ TEST_F(MatchTest, ReplayBuildsAFreshMatchWhileTheOldOneStillExists) {
     EXPECT_EQ(sharedScene()->getChildrenCount(), 1u);
     EXPECT_EQ(fresh->getWorld().balls().size(), 10u);
     EXPECT_EQ(fresh->getClockText(), "10:00");
-    EXPECT_EQ(DataManager::getInstance()->getPlayTimes(), 0);
+    EXPECT_EQ(DataManager::getInstance()->getPlayCount(), 0);
     game = fresh;
     step();
     EXPECT_EQ(fresh->getClockText(), "09:59");

@@ -59,7 +59,7 @@ TEST_F(MatchTest, TheClockAndTheItemsCountStepsNotTheLengthOfAFrame) {
 TEST_F(MatchTest, InvincibilityCountdownShowsSecondsAndEndsOnPlayerAndSplitSnakes) {
     auto* button = find<kite::ui::Button>("btn_wudi");
     ASSERT_NE(button, nullptr);
-    kite::LabelAtlas* countdown = game->getWudiCountdown();
+    kite::LabelAtlas* countdown = game->getShieldCountdown();
     ASSERT_NE(countdown, nullptr);
     EXPECT_FALSE(countdown->isVisible());
     EXPECT_EQ(countdown->getParent(), button);
@@ -77,19 +77,19 @@ TEST_F(MatchTest, InvincibilityCountdownShowsSecondsAndEndsOnPlayerAndSplitSnake
     EXPECT_FALSE(button->isTouchEnabled());
 
     step();
-    EXPECT_TRUE(player->getIsWuDi());
-    EXPECT_TRUE(split->getIsWuDi());
+    EXPECT_TRUE(player->getIsShielded());
+    EXPECT_TRUE(split->getIsShielded());
     EXPECT_EQ(countdown->getString(), "0:59");
     step(kFrame, 30 * kPerSecond);
     EXPECT_EQ(countdown->getString(), "0:29");
     step(kFrame, 30 * kPerSecond - 1);
-    EXPECT_EQ(game->getWudiTime(), 0.f);
+    EXPECT_EQ(game->getShieldTime(), 0.f);
     EXPECT_FALSE(countdown->isVisible());
     EXPECT_EQ(countdown->getString(), "0:00");
     EXPECT_EQ(button->getOpacity(), 255);
     EXPECT_TRUE(button->isTouchEnabled());
-    EXPECT_FALSE(player->getIsWuDi());
-    EXPECT_FALSE(split->getIsWuDi());
+    EXPECT_FALSE(player->getIsShielded());
+    EXPECT_FALSE(split->getIsShielded());
 }
 
 TEST_F(MatchTest, SpeedUpLastsFiveSecondsOnThePlayerOnly) {
@@ -112,7 +112,7 @@ TEST_F(MatchTest, SpeedUpLastsFiveSecondsOnThePlayerOnly) {
     step(kFrame, 5 * kPerSecond - 2);
     EXPECT_FALSE(button->isTouchEnabled());
     step();
-    EXPECT_EQ(game->getJiaSuTime(), 0.f);
+    EXPECT_EQ(game->getSpeedUpTime(), 0.f);
     EXPECT_EQ(player->getSpeedRate(), 1.f);
     EXPECT_EQ(button->getOpacity(), 255);
     EXPECT_TRUE(button->isTouchEnabled());
@@ -126,7 +126,7 @@ TEST_P(SlideOffTest, LeavesARunningSpeedUpAsItWas) {
     step();
     ASSERT_EQ(player->getSpeedRate(), 2.f);
     step();
-    const float left = game->getJiaSuTime();
+    const float left = game->getSpeedUpTime();
     auto* button = find<kite::ui::Button>(GetParam());
     ASSERT_NE(button, nullptr);
     const kite::Size size = button->getContentSize();
@@ -142,7 +142,7 @@ TEST_P(SlideOffTest, LeavesARunningSpeedUpAsItWas) {
     EXPECT_EQ(player->getSpeedRate(), 2.f);
     EXPECT_EQ(player->getLength(), length);
     EXPECT_EQ(game->getSplitCount(), splits);
-    EXPECT_FLOAT_EQ(game->getJiaSuTime(), left);
+    EXPECT_FLOAT_EQ(game->getSpeedUpTime(), left);
     auto* release = find<kite::ui::Button>("btn_release");
     EXPECT_FALSE(release->isTouchEnabled());
     // It ends when its time is over, and the button is ready again (the balls held still: the
@@ -181,8 +181,8 @@ struct StockCase {
 class StockTest : public MatchTest, public ::testing::WithParamInterface<StockCase> {
 protected:
     void prepareProfile(DataManager& data) override {
-        data.setDaojuNum(1, GetParam().delta);
-        data.setDaojuNum(2, GetParam().delta);
+        data.addItemStock(1, GetParam().delta);
+        data.addItemStock(2, GetParam().delta);
     }
 };
 
@@ -196,17 +196,17 @@ INSTANTIATE_TEST_SUITE_P(Counts, StockTest,
                          [](const auto& info) { return std::string("Shows") + info.param.shown; });
 
 TEST_F(MatchTest, ZeroStockReleasesDoNothing) {
-    DataManager::getInstance()->setDaojuNum(1, -1);
-    DataManager::getInstance()->setDaojuNum(2, -1);
-    game->refush();
+    DataManager::getInstance()->addItemStock(1, -1);
+    DataManager::getInstance()->addItemStock(2, -1);
+    game->refresh();
     releaseButton("btn_wudi");
     releaseButton("btn_chengzhang");
     step();
-    EXPECT_EQ(game->getWudiTime(), 0.f);
-    EXPECT_FALSE(player->getIsWuDi());
+    EXPECT_EQ(game->getShieldTime(), 0.f);
+    EXPECT_FALSE(player->getIsShielded());
     EXPECT_EQ(player->getGrowSpeed(), 1);
-    EXPECT_EQ(DataManager::getInstance()->getDaojuNum(1), 0);
-    EXPECT_EQ(DataManager::getInstance()->getDaojuNum(2), 0);
+    EXPECT_EQ(DataManager::getInstance()->getItemStock(1), 0);
+    EXPECT_EQ(DataManager::getInstance()->getItemStock(2), 0);
 }
 
 TEST_F(MatchTest, ItemsUseTheStockAndGrowStaysDisabled) {
@@ -215,14 +215,14 @@ TEST_F(MatchTest, ItemsUseTheStockAndGrowStaysDisabled) {
     step();
     worldtest::BallHandle split = splits().at(0);
     releaseButton("btn_wudi");
-    EXPECT_EQ(DataManager::getInstance()->getDaojuNum(1), 0);
+    EXPECT_EQ(DataManager::getInstance()->getItemStock(1), 0);
     EXPECT_EQ(labelText(find<kite::ui::TextAtlas>("atlasLabel_wudi_num")), "0");
     step();
     EXPECT_EQ(world().shieldStepsLeft(), 60 * kPerSecond - 1);
 
     releaseButton("btn_chengzhang");
     step();
-    EXPECT_EQ(DataManager::getInstance()->getDaojuNum(2), 0);
+    EXPECT_EQ(DataManager::getInstance()->getItemStock(2), 0);
     EXPECT_EQ(labelText(find<kite::ui::TextAtlas>("atlasLabel_chengzhang_num")), "0");
     EXPECT_EQ(player->getGrowSpeed(), 5);
     EXPECT_EQ(split->getGrowSpeed(), 5);
@@ -234,11 +234,11 @@ TEST_F(MatchTest, ItemsUseTheStockAndGrowStaysDisabled) {
 
 TEST_F(MatchTest, HostStockRefreshRunsEvenWhilePaused) {
     game->gamePause(true);
-    DataManager::getInstance()->setDaojuNum(1, 2);
+    DataManager::getInstance()->addItemStock(1, 2);
     step();
     EXPECT_EQ(labelText(find<kite::ui::TextAtlas>("atlasLabel_wudi_num")), "1");
-    GameLayer::isUpdateNum = true;
+    GameLayer::stockChanged = true;
     step();
-    EXPECT_FALSE(GameLayer::isUpdateNum);
+    EXPECT_FALSE(GameLayer::stockChanged);
     EXPECT_EQ(labelText(find<kite::ui::TextAtlas>("atlasLabel_wudi_num")), "3");
 }

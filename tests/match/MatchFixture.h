@@ -39,7 +39,7 @@ protected:
         gametest::loadSkinSheets();
 
         ASSERT_NO_FATAL_FAILURE(useFreshProfile("match"));
-        GameLayer::isUpdateNum = false;
+        GameLayer::stockChanged = false;
         installHost();
         kite::random::seed(seed());
 

@@ -72,10 +72,10 @@ TEST_F(ReplayViewerTest, AnEndedMatchIsKeptAndWatchedToTheSameEnd) {
     EXPECT_NEAR(centre.y, 288.f, 0.5f);
 
     // The profile is the match's alone: watching writes nothing.
-    const int played = DataManager::getInstance()->getPlayTimes();
+    const int played = DataManager::getInstance()->getPlayCount();
     v->watchSeek(length);
     step();
-    EXPECT_EQ(DataManager::getInstance()->getPlayTimes(), played);
+    EXPECT_EQ(DataManager::getInstance()->getPlayCount(), played);
 
     v->leaveWatch();
     EXPECT_EQ(viewer(), nullptr);
@@ -122,7 +122,7 @@ TEST_F(ReplayViewerTest, AStoreThatCannotKeepTheReplayLogsAndShowsTheNotice) {
         if (line.find("the replay of this match could not be kept") != std::string::npos) ++lines;
     EXPECT_EQ(lines, 1);
     // The match itself is counted as ever.
-    EXPECT_EQ(DataManager::getInstance()->getPlayTimes(), 1);
+    EXPECT_EQ(DataManager::getInstance()->getPlayCount(), 1);
 }
 
 } // namespace

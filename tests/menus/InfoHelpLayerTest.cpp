@@ -15,7 +15,7 @@ protected:
     }
     // The panel's counters and records, as shown.
     struct Records {
-        const char* playTimes;
+        const char* playCount;
         const char* coins;
         const char* bestScore;
         const char* totalKills;
@@ -23,7 +23,7 @@ protected:
         const char* bestRank;
     };
     static void expectRecords(kite::Node* info, const Records& want) {
-        EXPECT_EQ(labelText(info, "atlasLabel_playTims"), want.playTimes);
+        EXPECT_EQ(labelText(info, "atlasLabel_playTims"), want.playCount);
         EXPECT_EQ(labelText(info, "atlasLabel_coin"), want.coins);
         EXPECT_EQ(labelText(info, "atlasLabel_bestScore"), want.bestScore);
         EXPECT_EQ(labelText(info, "atlasLabel_totalKillNum"), want.totalKills);
@@ -57,15 +57,15 @@ TEST_F(InfoHelpLayerTest, StatisticsShowTheProfileAsPlainNumbers) {
 
 TEST_F(InfoHelpLayerTest, StatisticsAreTakenWhenThePanelOpens) {
     DataManager* profile = DataManager::getInstance();
-    profile->addPlayTimes();
-    profile->setCoinNum(-50);
+    profile->addPlay();
+    profile->addCoins(-50);
     profile->setBestScore(12345);
-    profile->setTotalKillNum(7);
+    profile->addTotalKills(7);
     profile->setBestKillNum(4);
     profile->setBestRank(3);
     InfoLayer* info = openDialog<InfoLayer>();
     ASSERT_NE(info, nullptr);
-    profile->addPlayTimes();
+    profile->addPlay();
     step(2);
     expectRecords(info, {"1", "150", "12345", "7", "4", "3"});
 }

@@ -55,7 +55,7 @@ TEST_F(PadMenuTest, ThePadAloneGetsFromTheMenuIntoAMatchAndThroughItsPausePanel)
     // A on "continue" resumes, without the speed-up A means during play.
     sdl.tapPad(PadButton::A);
     EXPECT_FALSE(game->getIsPause());
-    EXPECT_EQ(game->getJiaSuTime(), 0.f);
+    EXPECT_EQ(game->getSpeedUpTime(), 0.f);
     EXPECT_EQ(focused(), "-");
 
     // B on the pause panel continues too, and does not split.

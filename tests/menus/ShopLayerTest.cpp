@@ -107,12 +107,12 @@ TEST_F(ShopLayerTest, RefillsAreBoughtWithCoinsWhileTheCoinsLast) {
     const Case cases[] = {{"btn_refill_shield", 1, true, 100}, {"btn_refill_grow", 2, true, 0}, {"btn_refill_shield", 1, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        const int stock = profile->getDaojuNum(c.item);
+        const int stock = profile->getItemStock(c.item);
         auto* button = dynamic_cast<kite::ui::Button*>(UIUtils::seekNodeByName(shop, c.button));
         ASSERT_NE(button, nullptr);
         shop->dealButtonClick(button);
         EXPECT_EQ(profile->getCoinNum(), c.coinsAfter);
-        EXPECT_EQ(profile->getDaojuNum(c.item), stock + (c.bought ? 1 : 0));
+        EXPECT_EQ(profile->getItemStock(c.item), stock + (c.bought ? 1 : 0));
         EXPECT_EQ(coin->getString(), std::to_string(c.coinsAfter));
     }
     EXPECT_EQ(coin->getColor(), kite::Color3B(255, 80, 60)) << "too few coins: the balance blinks";
@@ -136,7 +136,7 @@ TEST_F(ShopLayerTest, OwnedTabListsOnlyOwnedSkinsAndGrowsWithAchievements) {
     EXPECT_EQ(cells(shop).size(), 16u);
     for (int skin = 11; skin <= 16; ++skin) EXPECT_NE(shop->getItem(skin), nullptr);
 
-    for (int skin = 11; skin <= 16; ++skin) DataManager::getInstance()->openSkinStatusByIndex(skin);
+    for (int skin = 11; skin <= 16; ++skin) DataManager::getInstance()->unlockSkin(skin);
     showTab(shop, shop->getUseTab());
     strip = cells(shop);
     ASSERT_EQ(strip.size(), 16u);
@@ -173,7 +173,7 @@ TEST_F(ShopLayerTest, PuttingASkinIntoUseSwapsButtonsAndIsStored) {
     EXPECT_TRUE(shop->getItem(5)->getIsUsed());
     EXPECT_EQ(shop->getItem(1)->getDealButton()->getName(), "use");
     EXPECT_FALSE(shop->getItem(1)->getIsUsed());
-    EXPECT_EQ(DataManager::getInstance()->getNowUseSkinIndex(), 5);
+    EXPECT_EQ(DataManager::getInstance()->getSkinInUse(), 5);
     EXPECT_EQ(kite::KeyValueStore::instance().getInt("nowUseSkinIndex", 0), 5);
     EXPECT_EQ(clickSounds(), 1u);
 
@@ -219,7 +219,7 @@ TEST_F(ShopLayerTest, ButtonPhasesRestoreScaleAndLockedBadgeDoesNothing) {
         EXPECT_EQ(button->getName(), name);
         EXPECT_EQ(shop->getUseIndex(), 1);
         EXPECT_EQ(shop->getSelectIndex(), 1);
-        EXPECT_EQ(DataManager::getInstance()->getNowUseSkinIndex(), 1);
+        EXPECT_EQ(DataManager::getInstance()->getSkinInUse(), 1);
         EXPECT_EQ(clickSounds(), sounds);
     }
 }
@@ -292,7 +292,7 @@ TEST_F(ShopLayerTest, RealTouchOnAUseButtonPutsTheSkinIntoUseAndCloseRemovesTheP
     kite::ui::Button* useTwo = shop->getItem(2)->getDealButton();
     tap(useTwo);
     EXPECT_EQ(shop->getUseIndex(), 2);
-    EXPECT_EQ(DataManager::getInstance()->getNowUseSkinIndex(), 2);
+    EXPECT_EQ(DataManager::getInstance()->getSkinInUse(), 2);
     EXPECT_EQ(useTwo->getName(), "useed");
     // The touch stays in the panel: the menu below starts nothing.
     EXPECT_EQ(layer("GameLayer"), nullptr);

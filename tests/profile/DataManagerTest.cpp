@@ -8,7 +8,7 @@ TEST_F(ProfileTest, FreshStoreGivesTheDefaults) {
     DataManager& p = profile();
     EXPECT_TRUE(p.getIsMusic());
     EXPECT_TRUE(p.getIsAudio());
-    EXPECT_EQ(p.getPlayTimes(), 0);
+    EXPECT_EQ(p.getPlayCount(), 0);
     EXPECT_EQ(p.getCoinNum(), 200);
     EXPECT_EQ(p.getBestScore(), 0);
     EXPECT_EQ(p.getTotalKillNum(), 0);
@@ -16,11 +16,11 @@ TEST_F(ProfileTest, FreshStoreGivesTheDefaults) {
     EXPECT_EQ(p.getBestKillNum(), 0);
     EXPECT_EQ(p.getBestRank(), 20);
     EXPECT_EQ(p.getNameIndex(), 1);
-    EXPECT_EQ(p.getNowUseSkinIndex(), 1);
-    for (int skin = 1; skin <= 16; ++skin) EXPECT_EQ(p.getSkinStatusByIndex(skin), skin <= 10) << skin;
-    EXPECT_EQ(p.getDaojuNum(1), 1);
-    EXPECT_EQ(p.getDaojuNum(2), 1);
-    EXPECT_EQ(p.getNowOpenAchiSkinIndex(), 0);
+    EXPECT_EQ(p.getSkinInUse(), 1);
+    for (int skin = 1; skin <= 16; ++skin) EXPECT_EQ(p.ownsSkin(skin), skin <= 10) << skin;
+    EXPECT_EQ(p.getItemStock(1), 1);
+    EXPECT_EQ(p.getItemStock(2), 1);
+    EXPECT_EQ(p.getAchievementSkinsOpened(), 0);
     // Reading writes nothing.
     EXPECT_TRUE(store().values().empty());
 }
@@ -35,43 +35,43 @@ TEST_F(ProfileTest, StoredValuesAreReadOnceAndEveryKeyIsWrittenThrough) {
     EXPECT_FALSE(p.getIsMusic());
     EXPECT_EQ(p.getCoinNum(), 75);
     EXPECT_EQ(p.getNameIndex(), 12);
-    EXPECT_TRUE(p.getSkinStatusByIndex(13));
-    EXPECT_EQ(p.getDaojuNum(2), 4);
+    EXPECT_TRUE(p.ownsSkin(13));
+    EXPECT_EQ(p.getItemStock(2), 4);
     // Read once: a later change of the store underneath is not seen.
     store().setInt("coinNum", 5);
     EXPECT_EQ(p.getCoinNum(), 75);
 
     p.setIsAudio(false);
-    p.addPlayTimes();
-    p.setTotalKillNum(3);
-    p.setTotalKillNum(4);
-    p.setDaojuNum(1, -1);
-    p.openSkinStatusByIndex(12);
-    p.setNowUseSkinIndex(12);
-    p.setNowOpenAchiSkinIndex(2);
-    EXPECT_EQ(p.getNowOpenAchiSkinIndex(), 2);  // at once, no restart
+    p.addPlay();
+    p.addTotalKills(3);
+    p.addTotalKills(4);
+    p.addItemStock(1, -1);
+    p.unlockSkin(12);
+    p.setSkinInUse(12);
+    p.setAchievementSkinsOpened(2);
+    EXPECT_EQ(p.getAchievementSkinsOpened(), 2);  // at once, no restart
 
     DataManager& q = restart();
     EXPECT_FALSE(q.getIsAudio());
-    EXPECT_EQ(q.getPlayTimes(), 1);
+    EXPECT_EQ(q.getPlayCount(), 1);
     EXPECT_EQ(q.getTotalKillNum(), 7);
-    EXPECT_EQ(q.getDaojuNum(1), 0);
+    EXPECT_EQ(q.getItemStock(1), 0);
     EXPECT_EQ(store().getInt("daoju_num_1", -9), 0);
-    EXPECT_TRUE(q.getSkinStatusByIndex(12));
+    EXPECT_TRUE(q.ownsSkin(12));
     EXPECT_TRUE(store().getBool("skin_12", false));
-    EXPECT_EQ(q.getNowUseSkinIndex(), 12);
-    EXPECT_EQ(q.getNowOpenAchiSkinIndex(), 2);
+    EXPECT_EQ(q.getSkinInUse(), 12);
+    EXPECT_EQ(q.getAchievementSkinsOpened(), 2);
 }
 
 TEST_F(ProfileTest, CoinBalanceAddsAndNeverGoesBelowZero) {
     struct Step { int delta; int balance; };
     const Step steps[] = {{-300, 0}, {25, 25}, {-25, 0}, {-1, 0}, {1000, 1000}, {0, 1000}};
     for (const Step& s : steps) {
-        profile().setCoinNum(s.delta);
+        profile().addCoins(s.delta);
         EXPECT_EQ(profile().getCoinNum(), s.balance) << "after adding " << s.delta;
         EXPECT_EQ(store().getInt("coinNum", -1), s.balance);
     }
-    profile().setCoinNum(INT32_MAX);  // no overflow into a negative balance
+    profile().addCoins(INT32_MAX);  // no overflow into a negative balance
     EXPECT_EQ(profile().getCoinNum(), INT32_MAX);
 }
 
@@ -111,14 +111,14 @@ TEST_F(ProfileTest, RecordsKeepTheBestAndWriteOnlyOnChange) {
 TEST_F(ProfileTest, NameStepsCyclicallyThroughAllFortyAndIsStored) {
     std::vector<int> seen;
     for (int i = 0; i < 40; ++i) {
-        seen.push_back(profile().getRandomNameIndex());
+        seen.push_back(profile().nextNameIndex());
         EXPECT_EQ(store().getInt("nameIndex", -1), seen.back());
     }
     for (int i = 0; i < 40; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], i == 39 ? 1 : i + 2);
     EXPECT_EQ(restart().getNameIndex(), 1);
 
     store().setInt("nameIndex", 40);
-    EXPECT_EQ(restart().getRandomNameIndex(), 1);
+    EXPECT_EQ(restart().nextNameIndex(), 1);
 }
 
 TEST_F(ProfileTest, IndexesOutOfRangeAreRefusedWithALogLine) {
@@ -129,22 +129,22 @@ TEST_F(ProfileTest, IndexesOutOfRangeAreRefusedWithALogLine) {
     DataManager& p = profile();
     const int skins[] = {0, 17, -1};
     for (int skin : skins) {
-        EXPECT_FALSE(p.getSkinStatusByIndex(skin));
-        p.openSkinStatusByIndex(skin);
-        p.setNowUseSkinIndex(skin);
+        EXPECT_FALSE(p.ownsSkin(skin));
+        p.unlockSkin(skin);
+        p.setSkinInUse(skin);
     }
     const int items[] = {0, 3};
     for (int item : items) {
-        EXPECT_EQ(p.getDaojuNum(item), 0);
-        p.setDaojuNum(item, 5);
+        EXPECT_EQ(p.getItemStock(item), 0);
+        p.addItemStock(item, 5);
     }
-    p.setNowOpenAchiSkinIndex(7);
-    p.setNowOpenAchiSkinIndex(-1);
+    p.setAchievementSkinsOpened(7);
+    p.setAchievementSkinsOpened(-1);
     kite::setLogSink(previous);
 
     EXPECT_EQ(lines.size(), 3u * 3u + 2u * 2u + 2u);
-    EXPECT_EQ(p.getNowUseSkinIndex(), 1);
-    EXPECT_EQ(p.getNowOpenAchiSkinIndex(), 0);
-    EXPECT_EQ(p.getDaojuNum(1), 1);
+    EXPECT_EQ(p.getSkinInUse(), 1);
+    EXPECT_EQ(p.getAchievementSkinsOpened(), 0);
+    EXPECT_EQ(p.getItemStock(1), 1);
     EXPECT_TRUE(store().values().empty());
 }

@@ -38,13 +38,13 @@ TEST_F(ProfileMendingTest, EveryCounterStopsAtTheLargestValue) {
         std::function<void(DataManager&)> add;
         std::function<int(DataManager&)> get;
     } cases[] = {
-        {"playTimes", INT_MAX, [](DataManager& p) { p.addPlayTimes(); }, [](DataManager& p) { return p.getPlayTimes(); }},
-        {"totalKillNum", INT_MAX - 2, [](DataManager& p) { p.setTotalKillNum(9); },
+        {"playTimes", INT_MAX, [](DataManager& p) { p.addPlay(); }, [](DataManager& p) { return p.getPlayCount(); }},
+        {"totalKillNum", INT_MAX - 2, [](DataManager& p) { p.addTotalKills(9); },
          [](DataManager& p) { return p.getTotalKillNum(); }},
-        {"daoju_num_1", INT_MAX, [](DataManager& p) { p.setDaojuNum(1, 1); }, [](DataManager& p) { return p.getDaojuNum(1); }},
-        {"daoju_num_2", INT_MAX - 1, [](DataManager& p) { p.setDaojuNum(2, INT_MAX); },
-         [](DataManager& p) { return p.getDaojuNum(2); }},
-        {"coinNum", INT_MAX, [](DataManager& p) { p.setCoinNum(INT_MAX); }, [](DataManager& p) { return p.getCoinNum(); }},
+        {"daoju_num_1", INT_MAX, [](DataManager& p) { p.addItemStock(1, 1); }, [](DataManager& p) { return p.getItemStock(1); }},
+        {"daoju_num_2", INT_MAX - 1, [](DataManager& p) { p.addItemStock(2, INT_MAX); },
+         [](DataManager& p) { return p.getItemStock(2); }},
+        {"coinNum", INT_MAX, [](DataManager& p) { p.addCoins(INT_MAX); }, [](DataManager& p) { return p.getCoinNum(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -66,14 +66,14 @@ TEST_F(ProfileMendingTest, ValuesOutOfRangeOrOfTheWrongTypeAreMendedAtLoadOnceAn
         const char* note;
     } cases[] = {
         {"coinNum", "-5", [](DataManager& p) { return p.getCoinNum(); }, 0, "coinNum (-5, now 0)"},
-        {"playTimes", "-3", [](DataManager& p) { return p.getPlayTimes(); }, 0, "playTimes (-3, now 0)"},
+        {"playTimes", "-3", [](DataManager& p) { return p.getPlayCount(); }, 0, "playTimes (-3, now 0)"},
         {"bestKillNum", "-1", [](DataManager& p) { return p.getBestKillNum(); }, 0, "bestKillNum (-1, now 0)"},
-        {"daoju_num_1", "-2", [](DataManager& p) { return p.getDaojuNum(1); }, 0, "daoju_num_1 (-2, now 0)"},
-        {"daoju_num_2", "true", [](DataManager& p) { return p.getDaojuNum(2); }, 1, "daoju_num_2 (not a number, now 1)"},
+        {"daoju_num_1", "-2", [](DataManager& p) { return p.getItemStock(1); }, 0, "daoju_num_1 (-2, now 0)"},
+        {"daoju_num_2", "true", [](DataManager& p) { return p.getItemStock(2); }, 1, "daoju_num_2 (not a number, now 1)"},
         {"nameIndex", "0", [](DataManager& p) { return p.getNameIndex(); }, 1, "nameIndex (0, now 1)"},
-        {"nowUseSkinIndex", "17", [](DataManager& p) { return p.getNowUseSkinIndex(); }, 1, "nowUseSkinIndex (17, now 1)"},
+        {"nowUseSkinIndex", "17", [](DataManager& p) { return p.getSkinInUse(); }, 1, "nowUseSkinIndex (17, now 1)"},
         {"bestRank", "-4", [](DataManager& p) { return p.getBestRank(); }, 20, "bestRank (-4, now 20)"},
-        {"nowOpenAchiSkinIndex", "9", [](DataManager& p) { return p.getNowOpenAchiSkinIndex(); }, 6,
+        {"nowOpenAchiSkinIndex", "9", [](DataManager& p) { return p.getAchievementSkinsOpened(); }, 6,
          "nowOpenAchiSkinIndex (9, now 6)"},
         {"bestScore", "\"12\"", [](DataManager& p) { return p.getBestScore(); }, 0, "bestScore (a string, dropped)"},
         {"survivalTime", "1.5", [](DataManager& p) { return p.getSurvivalTime(); }, 0,
@@ -81,7 +81,7 @@ TEST_F(ProfileMendingTest, ValuesOutOfRangeOrOfTheWrongTypeAreMendedAtLoadOnceAn
         {"totalKillNum", "4294967296", [](DataManager& p) { return p.getTotalKillNum(); }, INT_MAX,
          "totalKillNum (too large, now 2147483647)"},
         {"isMusic", "0", [](DataManager& p) { return int(p.getIsMusic()); }, 1, "isMusic (not true or false, now true)"},
-        {"skin_12", "1", [](DataManager& p) { return int(p.getSkinStatusByIndex(12)); }, 0,
+        {"skin_12", "1", [](DataManager& p) { return int(p.ownsSkin(12)); }, 0,
          "skin_12 (not true or false, now false)"},
         // Good values stay as they are.
         {"isAudio", "false", [](DataManager& p) { return int(p.getIsAudio()); }, 0, nullptr},
@@ -116,7 +116,7 @@ TEST_F(ProfileMendingTest, ValuesOutOfRangeOrOfTheWrongTypeAreMendedAtLoadOnceAn
     EXPECT_TRUE(logs.empty()) << logs[0];
     EXPECT_EQ(asideCopies().size(), 1u);
     EXPECT_EQ(q.getCoinNum(), 0);
-    EXPECT_EQ(q.getNowOpenAchiSkinIndex(), 6);
+    EXPECT_EQ(q.getAchievementSkinsOpened(), 6);
     EXPECT_EQ(store().getInt("bestRank_", 0), 3);  // a key the game does not know is kept
 }
 
@@ -125,7 +125,7 @@ TEST_F(ProfileMendingTest, AProfileInRangeIsReadWithoutALineOrACopy) {
     DataManager& p = startWith(R"({"coinNum": 0, "bestRank": 1, "nameIndex": 40, "nowUseSkinIndex": 16,
                                    "nowOpenAchiSkinIndex": 6, "daoju_num_1": 0, "playTimes": 2147483647})");
     EXPECT_EQ(p.getNameIndex(), 40);
-    EXPECT_EQ(p.getPlayTimes(), INT_MAX);
+    EXPECT_EQ(p.getPlayCount(), INT_MAX);
     EXPECT_TRUE(logs.empty());
     EXPECT_TRUE(asideCopies().empty());
 }

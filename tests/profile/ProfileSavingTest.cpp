@@ -54,11 +54,11 @@ TEST_F(ProfileSavingTest, TheChangesOfOneBatchReachTheDiskAsOneWrite) {
     DataManager& p = restart();
     {
         const DataManager::Changes results(p);
-        p.addPlayTimes();
-        p.setCoinNum(40);
+        p.addPlay();
+        p.addCoins(40);
         p.setBestScore(1200);
-        p.openSkinStatusByIndex(11);
-        p.setNowOpenAchiSkinIndex(1);
+        p.unlockSkin(11);
+        p.setAchievementSkinsOpened(1);
         // Nothing of the match is on disk before the whole of it is.
         EXPECT_EQ(readText(file()), R"({"playTimes": 10, "coinNum": 500})");
     }
@@ -116,11 +116,11 @@ TEST_F(ProfileSavingTest, ASecondInstanceTakesOverWhenTheFirstQuitsAndSaysSoOnce
     EXPECT_FALSE(store().savesChanges());
     {
         const DataManager::Changes results(p);
-        p.addPlayTimes();
-        p.setCoinNum(50);
+        p.addPlay();
+        p.addCoins(50);
         p.setBestScore(80);
     }
-    p.setNowUseSkinIndex(3);
+    p.setSkinInUse(3);
     // Meanwhile the first instance saved two matches of its own, then quits.
     std::ofstream(file()) << R"({"playTimes": 12, "coinNum": 600, "bestScore": 90, "nowUseSkinIndex": 5})";
     first.stop();
@@ -134,9 +134,9 @@ TEST_F(ProfileSavingTest, ASecondInstanceTakesOverWhenTheFirstQuitsAndSaysSoOnce
     EXPECT_EQ(disk.at("nowUseSkinIndex"), kite::KeyValueStore::Value(3));
     EXPECT_EQ(disk.at("isAudio"), kite::KeyValueStore::Value(false));
     // What the player sees follows the merged profile.
-    EXPECT_EQ(p.getPlayTimes(), 13);
+    EXPECT_EQ(p.getPlayCount(), 13);
     EXPECT_EQ(p.getCoinNum(), 650);
-    p.setCoinNum(1);
+    p.addCoins(1);
     EXPECT_EQ(onDisk().at("coinNum"), kite::KeyValueStore::Value(651));
     int tookOver = 0;
     for (const std::string& line : logs) tookOver += line.find("took over the profile") != std::string::npos;
@@ -164,8 +164,8 @@ TEST_F(ProfileSavingTest, AnythingAtTheLockThatCannotBeLockedMeansNoSaving) {
         DataManager& p = startAfresh();
         EXPECT_EQ(p.getCoinNum(), 5);
         EXPECT_EQ(store().saving(), kite::KeyValueStore::Saving::CannotLock);
-        p.setCoinNum(10);
-        p.setCoinNum(10);
+        p.addCoins(10);
+        p.addCoins(10);
         EXPECT_EQ(readText(file()), R"({"coinNum": 5})");
         int told = 0;
         for (const std::string& line : logs) told += line.find("cannot be locked") != std::string::npos;
@@ -216,8 +216,8 @@ TEST_F(ProfileSavingTest, ALinkedProfileIsWrittenThroughOnlyToTheUsersOwnFile) {
     logs.clear();
     DataManager& p = restart();
     EXPECT_EQ(p.getCoinNum(), 30);
-    p.setCoinNum(5);
-    p.setCoinNum(5);
+    p.addCoins(5);
+    p.addCoins(5);
     EXPECT_TRUE(fs::is_symlink(file()));
     EXPECT_EQ(kite::KeyValueStore(target).getInt("coinNum", 0), 40);
     int said = 0;
@@ -229,7 +229,7 @@ TEST_F(ProfileSavingTest, ALinkedProfileIsWrittenThroughOnlyToTheUsersOwnFile) {
         ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
         DataManager& q = restart();
         EXPECT_EQ(q.getCoinNum(), 200);
-        q.setCoinNum(1);
+        q.addCoins(1);
         EXPECT_FALSE(fs::is_symlink(file()));
         EXPECT_EQ(kite::KeyValueStore(target).getInt("coinNum", 0), 40);
         EXPECT_EQ(kite::KeyValueStore(file()).getInt("coinNum", 0), 201);

@@ -332,8 +332,8 @@ TEST(Layouts, GeometryTheScreensRelyOn) {
     EXPECT_GE(me.x1 - me.x0, 125 + 80.5);
     EXPECT_GE(me.y1 - me.y0, 14 + 8.75);
     // The invincibility countdown goes at (width / 2, 85) inside the button.
-    const Box& wudi = g["btn_wudi"];
-    EXPECT_GE(wudi.y1 - wudi.y0, 100);
+    const Box& shield = g["btn_wudi"];
+    EXPECT_GE(shield.y1 - shield.y0, 100);
     // The end and pause panels are centred on the screen.
     for (const char* dlg : {"img_end", "img_pause"}) {
         const Box& b = g[dlg];

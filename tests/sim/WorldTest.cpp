@@ -237,7 +237,7 @@ TEST_F(WorldTest, WhileTheShieldRunsNoContactKillsThePlayersBalls) {
     sim::Command shield;
     shield.shield = true;
     step(shield);
-    ASSERT_TRUE(p->getIsWuDi());
+    ASSERT_TRUE(p->getIsShielded());
     // A bigger AI ball runs into the shielded player: its pass finds the contact.
     p->ball().canMove = false;
     a->place(p->getSnakeHeadPoint() + kite::Vec2(0.f, 20.f));

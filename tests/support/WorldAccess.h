@@ -92,7 +92,7 @@ public:
     bool getIsAlive() const { return ball().alive; }
     bool getIsCanMove() const { return ball().canMove; }
     bool getIsAI() const { return ball().ai; }
-    bool getIsWuDi() const { return ball().shielded; }
+    bool getIsShielded() const { return ball().shielded; }
     float getSpeedRate() const { return ball().speedRate; }
     int getGrowSpeed() const { return ball().growSpeed; }
     void setGrowUp(bool on) { edit([on](sim::Ball& b) { b.growSpeed = on ? 5 : 1; }); }

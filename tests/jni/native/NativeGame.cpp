@@ -228,7 +228,7 @@ JNIEXPORT jstring JNICALL Java_com_vlek_tarpo_NativeGame_labelText(JNIEnv* env, 
 // static native void addItemStock(int item, int delta): changes the stored stock of an item
 // (1 invincibility, 2 growth) behind the match's back, as a shop in the host would.
 JNIEXPORT void JNICALL Java_com_vlek_tarpo_NativeGame_addItemStock(JNIEnv* env, jclass, jint item, jint delta) {
-    if (onGameThread(env)) DataManager::getInstance()->setDaojuNum(item, delta);
+    if (onGameThread(env)) DataManager::getInstance()->addItemStock(item, delta);
 }
 
 // static native boolean showAdFromNativeThread(): "showAd" asked from a thread the JVM did not

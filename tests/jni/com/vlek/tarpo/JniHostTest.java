@@ -81,7 +81,7 @@ public final class JniHostTest {
         return at;
     }
 
-    private static int wudiStock() {
+    private static int shieldStock() {
         String text = NativeGame.labelText("GameLayer/atlasLabel_wudi_num");
         if (text == null) throw new IllegalStateException("no label atlasLabel_wudi_num");
         return Integer.parseInt(text);
@@ -131,14 +131,14 @@ public final class JniHostTest {
             return Arrays.equals(player(), at) ? null : "the player's ball moved from " + Arrays.toString(at) + " to " + Arrays.toString(player());
         });
         check("popScene from a host thread releases the snakes and re-reads the item stock", () -> {
-            int before = wudiStock();
+            int before = shieldStock();
             NativeGame.addItemStock(1, 3);
             NativeGame.step(1);
-            if (wudiStock() != before) return "the stock label changed before popScene";
+            if (shieldStock() != before) return "the stock label changed before popScene";
             onHostThread(TestJni::popScene);
             NativeGame.step(1);
             if (NativeGame.movableSnakes() != SNAKES) return "movable snakes " + NativeGame.movableSnakes();
-            if (wudiStock() != before + 3) return "stock label " + wudiStock() + ", expected " + (before + 3);
+            if (shieldStock() != before + 3) return "stock label " + shieldStock() + ", expected " + (before + 3);
             float[] at = player();
             NativeGame.step(10);
             return !Arrays.equals(player(), at) ? null : "the player's ball does not move from " + Arrays.toString(at);
