@@ -159,7 +159,6 @@ void Director::reset() {
     lastDt_ = 0.f;
     animating_ = true;
     endRequested_ = false;
-    displayStats_ = false;
     drawEveryFrame_ = true;
     drawRequested_ = false;
     AutoreleasePool::current().drain();

@@ -32,8 +32,6 @@ public:
     // The design size (1024 x 576 with exact fit); (1024, 576) when no view exists yet.
     Size getVisibleSize() const override;
     Vec2 getVisibleOrigin() const { return {}; }
-    void setDisplayStats(bool on) { displayStats_ = on; }
-    bool isDisplayStats() const { return displayStats_; }
 
     // --- frame loop
     void setAnimationInterval(double seconds) { interval_ = seconds; }
@@ -113,7 +111,6 @@ private:
     float lastDt_ = 0.f;
     bool animating_ = true;
     bool endRequested_ = false;
-    bool displayStats_ = false;
     bool drawEveryFrame_ = true;
     bool drawRequested_ = false;
 

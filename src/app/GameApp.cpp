@@ -57,7 +57,6 @@ bool GameApp::applicationDidFinishLaunching() {
     }
     if (kite::View* view = director->getView())
         view->setDesignResolutionSize(kDesignWidth, kDesignHeight, launch.policy);
-    director->setDisplayStats(false);
     kite::random::seed(launch.seed ? *launch.seed : static_cast<long>(std::time(nullptr)));
     director->setAnimationInterval(1.0 / 60.0);
     kite::Resources::instance().setSearchPaths({"audio", "image", "ui", "skin"});

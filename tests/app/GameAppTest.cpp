@@ -57,13 +57,11 @@ TEST_F(GameAppTest, LaunchSequenceConfiguresTheEngineAndRunsTheMenu) {
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(nativeInit(), nullptr);  // one application per process
     kite::Director* director = kite::Director::getInstance();
-    director->setDisplayStats(true);
     director->setAnimationInterval(1.0);
     ASSERT_TRUE(app->applicationDidFinishLaunching());
 
     EXPECT_EQ(director->getView()->getName(), "test");
     EXPECT_EQ(director->getView()->getDesignResolutionSize(), kite::Size(1024.f, 576.f));
-    EXPECT_FALSE(director->isDisplayStats());
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
     EXPECT_EQ(kite::Resources::instance().getSearchPaths(), (std::vector<std::string>{"audio", "image", "ui", "skin"}));
     EXPECT_NE(director->getSpriteFrameCache().getSpriteFrameByName("skin_invi_deco0.png"), nullptr);
