@@ -20,9 +20,10 @@ struct WindowState {
     bool fullscreen = false;
 };
 
-// Bits of the drawing surface asked for before the view exists.
+// Colour bits of the drawing surface, asked for before the view exists. The drawing is 2D:
+// there is no depth or stencil buffer to ask for.
 struct GLContextAttrs {
-    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+    int red = 8, green = 8, blue = 8, alpha = 8;
 };
 
 struct RunOptions {

@@ -35,9 +35,9 @@ constexpr float kDesignHeight = 576.f;
 } // namespace
 
 void GameApp::initGLContextAttrs() {
-    // RGBA 8888, depth 24, stencil 8. Only meaningful once a GL-backed video driver is up; a
-    // headless run has none, and the request is harmless.
-    kite::Application::setGLContextAttrs(kite::GLContextAttrs{8, 8, 8, 8, 24, 8});
+    // RGBA 8888. Only meaningful once a GL-backed video driver is up; a headless run has none,
+    // and the request is harmless.
+    kite::Application::setGLContextAttrs(kite::GLContextAttrs{8, 8, 8, 8});
 }
 
 GameApp::GameApp(LaunchOptions options) : launch(std::move(options)) {

@@ -46,8 +46,9 @@ void SdlAppLoop::setGLContextAttrs(const GLContextAttrs& attrs) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.green);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blue);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencil);
+    // SDL would otherwise give a depth buffer that 2D drawing never reads.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
 View* SdlAppLoop::createView(const std::string& name, const Rect& rect, float frameZoom) {
