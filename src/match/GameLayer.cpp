@@ -335,13 +335,9 @@ void GameLayer::handleEvents() {
     SoundManager* sound = SoundManager::getInstance();
     for (const sim::Event& e : world->events()) {
         switch (e.kind) {
-        case sim::EventKind::BallsTouched:
-            kite::logf("SpriteManager", "PengZhuan");
-            break;
         case sim::EventKind::BallDied: {
             const sim::Ball* b = world->findBall(e.ball);
             if (e.death == sim::Death::Edge) {
-                kite::logf("SnakeSprite", "你出界了");
                 Host::get().showTipsDialog();
             } else if (!b) {
                 sound->playEffectMusic("ef_kill.mp3");
@@ -350,9 +346,6 @@ void GameLayer::handleEvents() {
         }
         case sim::EventKind::BoostStarted:
             sound->playEffectMusic("ef_burst.mp3");
-            break;
-        case sim::EventKind::FoodSpat:
-            kite::logf("SnakeSprite", "SnakeSprite::setLength    %d", e.value);
             break;
         case sim::EventKind::ItemStarted:
             if (e.item == sim::Item::SpeedUp) setItemButtonReady(speedUpButton, false);
@@ -522,7 +515,6 @@ void GameLayer::dealButtonTouch(kite::Ref* sender, kite::ui::TouchEventType type
                 showNoStock(button);
             }
         } else if (name == "btn_release") {
-            kite::logLine(kLogTag, "1112323");
             // Out of reach at once: the world starts the item in the next step.
             if (!online) setItemButtonReady(speedUpButton, false);
             pending.speedUp = true;

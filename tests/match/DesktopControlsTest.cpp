@@ -136,7 +136,6 @@ TEST_P(TapTest, KeyAndPadButtonTapTheirButtonThroughItsTouchPath) {
     const std::string name = c.button;
     if (name == "btn_release") {
         EXPECT_EQ(world().speedUpStepsLeft(), 5 * 60 - 1);
-        EXPECT_EQ(countLogs("1112323"), 1);
     } else if (name == "btn_addSpeed") {
         EXPECT_EQ(player->getLength(), 15);
     } else if (name == "btn_spitbody") {

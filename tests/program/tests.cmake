@@ -64,7 +64,7 @@ brevon_program_test(program_refuses_bad_start run_bad_start.cmake 120
 # the mouse pointer: the state dump shows where the ball heads and what the buttons did.
 brevon_program_test(program_keyboard_match run_devices.cmake 120
   -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/scripts/keyboard_match.txt -DFRAMES=260 "-DARGS=--screen GameLayer"
-  "-DCHECKS=match/paused=ON;match/splits=1;match/speedUpLeft~^[1-9];match/snakes/0/targetHeading~^4\\.712;log~1112323")
+  "-DCHECKS=match/paused=ON;match/splits=1;match/speedUpLeft~^[1-9];match/snakes/0/targetHeading~^4\\.712")
 brevon_program_test(program_pad_match run_devices.cmake 120
   -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/scripts/pad_menu_match.txt -DFRAMES=170
   "-DCHECKS=sceneChildren/0=GameLayer;match/paused=ON;match/splits=1;match/snakes/0/targetHeading~^2\\.356;log~game controller plugged in")
