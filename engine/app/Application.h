@@ -70,7 +70,6 @@ public:
     // the app's handler once per change (a second minimise is not a second notification).
     void enterBackground();
     void enterForeground();
-    bool isInBackground() const { return background_; }
     void leaveWindow() { applicationDidLeaveWindow(); }
     void receiveFile(const std::string& path) { applicationDidReceiveFile(path); }
 

@@ -16,7 +16,6 @@ public:
     const std::string& getName() const { return name_; }
     void setDesignResolutionSize(float w, float h, ResolutionPolicy p);
     Size getDesignResolutionSize() const { return design_; }
-    ResolutionPolicy getResolutionPolicy() const { return policy_; }
     Size getVisibleSize() const { return design_; }
     Vec2 getVisibleOrigin() const { return {}; }
     Size getFrameSize() const { return frameSize_; }

@@ -11,11 +11,8 @@ class Node;
 
 class EventListener : public Ref {
 public:
-    Node* getOwner() const { return owner_; }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
-    // Fixed priority listeners (not tied to drawing order); 0 means scene-graph order.
-    int getFixedPriority() const { return fixedPriority_; }
 
 protected:
     friend class EventDispatcher;
@@ -39,7 +36,6 @@ public:
     std::function<void(const Touch&)> onEnded;
     std::function<void(const Touch&)> onCancelled;
     void setSwallowTouches(bool s) { swallow_ = s; }
-    bool isSwallowTouches() const { return swallow_; }
 
 private:
     friend class EventDispatcher;

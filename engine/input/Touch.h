@@ -11,7 +11,6 @@ struct Touch {
     Vec2 location;       // now
     Vec2 previous;       // at the last event
     Vec2 start;          // where it went down
-    Vec2 getLocation() const { return location; }
     Vec2 getPreviousLocation() const { return previous; }
     Vec2 getStartLocation() const { return start; }
     Vec2 getDelta() const { return location - previous; }

@@ -13,7 +13,6 @@ public:
     static Resources& instance();
     // The folder that holds the search folders.
     void setRoot(const std::string& root) { root_ = root; }
-    const std::string& getRoot() const { return root_; }
     // Replaces the whole list.
     void setSearchPaths(const std::vector<std::string>& paths) { paths_ = paths; }
     const std::vector<std::string>& getSearchPaths() const { return paths_; }

@@ -50,7 +50,6 @@ public:
     // colours, clips and target size) is neither drawn nor presented; the target keeps showing
     // it. A paused match or a still menu then costs only the walk that tells.
     void setSkipUnchangedFrames(bool on) { skipUnchanged_ = on; }
-    bool isSkippingUnchangedFrames() const { return skipUnchanged_; }
     // The target lost what it showed (the window was uncovered or resized): the next frame is
     // drawn whatever it holds.
     void forgetLastFrame() { haveLastSignature_ = false; }

@@ -42,8 +42,6 @@ public:
     void showFrame(AnimationFrame* frame) override;
     void setFlippedX(bool f) { flipX_ = f; }
     void setFlippedY(bool f) { flipY_ = f; }
-    bool isFlippedX() const { return flipX_; }
-    bool isFlippedY() const { return flipY_; }
     // True while the sprite shows the placeholder for a missing picture or frame.
     bool isPlaceholder() const { return placeholder_; }
 

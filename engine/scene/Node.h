@@ -156,9 +156,6 @@ public:
     // every screen (a keyboard focus frame). Nothing by default.
     virtual void drawOverlay(Renderer&) {}
 
-    // Order of arrival, used to keep equal z-orders in addition order.
-    uint64_t getOrderOfArrival() const { return arrival_; }
-
 protected:
     Node();
     virtual void onContentChanged() {}
@@ -185,7 +182,6 @@ private:
     // to the inputs so that a setter touches one cache line of the node, not two.
     mutable bool transformDirty_ = true;
     int localZOrder_ = 0;
-    uint64_t arrival_ = 0;
     Node* parent_ = nullptr;
     // This node's place in its parent's children_ (kept up to date in unordered parents).
     size_t indexInParent_ = 0;

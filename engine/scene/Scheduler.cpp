@@ -172,7 +172,6 @@ void Scheduler::resumeTarget(Node* node) {
     if (node) node->resume();
 }
 
-bool Scheduler::isTargetPaused(const Node* node) const { return node && !serving(node); }
 
 void Scheduler::scheduleSystem(std::function<void(float)> fn, const std::string& key) {
     if (!fn) return;

@@ -25,7 +25,6 @@ public:
     // Paused nodes keep their entries but are skipped.
     void pauseTarget(Node* node);
     void resumeTarget(Node* node);
-    bool isTargetPaused(const Node* node) const;
 
     // Not tied to a node: runs every frame before node updates (the engine's own services).
     void scheduleSystem(std::function<void(float)> fn, const std::string& key);

@@ -15,7 +15,6 @@ public:
     const char* kindName() const override { return "Panel"; }
     // Empty name: no picture. A missing picture shows the placeholder.
     void setBackGroundImage(const std::string& file);
-    Texture* getBackGroundImage() const { return bg_.get(); }
     void removeBackGroundColor() { hasBgColor_ = false; }
     void setBackGroundColor(const Color4B& c) { bgColor_ = c; hasBgColor_ = true; }
     void setClippingEnabled(bool on) { clip_ = on; }

@@ -45,13 +45,9 @@ public:
     bool init() override;
 
     virtual int getScore() const { return score; }
-    virtual void setScore(int v) { score = v; }
     virtual int getCoin() const { return coin; }
-    virtual void setCoin(int v) { coin = v; }
     virtual int getKillNum() const { return killNum; }
-    virtual void setKillNum(int v) { killNum = v; }
     virtual int getRankNum() const { return rankNum; }
-    virtual void setRankNum(int v) { rankNum = v; }
 
     void initData() override;
     void initUI() override;
@@ -133,7 +129,6 @@ public:
     kite::Sprite* getRankSprite(int nameIndex) const {
         return nameIndex >= 0 && nameIndex <= 40 ? rankSprites[nameIndex] : nullptr;
     }
-    kite::LabelAtlas* getClockLabel() const { return clockLabel; }
     kite::LabelAtlas* getEndTimeLabel() const { return endTimeLabel; }
     kite::LabelAtlas* getShieldCountdown() const { return shieldCountdown; }
     kite::Sprite* getPlayerNameSprite() const { return playerNameSprite; }

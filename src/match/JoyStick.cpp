@@ -80,7 +80,6 @@ kite::Vec2 JoyStick::getDirection() const {
     return d * (1.f / len);
 }
 
-float JoyStick::getVelocity() const { return centerPoint.distance(currentPoint); }
 
 void JoyStick::setShown(bool on) {
     shown = on;

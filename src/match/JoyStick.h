@@ -22,11 +22,9 @@ public:
     void Inactive();
     void updatePos(float dt);
     kite::Vec2 getDirection() const;
-    float getVelocity() const;
 
     kite::Vec2 getCenterPoint() const { return centerPoint; }
     kite::Vec2 getCurrentPoint() const { return currentPoint; }
-    bool getIsActive() const { return isActive; }
     // The finger that holds the stick, -1 when none does.
     int getTouchId() const { return touchId; }
     kite::Sprite* getThumb() const { return thumbSprite; }

@@ -12,8 +12,6 @@ public:
     void dealButtonClick(kite::Ref* sender);
     bool closeByBack() override;
 
-    int getTimeMin() const { return timeMin; }
-    int getTimeSec() const { return timeSec; }
 
 private:
     // Slides the panel away, then removes it.

@@ -17,10 +17,6 @@ public:
     void initData() override;
     void initUI() override;
 
-    const std::vector<ReplayStore::Entry>& getEntries() const { return entries; }
-    int getPage() const { return page; }
-    // What the last action said (an export's path, a refusal), for the log and tests.
-    const std::string& getLastMessage() const { return lastMessage; }
 
     void watch(size_t entry);
     void toggleStar(size_t entry);

@@ -12,7 +12,6 @@ public:
     bool initFoodSprite(const sim::Food& food, kite::Texture* picture);
     const char* kindName() const override { return "FoodSprite"; }
 
-    int getColorType() const { return colorType; }
     float getFoodScale() const { return foodScale; }
     sim::FoodKey getKey() const { return key; }
 
@@ -38,8 +37,6 @@ public:
     static constexpr int kFoodTag = 0x466f6f64;
 
     float getPulseDirection() const { return pulseDirection; }
-    float getPulseMin() const { return pulseMin; }
-    float getPulseMax() const { return pulseMax; }
 
     // First pulse direction of the next food ball; flips with every ball, never reset, so that
     // neighbouring balls pulse out of step.

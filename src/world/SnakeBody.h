@@ -14,7 +14,6 @@ public:
     const char* kindName() const override { return "SnakeBody"; }
 
     virtual int getSkinIndex() const { return skinIndex; }
-    virtual void setSkinIndex(int i) { skinIndex = i; }
 
     void initSprite(int skin);
     void updateImg(float dt);
