@@ -108,8 +108,6 @@ public:
     // saturated and values of other kinds dropped, each with a note naming the key.
     static bool parse(const std::string& text, Values& values, std::vector<std::string>& notes,
                       std::string& problem);
-    // What the reader could not keep as it was at the last load.
-    const std::vector<std::string>& loadNotes() const { return loadNotes_; }
     // Puts mended values in place with one write, keeps the file as it was beside it, and says
     // so in one log line naming every key mended (the reader's notes and `notes`). Does nothing
     // when there is nothing to mend.
