@@ -16,6 +16,7 @@ namespace kite {
 namespace {
 
 // Addition order across the whole process, so that equal z-orders keep the order children came in.
+uint64_t g_nextArrival = 1;
 
 // The children as they were when a walk started: callbacks may add or remove siblings.
 std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
@@ -175,6 +176,7 @@ void Node::insertChild(Node* child, int z) {
     child->retain();
     child->parent_ = this;
     child->localZOrder_ = z;
+    child->arrival_ = g_nextArrival++;
     child->indexInParent_ = children_.size();
     children_.push_back(child);
     markOrderDirty();

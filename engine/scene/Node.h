@@ -156,6 +156,10 @@ public:
     // every screen (a keyboard focus frame). Nothing by default.
     virtual void drawOverlay(Renderer&) {}
 
+    // Order of arrival: equal z-orders keep addition order, and a kept composition tells a
+    // re-added child from the one it replaced.
+    uint64_t getOrderOfArrival() const { return arrival_; }
+
 protected:
     Node();
     virtual void onContentChanged() {}
@@ -182,6 +186,7 @@ private:
     // to the inputs so that a setter touches one cache line of the node, not two.
     mutable bool transformDirty_ = true;
     int localZOrder_ = 0;
+    uint64_t arrival_ = 0;
     Node* parent_ = nullptr;
     // This node's place in its parent's children_ (kept up to date in unordered parents).
     size_t indexInParent_ = 0;
