@@ -159,12 +159,18 @@ void ChallengeHud::showBoardScores(const sim::World& world) {
             label->setVisible(false);
             continue;
         }
-        // The row's ball: the player's own for the player's name.
+        // The row's ball: the player's own for the player's name. A mirrored room says its
+        // rows' scores itself (a person's split pieces count together there).
         int score = 0;
-        for (const sim::Ball& b : world.balls()) {
-            if (b.listed && b.nameIndex == order[i] && (b.ai || &b == player)) {
-                score = b.score;
-                break;
+        const std::vector<int>& roomScores = world.boardScores();
+        if (i < roomScores.size()) {
+            score = roomScores[i];
+        } else {
+            for (const sim::Ball& b : world.balls()) {
+                if (b.listed && b.nameIndex == order[i] && (b.ai || &b == player)) {
+                    score = b.score;
+                    break;
+                }
             }
         }
         label->setString(std::to_string(score));

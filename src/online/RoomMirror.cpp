@@ -58,13 +58,15 @@ void RoomMirror::follow(const OnlineClient& client) {
     world_->mirror(balls_, food_, kills_);
     if (view) {
         board_.clear();
+        boardScores_.clear();
         int place = 0;
         for (size_t i = 0; i < view->board.size(); ++i) {
             board_.push_back(view->board[i].name);
+            boardScores_.push_back(static_cast<int>(view->board[i].score));
             if (view->board[i].key == view->own) place = static_cast<int>(i) + 1;
         }
         const sim::Ball* own = client.own().ball();
-        world_->mirrorBoard(static_cast<int>(view->stepsLeft), board_, place == 0 ? 15 : place, own ? own->score : 0);
+        world_->mirrorBoard(static_cast<int>(view->stepsLeft), board_, boardScores_, place == 0 ? 15 : place, own ? own->score : 0);
     }
 }
 

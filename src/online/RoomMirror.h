@@ -26,6 +26,7 @@ private:
     std::vector<sim::MirrorFood> food_;
     std::vector<sim::MirrorKill> kills_;
     std::vector<int> board_;
+    std::vector<int> boardScores_;
     int lastSnapshot_ = -1;
 };
 

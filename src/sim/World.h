@@ -120,8 +120,9 @@ public:
     // would have had (spawned, died, eaten) so that the views follow as they follow a match.
     // The own ball is kept first (where it died while waiting to respawn).
     void mirror(std::span<const MirrorBall> balls, std::span<const MirrorFood> food, std::span<const MirrorKill> kills);
-    // The clock, the board (name indexes from the top) and the own place and score.
-    void mirrorBoard(int stepsLeft, std::vector<int> board, int place, int shownScore);
+    // The clock, the board (name indexes from the top, with each row's score as the room counts
+    // it: a person's pieces together) and the own place and score.
+    void mirrorBoard(int stepsLeft, std::vector<int> board, std::vector<int> scores, int place, int shownScore);
 
     // ---- reading the state
     const Rules& rules() const { return rules_; }
@@ -163,6 +164,9 @@ public:
     // The board: name indexes from the top, one per row, as last refreshed; and the player's
     // place on it (15 until the first refresh).
     const std::vector<int>& board() const { return board_; }
+    // A mirrored room's scores beside its board rows (empty in a match stepped here, where a
+    // row's score is its ball's).
+    const std::vector<int>& boardScores() const { return boardScores_; }
     int place() const { return place_; }
     const kite::Rand48& generator() const { return rng_; }
 
@@ -279,6 +283,7 @@ private:
     int shownScore_ = 0;
     int place_ = 15;
     std::vector<int> board_;
+    std::vector<int> boardScores_;
     MatchResults results_;
     std::vector<Event> events_;
     // Copies of the food eaten in the last step, for the views (food may come and go in one).

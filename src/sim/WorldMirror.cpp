@@ -134,10 +134,11 @@ void World::mirror(std::span<const MirrorBall> balls, std::span<const MirrorFood
     rebuildBoxes();
 }
 
-void World::mirrorBoard(int stepsLeft, std::vector<int> board, int place, int shownScore) {
-    if (board != board_) emit({.kind = EventKind::BoardChanged});
+void World::mirrorBoard(int stepsLeft, std::vector<int> board, std::vector<int> scores, int place, int shownScore) {
+    if (board != board_ || scores != boardScores_) emit({.kind = EventKind::BoardChanged});
     stepsLeft_ = stepsLeft;
     board_ = std::move(board);
+    boardScores_ = std::move(scores);
     place_ = place;
     shownScore_ = shownScore;
 }

@@ -291,4 +291,28 @@ TEST(RoomMirror, TheOwnBallLeadsStaysWhereItDiedAndANewLifeTakesItsPlace) {
     EXPECT_NE(w.findFood(2), nullptr);
 }
 
+TEST(RoomMirror, TheBoardKeepsTheRoomsScoresAndAScoreChangeRedrawsIt) {
+    // A person split in two pieces: the room's row counts both, more than either piece shows.
+    sim::World w(sim::MatchSetup{.rules = [] {
+        sim::Rules r = sim::Rules::challengeRules();
+        r.hostBall = false;
+        r.aiBalls = 0;
+        r.seedFood = 0;
+        return r;
+    }()});
+    auto boardChanged = [&w] {
+        return std::any_of(w.events().begin(), w.events().end(), [](const sim::Event& e) { return e.kind == sim::EventKind::BoardChanged; });
+    };
+    w.mirrorBoard(600, {4, 9}, {300, 140}, 2, 140);
+    EXPECT_TRUE(boardChanged());
+    EXPECT_EQ(w.boardScores(), (std::vector<int>{300, 140}));
+    w.mirror({}, {}, {});
+    w.mirrorBoard(590, {4, 9}, {320, 140}, 2, 140);
+    EXPECT_TRUE(boardChanged()) << "same order, new score: the board must be drawn again";
+    EXPECT_EQ(w.boardScores()[0], 320);
+    w.mirror({}, {}, {});
+    w.mirrorBoard(580, {4, 9}, {320, 140}, 2, 140);
+    EXPECT_FALSE(boardChanged());
+}
+
 } // namespace
