@@ -55,8 +55,8 @@ web-serve: web
 # Firefox ESR and WebKitGTK (each on a virtual X server of its own).
 test-web: web tests/web/node_modules/.stamp
 	BREVON_NATIVE=build/$(WEB_NATIVE)/brevon node tests/web/run.js build/web
-	cmake --build --preset release --target online_probe -j $(JOBS)
-	node tests/web/online.js build/web build/release/tests/online_probe
+	cmake --build --preset release --target online_probe online_room_watch brevon -j $(JOBS)
+	node tests/web/online.js build/web build/release/tests/online_probe build/release/tests/online_room_watch build/release/brevon
 
 # Figures of the browser build: folder size, page load, match frame time (headless Chromium).
 bench-web: web tests/web/node_modules/.stamp

@@ -232,8 +232,9 @@ void GameLayer::initMap() {
     if (playback) {
         world = &playback->world();
     } else if (online) {
-        // Online rooms play the Challenge rules.
-        mirror = std::make_unique<online::RoomMirror>(sim::Rules::challengeRules());
+        // The room's rules are known once it answers; until then it is shown as the client
+        // expects it (Challenge), and remade on the room's word (followRoomRules).
+        mirror = std::make_unique<online::RoomMirror>(online->rules());
         world = &mirror->world();
     } else {
         DataManager* profile = DataManager::getInstance();
@@ -262,14 +263,18 @@ void GameLayer::initMap() {
     } else {
         addChild(map, -1);
     }
-    if (world->isChallenge()) {
-        challengeHud = ChallengeHud::create(panelRankName);
-        if (challengeHud && panelGame) {
-            panelGame->addChild(challengeHud, 1);
-        } else {
-            challengeHud = nullptr;
-        }
+    fitHudToRules();
+}
+
+void GameLayer::fitHudToRules() {
+    if (!world->isChallenge()) {
+        if (challengeHud) challengeHud->removeFromParentAndCleanup(true);
+        challengeHud = nullptr;
+        return;
     }
+    if (challengeHud || !panelGame) return;
+    challengeHud = ChallengeHud::create(panelRankName);
+    if (challengeHud) panelGame->addChild(challengeHud, 1);
 }
 
 void GameLayer::update(float) {
@@ -296,16 +301,8 @@ void GameLayer::stepWorld() {
         c.direction = direction;
         commands.push_back(c);
     }
-    if (!commands.empty()) {
-        sim::Command& first = commands.front();
-        first.speedUp = pending.speedUp;
-        first.slowDown = pending.slowDown;
-        first.spit = pending.spit;
-        first.split = pending.split;
-        first.shield = pending.shield;
-        first.grow = pending.grow;
-    }
-    pending = sim::Command();
+    const sim::Command pressed = takeCommand(steering, direction);
+    if (!commands.empty()) commands.front() = pressed;
     if (recorder) recorder->noteStep(commands, world->isPaused());
     world->step(commands);
     kite::random::setState(world->generator().state());
@@ -318,6 +315,21 @@ void GameLayer::stepWorld() {
         score = world->shownScore();
         setLabel(labelScore, toString<int>(score));
     }
+}
+
+sim::Command GameLayer::takeCommand(bool steering, kite::Vec2 direction) {
+    sim::Command c;
+    c.steer = steering;
+    c.direction = direction;
+    c.speedUp = pending.speedUp;
+    c.slowDown = pending.slowDown;
+    c.spit = pending.spit;
+    c.split = pending.split;
+    c.shield = pending.shield;
+    c.grow = pending.grow;
+    // A press goes out once.
+    pending = sim::Command();
+    return c;
 }
 
 void GameLayer::handleEvents() {

@@ -139,6 +139,10 @@ private:
     void stepReplay();
     void setUpOnline();
     void stepOnline();
+    // The room said its rules: the mirror, the camera and the HUD become that mode's.
+    void followRoomRules();
+    // The Challenge HUD is there in a Challenge world only.
+    void fitHudToRules();
     void showLifeOver(const net::LifeOver& life);
     void showOnlineEnd();
     void showOnlinePanel(const std::string& title, int lifeScore, int lifeKills, int lifeSeconds, int place);
@@ -148,6 +152,9 @@ private:
     void openWatch();
     void setUpWatching();
     void stopBalls(bool stop);
+    // The step's command of the player's first ball: the stick and the presses since the last
+    // step (taken: they go once).
+    sim::Command takeCommand(bool steering, kite::Vec2 direction);
     void handleEvents();
     void showClock();
     void showShieldCountdown();

@@ -69,19 +69,11 @@ void GameLayer::setUpOnline() {
 
 void GameLayer::stepOnline() {
     if (joyStick && joyStick->isSteering()) heldDirection = joyStick->getDirection();
-    sim::Command c;
-    c.steer = true;
-    c.direction = heldDirection;
-    if (pending.speedUp) sprintSteps = kSprintSteps;
-    if (pending.slowDown) sprintSteps = 0;
+    sim::Command c = takeCommand(true, heldDirection);
+    if (c.speedUp) sprintSteps = kSprintSteps;
+    if (c.slowDown) sprintSteps = 0;
     c.speedUp = sprintSteps > 0;
     if (sprintSteps > 0) --sprintSteps;
-    c.slowDown = pending.slowDown;
-    c.spit = pending.spit;
-    c.split = pending.split;
-    c.shield = pending.shield;
-    c.grow = pending.grow;
-    pending = sim::Command();
     online->step(c);
 
     for (const net::LifeOver& life : online->takeEndedLives()) showLifeOver(life);
@@ -94,6 +86,7 @@ void GameLayer::stepOnline() {
         UIUtils::hideDialog(panelPause, "img_end", kDialogSeconds);
     }
     if (!online->state().view()) return;
+    followRoomRules();
     mirror->follow(*online);
     if (!world->player()) return;
     if (onlineNotice) {
@@ -108,6 +101,17 @@ void GameLayer::stepOnline() {
         score = world->shownScore();
         if (labelScore) labelScore->setString(toString<int>(score));
     }
+}
+
+void GameLayer::followRoomRules() {
+    const sim::Rules& room = online->rules();
+    const sim::Rules& shown = world->rules();
+    if (room.mode == shown.mode && room.stepsPerSecond == shown.stepsPerSecond) return;
+    mirror = std::make_unique<online::RoomMirror>(room);
+    world = &mirror->world();
+    if (snakeMap) snakeMap->rebuild(*world);
+    fitHudToRules();
+    shownClockSeconds = -2;
 }
 
 void GameLayer::showOnlinePanel(const std::string& title, int lifeScore, int lifeKills, int lifeSeconds, int place) {

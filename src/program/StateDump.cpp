@@ -83,6 +83,8 @@ json matchJson(const GameLayer& game) {
             {"position", json::array({b.position.x, b.position.y})},
             {"alive", b.alive},
             {"ai", b.ai},
+            // A person's ball in an online room (the player's own too).
+            {"person", b.remote},
             {"heading", b.direction},
             {"targetHeading", b.target},
             {"speedRate", b.speedRate},

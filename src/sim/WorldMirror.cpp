@@ -76,6 +76,8 @@ void World::mirror(std::span<const MirrorBall> balls, std::span<const MirrorFood
     for (const MirrorBall& m : balls)
         if (!m.own) place(m);
     balls_ = std::move(next);
+    // Classic's view scrolls with the own ball, its spawn point at the screen's centre.
+    if (own && !isChallenge()) scroll_ = rules_.playerSpawn + rules_.scrollAtSpawn - own->position;
     for (BallKey key : fresh) emit({.kind = EventKind::BallSpawned, .ball = key});
 
     // Food: what is no longer there was eaten (by the nearest ball, as far as the picture goes).

@@ -169,6 +169,11 @@ void SnakeMap::rebuild(const sim::World& world) {
         addBall(world, b.key);
         if (SnakeSprite* s = findBall(b.key)) s->show(b, drawScale(b, world.rules()));
     }
+    // Only Challenge's view zooms.
+    if (!world.isChallenge()) {
+        zoom = 0.f;
+        setScale(1.f);
+    }
     setPosition(world.scroll());
 }
 

@@ -8,15 +8,16 @@ void FakeSocket::send(std::span<const uint8_t> bytes) {
 }
 
 namespace {
-net::RoomConfig config(int seats) {
+net::RoomConfig config(int seats, const sim::Rules& rules) {
     net::RoomConfig c;
     c.seats = seats;
+    c.rules = rules;
     return c;
 }
 } // namespace
 
-FakeLink::FakeLink(int delaySteps, int jitterSteps, uint64_t seed, int seats)
-    : room_(*net::parseRoomCode("ABCDEFGH"), true, config(seats), seed), delay_(delaySteps), jitter_(jitterSteps),
+FakeLink::FakeLink(int delaySteps, int jitterSteps, uint64_t seed, int seats, const sim::Rules& rules)
+    : room_(*net::parseRoomCode("ABCDEFGH"), true, config(seats, rules), seed), delay_(delaySteps), jitter_(jitterSteps),
       rng_(static_cast<uint32_t>(seed)) {}
 
 std::unique_ptr<kite::WebSocket> FakeLink::connect() {
@@ -59,7 +60,7 @@ void FakeLink::step() {
             net::Welcome w;
             w.code = room_.code();
             w.token = t;
-            w.challenge = 1;
+            w.challenge = room_.config().rules.isChallenge() ? 1 : 0;
             down_.push_back({due(), net::encode(net::ServerMessage{w})});
         } else if (const auto* in = std::get_if<net::Input>(&*m)) {
             room_.input(player_, *in);

@@ -43,7 +43,8 @@ private:
 
 class FakeLink {
 public:
-    FakeLink(int delaySteps, int jitterSteps, uint64_t seed = 1, int seats = 8);
+    FakeLink(int delaySteps, int jitterSteps, uint64_t seed = 1, int seats = 8,
+             const sim::Rules& rules = sim::Rules::challengeRules());
 
     // Opens the client's connection (the client's Connect calls this).
     std::unique_ptr<kite::WebSocket> connect();

@@ -1,35 +1,65 @@
-// The browser build joins an online room by its link and plays by touch: a room program
-// (online_probe) serves the page and the room on loopback, this script opens the room's link in
-// a phone-sized headless Chromium, a finger pushes the stick left, and the room must see the
-// page's ball travel. Exits non-zero when it does not.
-// Usage: node online.js [folder of the build] [online_probe]
+// The browser build in online rooms, against rooms served on loopback by a test program:
+// - the page joins a room by its link and plays by touch: a finger pushes the stick left, and
+//   the room (online_probe) must see the page's ball travel;
+// - two people in one room: the desktop program (headless, joining by the room's code, steered
+//   by its input script) and the page on a phone's screen (by the link, steered by a finger)
+//   play together with bots in the other seats; the room (online_room_watch) and each one's
+//   own view show both, and each ball goes the way its own player steers.
+// Exits non-zero when one of them fails.
+// Usage: node online.js [folder of the build] [online_probe] [online_room_watch] [brevon]
 "use strict";
+const fs = require("fs");
+const os = require("os");
 const path = require("path");
 const readline = require("readline");
 const {spawn} = require("child_process");
 const {PHONE, expect, launch, load, state, waitFor, Fingers} = require("./page.js");
 
+const RELEASE = path.join(__dirname, "..", "..", "build", "release");
 const FOLDER = path.resolve(process.argv[2] || path.join(__dirname, "..", "..", "build", "web"));
-const PROBE = path.resolve(process.argv[3] || path.join(__dirname, "..", "..", "build", "release", "tests", "online_probe"));
+const PROBE = path.resolve(process.argv[3] || path.join(RELEASE, "tests", "online_probe"));
+const WATCH = path.resolve(process.argv[4] || path.join(RELEASE, "tests", "online_room_watch"));
+const NATIVE = path.resolve(process.argv[5] || process.env.BREVON_NATIVE || path.join(RELEASE, "brevon"));
+// The room's seats (the server's default).
+const SEATS = 20;
 
-async function main() {
-  const probe = spawn(PROBE, [FOLDER], {stdio: ["ignore", "pipe", "inherit"]});
-  probe.on("exit", (c) => console.log(`     room exited ${c}: ${said.join(" / ")}`));
-  const lines = readline.createInterface({input: probe.stdout});
+// A test program's lines, and a wait for the first that starts with a word.
+function linesOf(child) {
   const said = [];
-  let heard = () => {};
-  lines.on("line", (l) => { said.push(l); heard(); });
-  const waitLine = (prefix, ms) => new Promise((resolve, reject) => {
-    const look = () => {
-      const l = said.find((s) => s.startsWith(prefix) || s.startsWith("NOT"));
-      if (l) return l.startsWith(prefix) ? resolve(l) : reject(new Error(`the room said "${l}"`));
-    };
-    heard = look;
-    look();
-    setTimeout(() => reject(new Error(`the room never said ${prefix}`)), ms);
-    probe.on("exit", () => setTimeout(() => reject(new Error(`the room stopped (${said.join(" / ")})`)), 100));
+  const listeners = new Set();
+  readline.createInterface({input: child.stdout}).on("line", (l) => {
+    said.push(l);
+    for (const f of listeners) f();
   });
-  const browser = await launch();
+  let exited = false;
+  child.on("exit", () => {
+    exited = true;
+    for (const f of listeners) f();
+  });
+  const waitLine = (test, what, ms) => new Promise((resolve, reject) => {
+    const look = () => {
+      const l = said.find(test);
+      if (l) return done(() => resolve(l));
+      const bad = said.find((s) => s.startsWith("NOT"));
+      if (bad) return done(() => reject(new Error(`the room said "${bad}"`)));
+      if (exited) return done(() => reject(new Error(`the room stopped before ${what} (${said.join(" / ")})`)));
+    };
+    const timer = setTimeout(() => done(() => reject(new Error(`the room never said ${what} (${said.join(" / ")})`))), ms);
+    const done = (f) => {
+      clearTimeout(timer);
+      listeners.delete(look);
+      f();
+    };
+    listeners.add(look);
+    look();
+  });
+  return {said, waitLine};
+}
+
+async function pageJoinsByLink(browser) {
+  const probe = spawn(PROBE, [FOLDER], {stdio: ["ignore", "pipe", "inherit"]});
+  const lines = linesOf(probe);
+  const waitLine = (prefix, ms) => lines.waitLine((l) => l.startsWith(prefix), prefix, ms);
   const consoleLines = [];
   let ok = false;
   try {
@@ -59,10 +89,109 @@ async function main() {
     console.log(`FAIL the page joins a room by its link: ${e.message}`);
     for (const l of consoleLines.slice(-15)) console.log(`     page: ${l}`);
   } finally {
-    await browser.close();
     probe.kill();
   }
-  process.exit(ok ? 0 : 1);
+  return ok;
+}
+
+
+// The person's name on each side: the page's profile and the desktop's (a name of its own).
+const DESKTOP_NAME = 7;
+
+async function desktopAndPhoneTogether(browser) {
+  const room = spawn(WATCH, [FOLDER], {stdio: ["ignore", "pipe", "inherit"]});
+  const {said, waitLine} = linesOf(room);
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "brevon-together-"));
+  const consoleLines = [];
+  let desktop = null;
+  let desktopOut = "";
+  let ok = false;
+  try {
+    const [, port, code] = (await waitLine((l) => l.startsWith("READY"), "READY", 20000)).split(" ");
+    // The desktop player: its own profile with its own name, the room's code, a finger that
+    // goes down right of the middle and pushes the stick left; it keeps real time, and dumps
+    // its state when its frames are done.
+    fs.mkdirSync(path.join(dir, "profile"));
+    fs.writeFileSync(path.join(dir, "profile", "store.json"), JSON.stringify({nameIndex: DESKTOP_NAME}));
+    fs.writeFileSync(path.join(dir, "steer.txt"), "30 down 700 300 1\n40 move 560 300 1\n");
+    const dumpFile = path.join(dir, "state.json");
+    desktop = spawn(NATIVE, ["--headless", "--seed", "3", "--profile-dir", path.join(dir, "profile"),
+                             "--server", `ws://127.0.0.1:${port}/play`, "--online", code,
+                             "--input", path.join(dir, "steer.txt"), "--frames", "5400", "--state-out", dumpFile],
+                    {stdio: ["ignore", "pipe", "pipe"]});
+    desktop.stdout.on("data", (d) => { desktopOut += d; });
+    desktop.stderr.on("data", (d) => { desktopOut += d; });
+    const desktopDone = new Promise((resolve) => desktop.on("exit", resolve));
+    await waitLine((l) => l === `JOINED ${DESKTOP_NAME}`, `the desktop player (name ${DESKTOP_NAME}) joining`, 30000);
+
+    // The phone: the room's link, a finger on the stick pushing up.
+    const page = await browser.newPage();
+    page.on("console", (m) => consoleLines.push(m.text()));
+    page.on("pageerror", (e) => consoleLines.push(`page error: ${e.message}`));
+    await page.setViewport(PHONE);
+    const fingers = new Fingers(page);
+    await fingers.init();
+    await load(page, `http://127.0.0.1:${port}/?room=${code}`);
+    await waitFor(page, () => window.brevon.state().layers.includes("GameLayer"), "the online match");
+    const phoneName = (await state(page)).profile.nameIndex;
+    expect(phoneName !== DESKTOP_NAME, `both players carry name ${phoneName}`);
+    const [, names, , people, , bots] = (await waitLine((l) => l.startsWith("TOGETHER"), "TOGETHER", 40000)).split(" ");
+    const inRoom = names.split(",").map(Number).sort((a, b) => a - b);
+    expect(JSON.stringify(inRoom) === JSON.stringify([phoneName, DESKTOP_NAME].sort((a, b) => a - b)),
+           `the room holds the people ${names}, not ${phoneName} and ${DESKTOP_NAME}`);
+    expect(Number(people) === 2, `the room counts ${people} people`);
+    expect(Number(bots) === SEATS - 2, `${bots} bots fill the room's ${SEATS - 2} free seats`);
+
+    await fingers.down(1, 700, 300);
+    for (let y = 320; y <= 440; y += 20) await fingers.move(1, 700, y);
+    const movedOf = async (name) => (await waitLine((l) => l.startsWith(`MOVED ${name} `), `name ${name}'s ball travelling`, 40000))
+      .split(" ").slice(2).map(Number);
+    const [ddx, ddy] = await movedOf(DESKTOP_NAME);
+    const [pdx, pdy] = await movedOf(phoneName);
+    expect(ddx < 0 && Math.abs(ddx) > Math.abs(ddy), `the desktop's ball went (${ddx}, ${ddy}), its finger pushed left`);
+    expect(Math.abs(pdy) > Math.abs(pdx), `the page's ball went (${pdx}, ${pdy}), its finger pushed up`);
+
+    // Each one's own view of the room: both people, its own ball among them.
+    const persons = (s) => s.match.snakes.filter((b) => b.person).map((b) => b.nameIndex);
+    const phoneSees = persons(await state(page));
+    expect(phoneSees.includes(phoneName) && phoneSees.includes(DESKTOP_NAME),
+           `the page sees the people ${JSON.stringify(phoneSees)}`);
+    await fingers.up();
+    await desktopDone;
+    const dump = JSON.parse(fs.readFileSync(dumpFile, "utf8"));
+    expect(dump.match && dump.match.mode === "challenge", `the desktop's match is ${JSON.stringify(dump.match && dump.match.mode)}`);
+    const desktopSees = persons(dump);
+    expect(desktopSees.includes(phoneName) && desktopSees.includes(DESKTOP_NAME),
+           `the desktop sees the people ${JSON.stringify(desktopSees)}`);
+    expect(dump.match.snakes.length === SEATS, `the desktop sees ${dump.match.snakes.length} balls in a room of ${SEATS}`);
+    console.log(`ok   the desktop (name ${DESKTOP_NAME}) and the page (name ${phoneName}) play room ${code} together ` +
+                `with ${bots} bots; desktop ball (${ddx}, ${ddy}), page ball (${pdx}, ${pdy})`);
+    ok = true;
+  } catch (e) {
+    console.log(`FAIL the desktop and the page play one room together: ${e.message}`);
+    for (const l of consoleLines.slice(-10)) console.log(`     page: ${l}`);
+    for (const l of desktopOut.split("\n").slice(-10)) if (l) console.log(`     desktop: ${l}`);
+    console.log(`     room: ${said.join(" / ")}`);
+  } finally {
+    if (desktop && desktop.exitCode === null) desktop.kill();
+    room.kill();
+    if (ok) fs.rmSync(dir, {recursive: true, force: true});
+  }
+  return ok;
+}
+
+async function main() {
+  const browser = await launch();
+  let passed = 0, failed = 0;
+  try {
+    for (const test of [pageJoinsByLink, desktopAndPhoneTogether]) {
+      if (await test(browser)) ++passed; else ++failed;
+    }
+  } finally {
+    await browser.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
 }
 
 main();
