@@ -112,7 +112,7 @@ async function desktopAndPhoneTogether(browser) {
     // goes down right of the middle and pushes the stick left; it keeps real time, and dumps
     // its state when its frames are done.
     fs.mkdirSync(path.join(dir, "profile"));
-    fs.writeFileSync(path.join(dir, "profile", "store.json"), JSON.stringify({nameIndex: DESKTOP_NAME}));
+    fs.writeFileSync(path.join(dir, "profile", "profile.json"), JSON.stringify({nameIndex: DESKTOP_NAME}));
     fs.writeFileSync(path.join(dir, "steer.txt"), "30 down 700 300 1\n40 move 560 300 1\n");
     const dumpFile = path.join(dir, "state.json");
     desktop = spawn(NATIVE, ["--headless", "--seed", "3", "--profile-dir", path.join(dir, "profile"),
@@ -144,12 +144,24 @@ async function desktopAndPhoneTogether(browser) {
 
     await fingers.down(1, 700, 300);
     for (let y = 320; y <= 440; y += 20) await fingers.move(1, 700, y);
-    const movedOf = async (name) => (await waitLine((l) => l.startsWith(`MOVED ${name} `), `name ${name}'s ball travelling`, 40000))
-      .split(" ").slice(2).map(Number);
-    const [ddx, ddy] = await movedOf(DESKTOP_NAME);
-    const [pdx, pdy] = await movedOf(phoneName);
-    expect(ddx < 0 && Math.abs(ddx) > Math.abs(ddy), `the desktop's ball went (${ddx}, ${ddy}), its finger pushed left`);
-    expect(Math.abs(pdy) > Math.abs(pdx), `the page's ball went (${pdx}, ${pdy}), its finger pushed up`);
+    // Each ball goes its own player's way for two seconds on end (a ball turns within a second).
+    const seconds = (name) => said.filter((l) => l.startsWith(`MOVED ${name} `)).map((l) => l.split(" ").slice(2).map(Number));
+    const goes = async (name, way, what) => {
+      const held = () => {
+        const s = seconds(name);
+        return s.length >= 2 && s.slice(-2).every(way) ? s.slice(-2) : null;
+      };
+      try {
+        await waitLine(() => held() !== null, what, 40000);
+      } catch (e) {
+        throw new Error(`name ${name}'s ball never went ${what}: ${JSON.stringify(seconds(name))}`);
+      }
+      return held();
+    };
+    const left = ([dx, dy]) => dx < -60 && Math.abs(dx) > 2 * Math.abs(dy);
+    const up = ([dx, dy]) => dy > 60 && Math.abs(dy) > 2 * Math.abs(dx);
+    const desktopWent = await goes(DESKTOP_NAME, left, "left (its finger's way)");
+    const phoneWent = await goes(phoneName, up, "up (its finger's way)");
 
     // Each one's own view of the room: both people, its own ball among them.
     const persons = (s) => s.match.snakes.filter((b) => b.person).map((b) => b.nameIndex);
@@ -165,7 +177,7 @@ async function desktopAndPhoneTogether(browser) {
            `the desktop sees the people ${JSON.stringify(desktopSees)}`);
     expect(dump.match.snakes.length === SEATS, `the desktop sees ${dump.match.snakes.length} balls in a room of ${SEATS}`);
     console.log(`ok   the desktop (name ${DESKTOP_NAME}) and the page (name ${phoneName}) play room ${code} together ` +
-                `with ${bots} bots; desktop ball (${ddx}, ${ddy}), page ball (${pdx}, ${pdy})`);
+                `with ${bots} bots; a second of each: desktop ${JSON.stringify(desktopWent)}, page ${JSON.stringify(phoneWent)}`);
     ok = true;
   } catch (e) {
     console.log(`FAIL the desktop and the page play one room together: ${e.message}`);

@@ -2,10 +2,12 @@
 // the desktop program and the page together (tests/web/online.js). Serves the browser build and
 // the room on a free loopback port; a seat of its own makes the room, prints
 // "READY <port> <code>" and leaves as soon as another person is in (the room then holds the
-// people who joined and bots). From the room's world it prints, once each:
+// people who joined and bots; the seat's ball goes once the room lets it go). From the room's
+// world it prints, once each:
 //   "JOINED <name>"                       a person's ball is in the room
-//   "TOGETHER <names> people <n> bots <n>" two people are in the room together
-//   "MOVED <name> <dx> <dy>"              a person's ball travelled 200 points in one life
+//   "TOGETHER <names> people <n> bots <n>" the two people are the room's only people
+//   "MOVED <name> <dx> <dy>"              every second: how far a person's ball went in it
+//                                         (nothing for a second in which it died)
 // and then serves on until it is ended (at most two and a half minutes).
 // Usage: online_room_watch WEB_FOLDER
 #include <chrono>
@@ -24,7 +26,13 @@
 namespace {
 
 constexpr int kSeatName = 40;
-constexpr float kTravel = 200.f;
+constexpr auto kSecond = std::chrono::seconds(1);
+
+struct Sighting {
+    std::chrono::steady_clock::time_point when;
+    uint32_t key = 0;
+    kite::Vec2 at;
+};
 
 struct PersonBall {
     uint32_t key;
@@ -90,9 +98,9 @@ int main(int argc, char** argv) {
                 l.people = room->people();
                 for (const sim::Ball& b : room->world().balls()) {
                     if (!b.alive || !b.listed) continue;
-                    if (b.remote) {
+                    if (b.remote && !b.piece) {
                         l.persons.push_back({b.key, b.nameIndex, b.position});
-                    } else if (b.ai) {
+                    } else if (b.ai && !b.piece) {   // a bot's split-off piece holds no seat
                         ++l.bots;
                     }
                 }
@@ -102,8 +110,8 @@ int main(int argc, char** argv) {
         return answer.get_future().get();
     };
 
-    std::set<int> joined, moved;
-    std::map<int, std::pair<uint32_t, kite::Vec2>> firstOf;   // a person's life and where it began
+    std::set<int> joined;
+    std::map<int, Sighting> lastSecond;   // where each person's ball was a second before
     bool together = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(140);
     while (std::chrono::steady_clock::now() < end) {
@@ -119,15 +127,15 @@ int main(int argc, char** argv) {
             if (p.name == kSeatName) continue;
             names.insert(p.name);
             if (joined.insert(p.name).second) say("JOINED " + std::to_string(p.name));
-            auto& [key, from] = firstOf[p.name];
-            if (key != p.key) {
-                key = p.key;
-                from = p.at;
-            } else if (!moved.count(p.name) && from.distance(p.at) > kTravel) {
-                moved.insert(p.name);
+            const auto now = std::chrono::steady_clock::now();
+            Sighting& from = lastSecond[p.name];
+            if (from.key != p.key) {
+                from = {now, p.key, p.at};
+            } else if (now - from.when >= kSecond) {
                 char text[64];
-                std::snprintf(text, sizeof text, "MOVED %d %.0f %.0f", p.name, p.at.x - from.x, p.at.y - from.y);
+                std::snprintf(text, sizeof text, "MOVED %d %.0f %.0f", p.name, p.at.x - from.at.x, p.at.y - from.at.y);
                 say(text);
+                from = {now, p.key, p.at};
             }
         }
         // Another person is in: the seat that made the room leaves it to them.
@@ -135,7 +143,8 @@ int main(int argc, char** argv) {
             seat->leave();
             seat.reset();
         }
-        if (!together && !seat && names.size() >= 2) {
+        // The seat's ball may wait out the time a dropped person has to come back.
+        if (!together && !seat && names.size() >= 2 && l.people == 2) {
             together = true;
             std::string list;
             for (int n : names) {
