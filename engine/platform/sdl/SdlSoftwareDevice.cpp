@@ -346,6 +346,22 @@ void SdlSoftwareDevice::copyRows(const SDL_Surface* picture, SDL_Rect from, cons
     for (int y = 0; y < from.h; ++y, src += picture->pitch, dst += target->pitch) std::memcpy(dst, src, bytes);
 }
 
+void SdlSoftwareDevice::clearTarget() {
+    SDL_Surface* target = drawSurface();
+    if (!target || !target->pixels || SDL_MUSTLOCK(target) || target->format->BytesPerPixel != 4) {
+        SdlRenderDevice::clearTarget();
+        return;
+    }
+    // NOTE: filled here, not by SDL's clear: that writes past the cache (non-temporal stores),
+    // and everything drawn next reads the target back.
+    SDL_RenderFlush(sdl());
+    const Uint32 black = SDL_MapRGBA(target->format, 0, 0, 0, 255);
+    for (int y = 0; y < target->h; ++y)
+        std::fill_n(reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + static_cast<ptrdiff_t>(y) * target->pitch),
+                    target->w, black);
+    countClear();
+}
+
 void SdlSoftwareDevice::settleClear() {
     if (!clearPending_) return;
     clearPending_ = false;

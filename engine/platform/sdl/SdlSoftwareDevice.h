@@ -41,6 +41,7 @@ public:
 
 private:
     void settleClear() override;
+    void clearTarget() override;
     bool blitQuad(const Quad& quad);
     // Turns the held layers of one place and angle: composed into one picture once kept.
     void drawTurnedLayers();
