@@ -134,7 +134,9 @@ TEST_F(DrawnPictureTest, APictureAskedForInOneFrameOnlyIsNotKept) {
         draw();
     }
     EXPECT_EQ(renderer().cachedPicturesMade(), 0u);
-    // Held still it is kept from the second frame on.
+    // Held still at an angle it is kept from the third frame on (an upright one, the second).
+    draw();
+    EXPECT_EQ(renderer().cachedPicturesMade(), 0u);
     draw();
     EXPECT_EQ(renderer().cachedPicturesMade(), 1u);
     draw();
