@@ -1,17 +1,23 @@
 // The desktop's WebSocket client: Boost.Beast on a thread of its own, so that resolving,
 // connecting and writing never hold up the frame loop. The frame loop and the socket's thread
-// meet only in the inbox and the state, under one lock.
+// meet only in the inbox and the state, under one lock. wss goes through OpenSSL, checking the
+// server's certificate and its host name (engine/platform/sdl/TlsTrust.h).
 #include <atomic>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include "engine/net/WebSocket.h"
+#include "engine/platform/sdl/TlsTrust.h"
 
 namespace kite {
 namespace {
@@ -19,18 +25,31 @@ namespace {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
+using PlainStream = beast::tcp_stream;
+using SecureStream = beast::ssl_stream<beast::tcp_stream>;
 
 // A server's message is at most this big; a bigger one ends the connection.
 constexpr size_t kMaxMessage = 1 << 20;
 constexpr auto kConnectTimeout = std::chrono::seconds(5);
 
+template <class Stream>
 class NativeWebSocket final : public WebSocket {
+    static constexpr bool kSecure = std::is_same_v<Stream, SecureStream>;
+
 public:
     explicit NativeWebSocket(SocketAddress address)
+        requires(!kSecure)
         : address_(std::move(address)), work_(asio::make_work_guard(io_)), resolver_(io_), ws_(io_) {
-        thread_ = std::thread([this] { io_.run(); });
-        asio::post(io_, [this] { resolve(); });
+        begin();
+    }
+
+    NativeWebSocket(SocketAddress address, std::unique_ptr<ssl::context> tls)
+        requires kSecure
+        : address_(std::move(address)), tls_(std::move(tls)), work_(asio::make_work_guard(io_)), resolver_(io_),
+          ws_(io_, *tls_) {
+        begin();
     }
 
     ~NativeWebSocket() override {
@@ -69,6 +88,11 @@ public:
     }
 
 private:
+    void begin() {
+        thread_ = std::thread([this] { io_.run(); });
+        asio::post(io_, [this] { resolve(); });
+    }
+
     void fail(const std::string& why) {
         {
             std::lock_guard lock(mutex_);
@@ -106,8 +130,23 @@ private:
         beast::get_lowest_layer(ws_).async_connect(results, [this](beast::error_code ec, const tcp::endpoint&) {
             if (ec) return fail("cannot connect: " + ec.message());
             beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true));
-            handshake();
+            secure();
         });
+    }
+
+    void secure() {
+        if constexpr (kSecure) {
+            if (shut_) return;
+            SSL* handle = ws_.next_layer().native_handle();
+            if (!expectHost(handle, address_.host)) return fail("cannot ask for a certificate of " + address_.host);
+            beast::get_lowest_layer(ws_).expires_after(kConnectTimeout);
+            ws_.next_layer().async_handshake(ssl::stream_base::client, [this](beast::error_code ec) {
+                if (ec) return fail(handshakeProblem(ws_.next_layer().native_handle(), ec));
+                handshake();
+            });
+        } else {
+            handshake();
+        }
     }
 
     void handshake() {
@@ -162,10 +201,11 @@ private:
     }
 
     SocketAddress address_;
+    std::unique_ptr<ssl::context> tls_;   // wss only; outlives the stream that uses it
     asio::io_context io_;
     asio::executor_work_guard<asio::io_context::executor_type> work_;
     tcp::resolver resolver_;
-    websocket::stream<beast::tcp_stream> ws_;
+    websocket::stream<Stream> ws_;
     beast::flat_buffer buffer_;
     // The socket's thread alone touches these.
     std::deque<std::vector<uint8_t>> outbox_;
@@ -195,12 +235,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<WebSocket> openWebSocket(const std::string& url) {
+std::unique_ptr<WebSocket> openWebSocket(const std::string& url, const SocketOptions& options) {
     SocketAddress address;
-    if (!parseSocketAddress(url, address)) return std::make_unique<FailedWebSocket>("not a ws:// address: " + url);
-    // NOTE: the desktop speaks plain ws; a wss server is reached from the browser build.
-    if (address.secure) return std::make_unique<FailedWebSocket>("wss is not supported by the desktop game yet");
-    return std::make_unique<NativeWebSocket>(std::move(address));
+    if (!parseSocketAddress(url, address)) return std::make_unique<FailedWebSocket>("not a ws:// or wss:// address: " + url);
+    if (!address.secure) return std::make_unique<NativeWebSocket<PlainStream>>(std::move(address));
+    std::string error;
+    auto tls = makeTlsClientContext(options.extraAuthority, error);
+    if (!tls) return std::make_unique<FailedWebSocket>(error);
+    return std::make_unique<NativeWebSocket<SecureStream>>(std::move(address), std::move(tls));
 }
 
 } // namespace kite
