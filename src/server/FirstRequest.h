@@ -1,7 +1,7 @@
 #pragma once
 // The first HTTP request of a connection, over a plain or a TLS stream: a WebSocket upgrade on
 // /play becomes a Session; /healthz, /readyz, /metrics and the served files are answered and
-// the connection closes. Made by the transports alone.
+// the connection closes. Made by the transports alone (PlainTransport.cpp, TlsTransport.cpp).
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -9,9 +9,9 @@
 #include <string_view>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 #include "server/Server.h"
-#include "server/Session.h"
+#include "server/SessionStart.h"
 #include "server/StaticFiles.h"
 
 namespace server {
@@ -40,8 +40,7 @@ private:
         namespace websocket = boost::beast::websocket;
         if (websocket::is_upgrade(req_) && req_.target() == "/play") {
             boost::beast::get_lowest_layer(stream_).expires_never();
-            auto s = std::make_shared<Session<Stream>>(server_, websocket::stream<Stream>(std::move(stream_)), address_);
-            s->run(std::move(req_));
+            startSession(server_, std::move(stream_), address_, std::move(req_));
             return;
         }
         auto res = std::make_shared<http::response<http::string_body>>();

@@ -1,8 +1,9 @@
 #pragma once
 // The WebSocket side of a client's connection, over a plain or a TLS stream: reads what the
 // client says (size-limited, validated, one Input a step), writes a bounded queue, and lets go
-// of a client that says no Hello in time or stops reading. Made by the transports alone (one
-// file each), so that each stream's code is compiled once.
+// of a client that says no Hello in time or stops reading. Started through startSession
+// (SessionStart.h); made for each stream in a file of its own (PlainSession.cpp,
+// TlsSession.cpp), so that each stream's WebSocket code is compiled once, apart from its HTTP.
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -18,6 +19,7 @@
 #include <boost/beast/websocket.hpp>
 #include "server/Connection.h"
 #include "server/Server.h"
+#include "server/SessionStart.h"
 
 namespace server {
 
@@ -27,7 +29,7 @@ constexpr int kInputBudgetMax = 180;
 
 template <class Stream>
 class Session final : public Connection {
-    using Request = boost::beast::http::request<boost::beast::http::string_body>;
+    using Request = SessionRequest;
     using ErrorCode = boost::beast::error_code;
 
 public:
@@ -178,5 +180,11 @@ private:
     bool closing_ = false;
     std::chrono::steady_clock::time_point refilled_ = std::chrono::steady_clock::now();
 };
+
+template <class Stream>
+void startSession(Server& server, Stream&& stream, std::string address, SessionRequest&& req) {
+    auto s = std::make_shared<Session<Stream>>(server, boost::beast::websocket::stream<Stream>(std::move(stream)), std::move(address));
+    s->run(std::move(req));
+}
 
 } // namespace server

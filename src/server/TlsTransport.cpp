@@ -1,7 +1,6 @@
 #include "server/Transport.h"
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 #include "server/FirstRequest.h"
 
 namespace server {

@@ -1,7 +1,8 @@
 #pragma once
 // An accepted connection handed to its stream: its first request is read, then it becomes a
-// WebSocket session or gets its answer. Plain and TLS are compiled apart (PlainTransport.cpp,
-// TlsTransport.cpp): each is a large set of Beast's templates.
+// WebSocket session or gets its answer. Each stream's HTTP and WebSocket code is compiled in a
+// file of its own (Plain/TlsTransport.cpp, Plain/TlsSession.cpp): each is a large set of
+// Beast's templates.
 #include <string>
 #include <boost/asio/ip/tcp.hpp>
 
