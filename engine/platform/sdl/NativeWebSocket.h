@@ -3,7 +3,8 @@
 // connecting and writing never hold up the frame loop. The frame loop and the socket's thread
 // meet only in the inbox and the state, under one lock. wss goes through OpenSSL, checking the
 // server's certificate and its host name (TlsTrust.h). A template over the stream, made by
-// PlainWebSocket.cpp and SecureWebSocket.cpp alone, so that each stream is compiled once.
+// PlainWebSocket.cpp and, for TLS, SecureWebSocket.cpp with SecureOpening.cpp (the way in
+// apart from the traffic: the TLS stream's templates are the heaviest to compile).
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -116,56 +117,13 @@ private:
         beast::get_lowest_layer(ws_).close();
     }
 
-    void resolve() {
-        if (shut_) return;
-        resolver_.async_resolve(address_.host, std::to_string(address_.port),
-                                [this](beast::error_code ec, tcp::resolver::results_type results) {
-            if (ec) return fail("cannot find " + address_.host + ": " + ec.message());
-            connect(results);
-        });
-    }
-
-    void connect(const tcp::resolver::results_type& results) {
-        if (shut_) return;
-        beast::get_lowest_layer(ws_).expires_after(kConnectTimeout);
-        beast::get_lowest_layer(ws_).async_connect(results, [this](beast::error_code ec, const tcp::endpoint&) {
-            if (ec) return fail("cannot connect: " + ec.message());
-            beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true));
-            secure();
-        });
-    }
-
-    void secure() {
-        if constexpr (kSecure) {
-            if (shut_) return;
-            SSL* handle = ws_.next_layer().native_handle();
-            if (!expectHost(handle, address_.host)) return fail("cannot ask for a certificate of " + address_.host);
-            beast::get_lowest_layer(ws_).expires_after(kConnectTimeout);
-            ws_.next_layer().async_handshake(ssl::stream_base::client, [this](beast::error_code ec) {
-                if (ec) return fail(handshakeProblem(ws_.next_layer().native_handle(), ec));
-                handshake();
-            });
-        } else {
-            handshake();
-        }
-    }
-
-    void handshake() {
-        if (shut_) return;
-        ws_.binary(true);
-        ws_.read_message_max(kMaxMessage);
-        beast::get_lowest_layer(ws_).expires_after(kConnectTimeout);
-        const std::string host = address_.host + ":" + std::to_string(address_.port);
-        ws_.async_handshake(host, address_.path, [this](beast::error_code ec) {
-            if (ec) return fail("no WebSocket there: " + ec.message());
-            beast::get_lowest_layer(ws_).expires_never();
-            websocket::stream_base::timeout t = websocket::stream_base::timeout::suggested(beast::role_type::client);
-            t.handshake_timeout = kConnectTimeout;
-            ws_.set_option(t);
-            state_ = SocketState::Open;
-            read();
-        });
-    }
+    // The way in (NativeWebSocketOpening.h): resolving, connecting, TLS, the WebSocket handshake.
+    void resolve();
+    void connect(const tcp::resolver::results_type& results);
+    void secure();
+    void handshake();
+    // Open at last (NativeWebSocketTraffic.h): the reading starts.
+    void opened();
 
     void read() {
         if (shut_) return;

@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/NativeSockets.h"
-#include "engine/platform/sdl/NativeWebSocket.h"
+#include "engine/platform/sdl/NativeWebSocketOpening.h"
+#include "engine/platform/sdl/NativeWebSocketTraffic.h"
 
 namespace kite {
 

@@ -1,9 +1,15 @@
+// wss connections, but for the way in (SecureOpening.cpp).
 #include "engine/platform/sdl/FailedWebSocket.h"
 #include "engine/platform/sdl/NativeSockets.h"
-#include "engine/platform/sdl/NativeWebSocket.h"
+#include "engine/platform/sdl/NativeWebSocketTraffic.h"
 #include "engine/platform/sdl/TlsTrust.h"
 
 namespace kite {
+namespace native_socket {
+
+template void NativeWebSocket<SecureStream>::opened();
+
+} // namespace native_socket
 
 std::unique_ptr<WebSocket> openSecureWebSocket(SocketAddress address, const SocketOptions& options) {
     std::string error;
