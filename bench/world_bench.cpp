@@ -4,39 +4,22 @@
 // ten-minute match, how many whole matches one core runs in a minute, a snapshot and a hash.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
+#include "pilot/Pilot.h"
 #include "sim/World.h"
 
 namespace {
 
-// The player circles about the arena's centre, heading back in when it strays.
-sim::Command steerPlayer(const sim::World& world, uint64_t step) {
-    sim::Command c;
-    c.steer = true;
-    const kite::Vec2 at = world.player()->position;
-    const kite::Vec2 toCentre = kite::Vec2(1440.f, 1440.f) - at;
-    if (toCentre.length() > 700.f) {
-        c.direction = toCentre;
-    } else {
-        const float a = static_cast<float>(step % 360) * 0.0174533f;
-        c.direction = {std::cos(a), std::sin(a)};
-    }
-    return c;
-}
-
 sim::MatchSetup setupWith(int food, int aiBalls, long seed) {
-    sim::MatchSetup setup;
+    sim::MatchSetup setup = pilot::seeded(seed);
     setup.rules.seedFood = food;
     setup.rules.aiBalls = aiBalls;
-    setup.randomState = kite::Rand48::fromSeed(seed).state();
     return setup;
 }
 
 void runSteps(benchmark::State& state, int food, int aiBalls) {
     sim::World world(setupWith(food, aiBalls, 20240611));
     for (auto _ : state) {
-        const sim::Command c = steerPlayer(world, world.stepCount());
+        const sim::Command c = pilot::circleCentre(world);
         world.step({&c, 1});
         if (world.isOver()) {
             state.PauseTiming();
@@ -59,7 +42,7 @@ void BM_WholeMatch(benchmark::State& state) {
     for (auto _ : state) {
         sim::World world(setupWith(400, 9, seed++));
         while (!world.isOver()) {
-            const sim::Command c = steerPlayer(world, world.stepCount());
+            const sim::Command c = pilot::circleCentre(world);
             world.step({&c, 1});
         }
         steps += static_cast<double>(world.stepCount());

@@ -7,25 +7,13 @@
 set -euo pipefail
 brevon=$1 out=$2 seconds=${3:-20}
 here=$(cd "$(dirname "$0")/.." && pwd)
-for tool in Xvfb pulseaudio; do
-  command -v "$tool" >/dev/null || { echo "measure-screens: $tool is missing (scripts/install-deps.sh test)" >&2; exit 77; }
-done
+. "$here/scripts/virtual-desktop.sh"
+desktop_tools measure-screens
 rm -rf "$out" && mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$out/display" >/dev/null 2>&1 &
-xvfb=$!
-pulse_home=$out/pulse
-mkdir -p "$pulse_home"
-HOME=$pulse_home XDG_RUNTIME_DIR=$pulse_home pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-  --load="module-null-sink sink_name=screens" \
-  --load="module-native-protocol-unix socket=$pulse_home/socket auth-anonymous=1" >"$out/pulse.log" 2>&1 &
-pulse=$!
-trap 'kill $pulse $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -s "$out/display" ] && [ -S "$pulse_home/socket" ] && break; sleep 0.1; done
-[ -s "$out/display" ] && [ -S "$pulse_home/socket" ] || { echo "measure-screens: no display or sound server" >&2; exit 1; }
-export DISPLAY=:$(head -1 "$out/display") PULSE_SERVER=unix:$pulse_home/socket SDL_AUDIODRIVER=pulseaudio
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+trap 'kill $desktop_pids 2>/dev/null || true' EXIT
+desktop_start measure-screens "$out" screens
 tick=$(getconf CLK_TCK)
 
 # screen name, first screen, input script lines

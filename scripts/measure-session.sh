@@ -9,9 +9,8 @@
 # phases.tsv (from, to, screen) and log (the game's own lines).
 set -euo pipefail
 brevon=$1 out=$2 minutes=${3:-30}
-for tool in Xvfb pulseaudio; do
-  command -v "$tool" >/dev/null || { echo "measure-session: $tool is missing (scripts/install-deps.sh test)" >&2; exit 77; }
-done
+. "$(dirname "$0")/virtual-desktop.sh"
+desktop_tools measure-session
 rm -rf "$out" && mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rounds=10
@@ -65,21 +64,9 @@ function steer(a, b,   f, k) {
 }' | sort -n -s -k1,1 >"$out/session.txt"
 
 # --- the display and the sound server
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$out/display" >/dev/null 2>&1 &
-xvfb=$!
-pulse_home=$out/pulse
-mkdir -p "$pulse_home"
-HOME=$pulse_home XDG_RUNTIME_DIR=$pulse_home pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
-  --load="module-null-sink sink_name=session" \
-  --load="module-native-protocol-unix socket=$pulse_home/socket auth-anonymous=1" >"$out/pulse.log" 2>&1 &
-pulse=$!
 game=""
-trap 'kill $game $pulse $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -s "$out/display" ] && [ -S "$pulse_home/socket" ] && break; sleep 0.1; done
-[ -s "$out/display" ] || { echo "measure-session: Xvfb did not start" >&2; exit 1; }
-[ -S "$pulse_home/socket" ] || { echo "measure-session: PulseAudio did not start" >&2; exit 1; }
-export DISPLAY=:$(head -1 "$out/display") PULSE_SERVER=unix:$pulse_home/socket SDL_AUDIODRIVER=pulseaudio
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+trap 'kill $game $desktop_pids 2>/dev/null || true' EXIT
+desktop_start measure-session "$out" session
 
 "$brevon" --profile-dir "$out/profile" --window 1024x576 --seed 7 --input "$out/session.txt" \
   --frames $((rounds * round * 60 + 60)) >"$out/log" 2>&1 &

@@ -148,6 +148,17 @@ int drawIndex(kite::Rand48& rng, int count) {
 
 } // namespace
 
+uint32_t World::storeFood(const Food& f) {
+    if (freeFood_.empty()) {
+        food_.push_back(f);
+        return static_cast<uint32_t>(food_.size() - 1);
+    }
+    const uint32_t slot = freeFood_.back();
+    freeFood_.pop_back();
+    food_[slot] = f;
+    return slot;
+}
+
 Food World::makeFood(int kind) {
     Food f;
     f.frame = drawIndex(rng_, 5);
@@ -199,15 +210,7 @@ int World::addFood(int mode, kite::Vec2 at) {
     // Off the grid: nothing is placed (the looks were drawn all the same).
     if (f.cellX < 0 || f.cellY < 0) return -1;
     f.key = nextFoodKey_++;
-    uint32_t slot;
-    if (!freeFood_.empty()) {
-        slot = freeFood_.back();
-        freeFood_.pop_back();
-        food_[slot] = f;
-    } else {
-        slot = static_cast<uint32_t>(food_.size());
-        food_.push_back(f);
-    }
+    const uint32_t slot = storeFood(f);
     const size_t cell = static_cast<size_t>(f.cellX) * kCells + static_cast<size_t>(f.cellY);
     (kind == 1 ? grid_ : bigGrid_)[cell].push_back(slot);
     markCell(cell);

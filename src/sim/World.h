@@ -191,6 +191,8 @@ private:
     // mode 1: ordinary food anywhere; 2: big food at `at`; 3: ordinary food outside cell `at`.
     int addFood(int mode, kite::Vec2 at);
     Food makeFood(int kind);
+    // Puts food in the last freed slot, or a new one; returns the slot.
+    uint32_t storeFood(const Food& f);
     kite::Vec2 randomFoodPoint();
     int drawSkin();
     int drawScore();
@@ -244,8 +246,10 @@ private:
     void stopAll(bool stop);
     void emit(const Event& e) { events_.push_back(e); }
     void dropHostBall();
-    // Takes a ball off the list at the end of the step.
+    // A dying ball: stopped, dead to contacts now, off the list at the end of the step.
     void retire(size_t ball);
+    // Retires a dying ball and tells of its death (`killer`: kNoKey for the edge).
+    void bury(size_t ball, Death how, BallKey killer);
 
     Rules rules_;
     kite::Rand48 rng_;

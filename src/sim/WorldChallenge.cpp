@@ -206,12 +206,8 @@ bool World::mergeWith(size_t index, size_t other) {
     keep.kills += gone.kills;
     keep.mergeAt = 0;
     resize(keep);
-    gone.listed = false;
-    gone.alive = false;
-    gone.canMove = false;
-    dirtyList_ = true;
-    syncBox(index);
-    syncBox(other);
+    retire(intoOther ? index : other);
+    syncBox(intoOther ? other : index);
     emit({.kind = EventKind::BallsMerged, .ball = gone.key, .other = keep.key});
     return intoOther;
 }
@@ -354,47 +350,29 @@ void World::challengeKill(size_t victim, size_t killer) {
     const BallKey killerKey = balls_[killer].key;
     if (v.remote) {
         if (!v.listed) return;
-        retire(victim);
-        emit({.kind = EventKind::BallDied, .death = Death::Contact, .ball = v.key, .other = killerKey});
+        bury(victim, Death::Contact, killerKey);
         return;
     }
     if (v.ai && v.piece) {
         // A split-off piece is not a bot of its own: nobody takes its place.
-        v.listed = false;
-        v.alive = false;
-        v.canMove = false;
-        dirtyList_ = true;
-        syncBox(victim);
-        emit({.kind = EventKind::BallDied, .death = Death::Contact, .ball = v.key, .other = killerKey});
+        bury(victim, Death::Contact, killerKey);
         return;
     }
     if (v.ai) {
         if (!v.listed) return;
-        v.listed = false;
-        v.alive = false;
-        v.canMove = false;
-        dirtyList_ = true;
-        syncBox(victim);
-        const BallKey dead = v.key;
-        const int id = v.id;
-        const int name = v.nameIndex;
-        emit({.kind = EventKind::BallDied, .death = Death::Contact, .ball = dead, .other = killerKey});
+        bury(victim, Death::Contact, killerKey);
         const float u = rng_.uniform01();
         const int score = t.respawnMinScore + static_cast<int>(u * static_cast<float>(t.respawnMaxScore - t.respawnMinScore));
         const kite::Vec2 at = fairSpawnPoint(challengeRadius(score, t), true);
-        spawnBot(at, id, name, dead, score, t.respawnGuard);
+        spawnBot(at, v.id, v.nameIndex, v.key, score, t.respawnGuard);
+        return;
+    }
+    if (!v.leader) {
+        // A split-off is lost; the match goes on while the player's own ball lives.
+        bury(victim, Death::Contact, killerKey);
         return;
     }
     emit({.kind = EventKind::BallDied, .death = Death::Contact, .ball = v.key, .other = killerKey});
-    if (!v.leader) {
-        // A split-off is lost; the match goes on while the player's own ball lives.
-        v.listed = false;
-        v.alive = false;
-        v.canMove = false;
-        dirtyList_ = true;
-        syncBox(victim);
-        return;
-    }
     stopAll(true);
     balls_[victim].alive = false;
     syncBox(victim);

@@ -68,6 +68,20 @@ void World::syncBox(size_t i) {
     boxes_.alive[i] = b.alive ? 1 : 0;
 }
 
+void World::retire(size_t index) {
+    Ball& b = balls_[index];
+    b.listed = false;
+    b.alive = false;
+    b.canMove = false;
+    dirtyList_ = true;
+    syncBox(index);
+}
+
+void World::bury(size_t victim, Death how, BallKey killer) {
+    retire(victim);
+    emit({.kind = EventKind::BallDied, .death = how, .ball = balls_[victim].key, .other = killer});
+}
+
 void World::pushBall(const Ball& b) {
     balls_.push_back(b);
     for (auto* column : {&boxes_.x0, &boxes_.x1, &boxes_.y0, &boxes_.y1, &boxes_.x, &boxes_.y, &boxes_.radius})
@@ -195,30 +209,21 @@ void World::killBall(size_t victim, size_t killer, Death how) {
     const BallKey killerKey = how == Death::Edge ? kNoKey : balls_[killer].key;
     if (v.remote) {
         if (!v.listed) return;
-        const kite::Vec2 remains = v.position;
-        retire(victim);
-        emit({.kind = EventKind::BallDied, .death = how, .ball = v.key, .other = killerKey});
-        addFood(2, remains);
+        bury(victim, how, killerKey);
+        addFood(2, v.position);
         return;
     }
     if (v.ai) {
         // NOTE: a ball that is no longer listed has been replaced already; a second death must
         // not spawn a tenth AI ball or drop a second big food.
         if (!v.listed) return;
-        v.listed = false;
-        v.alive = false;
-        v.canMove = false;
-        dirtyList_ = true;
-        syncBox(victim);
-        const BallKey dead = v.key;
-        const int id = v.id;
-        const int name = v.nameIndex;
+        bury(victim, how, killerKey);
+        // Copied: the new ball may move the list, and `v` with it.
         const kite::Vec2 remains = v.position;
-        emit({.kind = EventKind::BallDied, .death = how, .ball = dead, .other = killerKey});
         // The same id and name: the board shows the same nine names all match long.
         const float x = rng_.uniform01() * 6.f * 480.f;
         const float y = rng_.uniform01() * 6.f * 480.f;
-        spawnAi({x, y}, id, name, dead);
+        spawnAi({x, y}, v.id, v.nameIndex, v.key);
         addFood(2, remains);
         return;
     }

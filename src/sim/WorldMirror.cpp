@@ -118,16 +118,7 @@ void World::mirror(std::span<const MirrorBall> balls, std::span<const MirrorFood
         f.position = m.position;
         f.cellX = std::clamp(static_cast<int>(m.position.x / rules_.cellSize), 0, kCells - 1);
         f.cellY = std::clamp(static_cast<int>(m.position.y / rules_.cellSize), 0, kCells - 1);
-        uint32_t slot;
-        if (!freeFood_.empty()) {
-            slot = freeFood_.back();
-            freeFood_.pop_back();
-            food_[slot] = f;
-        } else {
-            slot = static_cast<uint32_t>(food_.size());
-            food_.push_back(f);
-        }
-        all.emplace_back(m.key, slot);
+        all.emplace_back(m.key, storeFood(f));
         emit({.kind = EventKind::FoodSpawned, .food = m.key});
     }
     mirrorFood_ = std::move(all);

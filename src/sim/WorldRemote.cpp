@@ -20,15 +20,6 @@ void World::dropHostBall() {
     compact();
 }
 
-void World::retire(size_t index) {
-    Ball& b = balls_[index];
-    b.listed = false;
-    b.alive = false;
-    b.canMove = false;
-    dirtyList_ = true;
-    syncBox(index);
-}
-
 BallKey World::joinRemote(int name, int skin) {
     if (rules_.hostBall) return kNoKey;
     Ball b;

@@ -7,7 +7,7 @@
 #include <limits>
 #include <set>
 
-#include "Pilot.h"
+#include "pilot/Pilot.h"
 #include "sim/Camera.h"
 #include "sim/ChallengeFormulas.h"
 #include "support/WorldAccess.h"
@@ -17,7 +17,7 @@ using worldtest::BallHandle;
 namespace {
 
 sim::MatchSetup challengeSetup(long seed) {
-    sim::MatchSetup setup = simtest::seeded(seed);
+    sim::MatchSetup setup = pilot::seeded(seed);
     setup.rules = sim::Rules::challengeRules();
     return setup;
 }
@@ -333,7 +333,7 @@ TEST(ChallengeBotsTest, BotsHuntFleeAndSprintInAMatch) {
     std::set<uint8_t> intents;
     int boosts = 0, aiDeaths = 0;
     for (int i = 0; i < 60 * 120 && !w.isOver(); ++i) {
-        const sim::Command c = simtest::pilot(w);
+        const sim::Command c = pilot::play(w);
         w.step({&c, 1});
         for (const sim::Ball& b : w.balls())
             if (b.ai) intents.insert(b.intent);
@@ -516,14 +516,14 @@ TEST_F(ChallengeTest, ABotSplitsAtQuarryHalfOfItCanEatAndTheHalvesJoinAgain) {
 TEST(ChallengeBotsTest, ARestoredChallengeWorldStepsAsTheOriginal) {
     sim::World a(challengeSetup(3));
     for (int i = 0; i < 900; ++i) {
-        const sim::Command c = simtest::pilot(a);
+        const sim::Command c = pilot::play(a);
         a.step({&c, 1});
     }
-    sim::World b(simtest::seeded(99));   // a Classic world takes the Challenge state over
+    sim::World b(pilot::seeded(99));   // a Classic world takes the Challenge state over
     ASSERT_TRUE(b.restore(a.snapshot()));
     EXPECT_TRUE(b.isChallenge());
     for (int i = 0; i < 900; ++i) {
-        const sim::Command c = simtest::pilot(a);
+        const sim::Command c = pilot::play(a);
         a.step({&c, 1});
         b.step({&c, 1});
     }
@@ -537,7 +537,7 @@ TEST(ChallengeBotsTest, ARestoredChallengeWorldStepsAsTheOriginal) {
     ASSERT_GT(giant.scale, sim::Ball::kMaxScale);
     sim::WorldAccess::refresh(big);
     EXPECT_TRUE(big.isSane());
-    sim::World back(simtest::seeded(1));
+    sim::World back(pilot::seeded(1));
     EXPECT_TRUE(back.restore(big.snapshot()));
     EXPECT_EQ(back.hash(), big.hash());
 

@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "Pilot.h"
+#include "pilot/Pilot.h"
 
 namespace {
 
 const char* const kRecord = BREVON_SOURCE_DIR "/tests/sim/data/reference.txt";
 
 std::string play(long seed) {
-    sim::World world(simtest::seeded(seed));
+    sim::World world(pilot::seeded(seed));
     std::ostringstream out;
     char line[160];
     for (int step = 1; step <= 36000; ++step) {
-        const sim::Command c = simtest::pilot(world);
+        const sim::Command c = pilot::play(world);
         world.step({&c, 1});
         if (step == 600 || step == 6000 || step == 36000) {
             std::snprintf(line, sizeof line, "seed %ld step %d hash %016" PRIx64 "\n", seed, step, world.hash());

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <set>
 
-#include "Pilot.h"
+#include "pilot/Pilot.h"
 #include "support/WorldAccess.h"
 
 using worldtest::BallHandle;
@@ -17,7 +17,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 class WorldTest : public ::testing::Test {
 protected:
-    void SetUp() override { world = std::make_unique<sim::World>(simtest::seeded(11)); }
+    void SetUp() override { world = std::make_unique<sim::World>(pilot::seeded(11)); }
 
     BallHandle player() { return {world.get(), world->player()->key}; }
     BallHandle ai(size_t i) { return worldtest::aiBalls(*world).at(i); }
@@ -333,16 +333,16 @@ TEST_F(WorldTest, ASplitOffBallStartsAheadWithThePlayersIdAndNameAndPassesThroug
 
 TEST_F(WorldTest, ARestoredSnapshotStepsExactlyAsTheOriginal) {
     for (int i = 0; i < 700; ++i) {
-        const sim::Command c = simtest::pilot(*world);
+        const sim::Command c = pilot::play(*world);
         step(c);
     }
     const std::vector<uint8_t> bytes = world->snapshot();
-    sim::World copy(simtest::seeded(99));
+    sim::World copy(pilot::seeded(99));
     ASSERT_TRUE(copy.restore(bytes));
     EXPECT_EQ(copy.hash(), world->hash());
     EXPECT_EQ(copy.snapshot(), bytes);
     for (int i = 0; i < 2000; ++i) {
-        const sim::Command c = simtest::pilot(*world);
+        const sim::Command c = pilot::play(*world);
         step(c);
         copy.step({&c, 1});
         ASSERT_EQ(copy.hash(), world->hash()) << "step " << i;
@@ -368,19 +368,19 @@ TEST_F(WorldTest, BytesThatAreNotASnapshotAreRefusedAndChangeNothing) {
 
 TEST(TwoWorlds, SteppedSideBySideEachGivesWhatItGivesAlone) {
     auto alone = [](long seed) {
-        sim::World w(simtest::seeded(seed));
+        sim::World w(pilot::seeded(seed));
         for (int i = 0; i < 3000; ++i) {
-            const sim::Command c = simtest::pilot(w);
+            const sim::Command c = pilot::play(w);
             w.step({&c, 1});
         }
         return w.hash();
     };
     const uint64_t a = alone(1), b = alone(2);
-    sim::World x(simtest::seeded(1)), y(simtest::seeded(2));
+    sim::World x(pilot::seeded(1)), y(pilot::seeded(2));
     for (int i = 0; i < 3000; ++i) {
-        const sim::Command cx = simtest::pilot(x);
+        const sim::Command cx = pilot::play(x);
         x.step({&cx, 1});
-        const sim::Command cy = simtest::pilot(y);
+        const sim::Command cy = pilot::play(y);
         y.step({&cy, 1});
     }
     EXPECT_EQ(x.hash(), a);
@@ -411,20 +411,20 @@ TEST_F(WorldTest, AnAiBallTurnsAwayFromTheBallWithTheLeastRoomBetween) {
 
 TEST_F(WorldTest, ASnapshotOfAWorldNoStepCouldRunIsRefused) {
     // Rules that would divide by zero, and a ball named outside the 40 names.
-    sim::MatchSetup broken = simtest::seeded(4);
+    sim::MatchSetup broken = pilot::seeded(4);
     broken.rules.stepsPerSecond = 0;
     EXPECT_FALSE(world->restore(sim::World(broken).snapshot()));
-    sim::World named(simtest::seeded(4));
+    sim::World named(pilot::seeded(4));
     sim::WorldAccess::balls(named)[3].nameIndex = 99;
     EXPECT_FALSE(world->restore(named.snapshot()));
     // Every byte spoiled in turn: refused with the world unchanged, or taken and stepped.
-    const std::vector<uint8_t> good = sim::World(simtest::seeded(5)).snapshot();
+    const std::vector<uint8_t> good = sim::World(pilot::seeded(5)).snapshot();
     const uint64_t h = world->hash();
     int taken = 0;
     for (size_t at = 0; at < good.size(); at += 97) {
         std::vector<uint8_t> bad = good;
         bad[at] = static_cast<uint8_t>(bad[at] ^ 0xA5);
-        sim::World w(simtest::seeded(11));
+        sim::World w(pilot::seeded(11));
         if (!w.restore(bad)) {
             ASSERT_EQ(w.hash(), h);
             continue;
@@ -432,7 +432,7 @@ TEST_F(WorldTest, ASnapshotOfAWorldNoStepCouldRunIsRefused) {
         ++taken;
         EXPECT_TRUE(w.isSane());
         for (int i = 0; i < 5; ++i) {
-            const sim::Command c = simtest::pilot(w);
+            const sim::Command c = pilot::play(w);
             w.step({&c, 1});
         }
     }

@@ -90,4 +90,19 @@ void menuButton(Output& out, const Fonts& fonts, const std::string& name, const 
     out.png(cv, "image", name);
 }
 
+void paintTitlePlate(cairo_t* cr, const Fonts& fonts, double w, double inset, double textSize, const Tone& tone,
+                     const std::string& text) {
+    draw::buttonBody(cr, inset, 22, w - 2 * inset, 66, 16, tone);
+    TextStyle ts;
+    ts.size = textSize;
+    ts.outline = 4;
+    ts.outlineColor = palette::ink;
+    ts.gradient = true;
+    ts.fill = palette::white;
+    ts.fillBottom = Color::hex(0xFFF1B0);
+    ts.shadow = 3;
+    ts.maxWidth = w - 2 * inset - 30;
+    draw::text(cr, fonts, text, w / 2.0, 52, ts);
+}
+
 } // namespace resgen

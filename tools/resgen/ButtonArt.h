@@ -22,5 +22,9 @@ void roundButton(Output& out, const Fonts& fonts, const std::string& name, int w
 // A round button with the caption on a ribbon under the circle (menu buttons).
 void menuButton(Output& out, const Fonts& fonts, const std::string& name, const Tone& tone, Icon icon,
                 const std::string& caption);
+// An end panel's title on a picture `w` wide: a word in white letters fading to cream on a candy plate
+// `inset` in from the sides, 22 to 88 from the top.
+void paintTitlePlate(cairo_t* cr, const Fonts& fonts, double w, double inset, double textSize, const Tone& tone,
+                     const std::string& text);
 
 } // namespace resgen

@@ -141,17 +141,7 @@ void ribbonTitle(Context& ctx, const std::string& file, const std::string& text,
         cairo_close_path(cr);
         draw::fillAndStroke(cr, tone.edge, 3, palette::ink);
     }
-    draw::buttonBody(cr, 40, 22, w - 80, 66, 16, tone);
-    TextStyle ts;
-    ts.size = 40;
-    ts.outline = 4;
-    ts.outlineColor = palette::ink;
-    ts.gradient = true;
-    ts.fill = palette::white;
-    ts.fillBottom = Color::hex(0xFFF1B0);
-    ts.shadow = 3;
-    ts.maxWidth = w - 110;
-    draw::text(cr, ctx.fonts, text, w / 2.0, 52, ts);
+    paintTitlePlate(cr, ctx.fonts, w, 40, 40, tone, text);
     // Little stars for the win.
     if (file == "pass_title.png") {
         for (int i = 0; i < 3; ++i) {

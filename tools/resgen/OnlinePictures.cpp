@@ -43,18 +43,7 @@ void buttons(Context& ctx) {
 void title(Context& ctx, const std::string& file, const std::string& text, const Tone& tone) {
     const int w = 460, h = 110;
     Canvas cv(w, h, ctx.out.scale());
-    cairo_t* cr = cv.cr();
-    draw::buttonBody(cr, 30, 22, w - 60, 66, 16, tone);
-    TextStyle ts;
-    ts.size = 36;
-    ts.outline = 4;
-    ts.outlineColor = palette::ink;
-    ts.gradient = true;
-    ts.fill = palette::white;
-    ts.fillBottom = Color::hex(0xFFF1B0);
-    ts.shadow = 3;
-    ts.maxWidth = w - 90;
-    draw::text(cr, ctx.fonts, text, w / 2.0, 52, ts);
+    paintTitlePlate(cv.cr(), ctx.fonts, w, 30, 36, tone, text);
     ctx.out.png(cv, "image", file);
 }
 

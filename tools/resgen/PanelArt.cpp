@@ -14,6 +14,15 @@ void paintPillPlate(const Canvas& cv, double inset, const Color& fill, double ri
     draw::fillAndStroke(cv.cr(), fill, rimWidth, rim);
 }
 
+void paintRimmedPlate(cairo_t* cr, double x, double y, double w, double h, double radius, double rim,
+                      const Color& top, const Color& bottom) {
+    draw::roundedRect(cr, x, y, w, h, radius);
+    draw::fill(cr, palette::ink);
+    draw::roundedRect(cr, x + rim, y + rim, w - 2 * rim, h - 2 * rim, radius - rim);
+    draw::linear(cr, 0, y + rim, 0, y + h - rim, {{0, top}, {1, bottom}});
+    cairo_fill(cr);
+}
+
 void paintIconRow(cairo_t* cr, const Fonts& fonts, double y, Icon icon, const std::string& caption,
                   const RowStyle& style) {
     draw::roundedRect(cr, style.x, y - style.height / 2, style.width, style.height, style.radius);

@@ -15,6 +15,10 @@ void paintTitledPanel(const Canvas& cv, const Fonts& fonts, double radius, const
 // A pill-shaped dark plate filling the picture but for `inset` pixels on every side, with a rim.
 void paintPillPlate(const Canvas& cv, double inset, const Color& fill, double rimWidth, const Color& rim);
 
+// A rounded plate x, y, w x h in an ink rim `rim` wide, its face a gradient from `top` to `bottom`.
+void paintRimmedPlate(cairo_t* cr, double x, double y, double w, double h, double radius, double rim,
+                      const Color& top, const Color& bottom);
+
 // A labelled row: a rounded well centred on the row, an icon, a left-aligned caption.
 struct RowStyle {
     double x = 0, width = 0, height = 0, radius = 0;  // the well

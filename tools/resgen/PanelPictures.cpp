@@ -272,15 +272,14 @@ void challengeHelpPanel(Context& ctx) {
                          27});
 }
 
+// The warnings' red-orange face.
+constexpr Color kWarningTop = Color::hex(0xFF9A5A), kWarningBottom = Color::hex(0xE8432E);
+
 void tipsPicture(Context& ctx) {
     Canvas cv(460, 130, ctx.out.scale());
     cairo_t* cr = cv.cr();
     draw::softShadow(cr, 8, 12, 444, 108, 26, 6, 0.4);
-    draw::roundedRect(cr, 6, 6, 448, 112, 26);
-    draw::fill(cr, palette::ink);
-    draw::roundedRect(cr, 10, 10, 440, 104, 22);
-    draw::linear(cr, 0, 10, 0, 114, {{0, Color::hex(0xFF9A5A)}, {1, Color::hex(0xE8432E)}});
-    cairo_fill(cr);
+    paintRimmedPlate(cr, 6, 6, 448, 112, 26, 4, kWarningTop, kWarningBottom);
     // Warning sign.
     cairo_move_to(cr, 66, 30);
     cairo_line_to(cr, 104, 96);
@@ -320,11 +319,7 @@ void notSavedNotice(Context& ctx) {
     for (const Reason& r : reasons) {
         Canvas cv(232, 52, ctx.out.scale());
         cairo_t* cr = cv.cr();
-        draw::roundedRect(cr, 2, 2, 228, 48, 14);
-        draw::fill(cr, palette::ink);
-        draw::roundedRect(cr, 4, 4, 224, 44, 12);
-        draw::linear(cr, 0, 4, 0, 48, {{0, Color::hex(0xFF9A5A)}, {1, Color::hex(0xE8432E)}});
-        cairo_fill(cr);
+        paintRimmedPlate(cr, 2, 2, 228, 48, 14, 2, kWarningTop, kWarningBottom);
         TextStyle ts;
         ts.size = 16;
         ts.outline = 2;
@@ -343,11 +338,7 @@ void loadingPanel(Context& ctx) {
     Canvas cv(280, 76, ctx.out.scale());
     cairo_t* cr = cv.cr();
     draw::softShadow(cr, 6, 8, 268, 64, 18, 5, 0.4);
-    draw::roundedRect(cr, 4, 4, 272, 68, 18);
-    draw::fill(cr, palette::ink);
-    draw::roundedRect(cr, 7, 7, 266, 62, 15);
-    draw::linear(cr, 0, 7, 0, 69, {{0, Color::hex(0x2C5AA8)}, {1, Color::hex(0x1C3F7A)}});
-    cairo_fill(cr);
+    paintRimmedPlate(cr, 4, 4, 272, 68, 18, 3, Color::hex(0x2C5AA8), Color::hex(0x1C3F7A));
     TextStyle ts;
     ts.size = 22;
     ts.outline = 2.5;

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Pilot.h"
+#include "pilot/Pilot.h"
 
 int main(int argc, char** argv) {
     const long seed = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1;
-    sim::World world(simtest::seeded(seed));
+    sim::World world(pilot::seeded(seed));
     while (!world.isOver()) {
-        const sim::Command c = simtest::pilot(world);
+        const sim::Command c = pilot::play(world);
         world.step({&c, 1});
     }
     const sim::MatchResults& r = world.results();

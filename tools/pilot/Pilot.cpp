@@ -1,12 +1,10 @@
-#pragma once
-// A fixed way of playing for whole matches without a person: the player circles about the
-// arena's centre and heads back in when it strays; every minute it raises its shield.
+#include "pilot/Pilot.h"
+
 #include <cmath>
-#include "sim/World.h"
 
-namespace simtest {
+namespace pilot {
 
-inline sim::Command pilot(const sim::World& world) {
+sim::Command circleCentre(const sim::World& world) {
     sim::Command c;
     c.steer = true;
     const uint64_t step = world.stepCount();
@@ -18,16 +16,22 @@ inline sim::Command pilot(const sim::World& world) {
         const float a = static_cast<float>(step % 360) * 0.0174533f;
         c.direction = {std::cos(a), std::sin(a)};
     }
+    return c;
+}
+
+sim::Command play(const sim::World& world) {
+    sim::Command c = circleCentre(world);
+    const uint64_t step = world.stepCount();
     c.shield = step % 3600 == 0;
     c.speedUp = step % 1200 == 600;
     c.spit = step % 900 == 450;
     return c;
 }
 
-inline sim::MatchSetup seeded(long seed) {
+sim::MatchSetup seeded(long seed) {
     sim::MatchSetup setup;
     setup.randomState = kite::Rand48::fromSeed(seed).state();
     return setup;
 }
 
-} // namespace simtest
+} // namespace pilot
