@@ -166,10 +166,16 @@ void BM_FullScreenCopyFloor(benchmark::State& state) {
     const kite::Size design = kite::Director::getInstance()->getVisibleSize();
     const kite::Rect whole(0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight));
     const kite::Affine identity;
+    // A drawn frame sets the renderer's mapping onto the target: without one (this benchmark run
+    // alone) every quad falls outside it and nothing is copied.
+    renderer->renderFrame(nullptr);
     for (auto _ : state) {
         renderer->drawQuad(picture.get(), whole, identity, design.width, design.height, 1.f, 1.f, 1.f, 1.f);
         SDL_RenderFlush(static_cast<kite::SdlRenderDevice&>(renderer->device()).sdl());
     }
+    // The copy must have reached the target, or the floor measured nothing.
+    const kite::Color4B corner = renderer->pixelAt(kWidth - 1, kHeight - 1);
+    if (corner.r != 50 || corner.g != 100 || corner.b != 75) state.SkipWithError("the copy did not reach the target");
 }
 BENCHMARK(BM_FullScreenCopyFloor)->Unit(benchmark::kMicrosecond);
 

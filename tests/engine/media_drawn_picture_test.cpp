@@ -3,6 +3,7 @@
 // opaque pictures cover the whole target.
 #include <SDL.h>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 #include "engine/platform/sdl/DrawnPictureCache.h"
 #include "engine/platform/sdl/SdlSoftwareDevice.h"
@@ -133,7 +134,9 @@ TEST_F(DrawnPictureTest, APictureAskedForInOneFrameOnlyIsNotKept) {
         draw();
     }
     EXPECT_EQ(renderer().cachedPicturesMade(), 0u);
-    // Held still it is kept from the second frame on.
+    // Held still at an angle it is kept from the third frame on (an upright one, the second).
+    draw();
+    EXPECT_EQ(renderer().cachedPicturesMade(), 0u);
     draw();
     EXPECT_EQ(renderer().cachedPicturesMade(), 1u);
     draw();
@@ -280,6 +283,51 @@ TEST(DrawnPictureCacheTest, RunLengthCodingIsLeftOutForPicturesNearlyAllSeeThrou
         EXPECT_EQ(DrawnPictureCache::worthCoding(s), c.coded);
         SDL_FreeSurface(s);
     }
+}
+
+TEST(CopyRowsTest, OpaqueCopiesLandAsSdlsBlitPutsThem) {
+    struct Case {
+        const char* what;
+        SDL_Rect from;
+        int toX, toY;
+        SDL_Rect clip;   // of the target; w 0: none
+    };
+    const Case cases[] = {
+        {"inside", {3, 5, 20, 10}, 7, 9, {0, 0, 0, 0}},
+        {"off the target's left and top", {0, 0, 30, 30}, -11, -4, {0, 0, 0, 0}},
+        {"off the target's right and bottom", {2, 2, 30, 30}, 50, 30, {0, 0, 0, 0}},
+        {"a rectangle past the picture", {-3, 20, 40, 40}, 10, 10, {0, 0, 0, 0}},
+        {"clipped on every side", {0, 0, 32, 32}, 5, 5, {9, 12, 17, 9}},
+        {"clipped away", {0, 0, 10, 10}, 0, 0, {40, 40, 5, 5}},
+        {"nothing of the picture", {32, 0, 5, 5}, 0, 0, {0, 0, 0, 0}},
+    };
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SdlPicture::kPixelFormat);
+    ASSERT_TRUE(picture);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            static_cast<Uint32*>(picture->pixels)[y * picture->pitch / 4 + x] =
+                SDL_MapRGBA(picture->format, static_cast<Uint8>(8 * x), static_cast<Uint8>(8 * y), 77, 255);
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SdlPicture::kPixelFormat);
+        SDL_Surface* sdls = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SdlPicture::kPixelFormat);
+        ASSERT_TRUE(ours && sdls);
+        SDL_FillRect(ours, nullptr, 0xff102030u);
+        SDL_FillRect(sdls, nullptr, 0xff102030u);
+        for (SDL_Surface* s : {ours, sdls}) SDL_SetClipRect(s, c.clip.w ? &c.clip : nullptr);
+        SdlSoftwareDevice::copyRows(picture, c.from, ours, c.toX, c.toY);
+        SDL_Rect from = c.from, to{c.toX, c.toY, 0, 0};
+        SDL_BlitSurface(picture, &from, sdls, &to);
+        size_t differing = 0;
+        for (int y = 0; y < 48; ++y)
+            differing += std::memcmp(static_cast<Uint8*>(ours->pixels) + y * ours->pitch,
+                                     static_cast<Uint8*>(sdls->pixels) + y * sdls->pitch, 64 * 4) != 0;
+        EXPECT_EQ(differing, 0u) << "rows differing";
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(sdls);
+    }
+    SDL_FreeSurface(picture);
 }
 
 TEST(CoverTest, RectanglesCoverTheTargetOnlyWithoutGaps) {

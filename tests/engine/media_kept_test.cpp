@@ -161,6 +161,17 @@ TEST_F(KeptTest, AClippingNodeKeepsCuttingItsChildrenWhileTheyAreKept) {
     EXPECT_PIXEL(710, 150, (Rgba{177, 188, 111}));
 }
 
+TEST_F(KeptTest, APictureTooBigToKeepDoesNotDrawItsPartAgainEachFrame) {
+    // Turned and stretched past what the drawn-picture cache keeps (the arena's edge).
+    Sprite* edge = add("solid.png", {500, 100}, holder, 5);
+    edge->setScaleX(40.f);
+    edge->setRotation(-90.f);
+    for (int i = 0; i < 10; ++i) frame();
+    const uint64_t composed = renderer().keptPicturesComposed();
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(renderer().keptPicturesComposed(), composed);
+}
+
 TEST_F(KeptTest, ChildrenOfAGoneNodeAreForgotten) {
     frame();
     frame();

@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/DrawnPictureCache.h"
 #include <SDL.h>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include "engine/platform/sdl/SdlTexture.h"
@@ -140,6 +141,15 @@ DrawnPictureCache::Drawn* DrawnPictureCache::findLayers(const std::vector<Layer>
     return keep(key, &looks, [&](Drawn& out) { return makeLayers(layers, angleStep, out); });
 }
 
+size_t DrawnPictureCache::bytesOf(const Look& look) {
+    size_t w = static_cast<size_t>(std::max<int16_t>(look.w, 0)), h = static_cast<size_t>(std::max<int16_t>(look.h, 0));
+    if (look.angleStep != 0) {
+        // The square that holds every turned corner (see turned()).
+        w = h = static_cast<size_t>(std::ceil(std::hypot(static_cast<double>(w), static_cast<double>(h)))) + 4;
+    }
+    return w * h * 4;
+}
+
 template <class Make>
 DrawnPictureCache::Drawn* DrawnPictureCache::keep(const Look& look, const std::vector<Look>* layers, Make make) {
     if (auto it = entries_.find(look); it != entries_.end()) {
@@ -148,11 +158,20 @@ DrawnPictureCache::Drawn* DrawnPictureCache::keep(const Look& look, const std::v
         ages_.splice(ages_.begin(), ages_, it->second.age);
         return &it->second.drawn;
     }
-    if (seenBefore_.count(look) == 0) {
-        if (seenNow_.size() < kSeenLimit && seenNow_.insert(look).second) ++firstSightings_;
+    // Too big to be worth keeping (a full-screen stretch, the arena's edge turned upright): drawn
+    // directly, and neither made only to be dropped nor noted as one to keep.
+    if (bytesOf(look) > kMaxBytes / 4) return nullptr;
+    // Frames in a row it was asked for before this one. A turned look needs one more: making
+    // one costs more than turning the picture directly, and a turning ball holds an angle step
+    // for a frame or two only.
+    const auto before = seenBefore_.find(look);
+    const uint8_t run = before == seenBefore_.end() ? 0 : before->second;
+    if (run < (look.angleStep != 0 ? 2 : 1)) {
+        if (seenNow_.size() < kSeenLimit && seenNow_.try_emplace(look, static_cast<uint8_t>(run + 1)).second)
+            ++firstSightings_;
         return nullptr;
     }
-    seenBefore_.erase(look);
+    seenBefore_.erase(before);
     Drawn drawn;
     if (!make(drawn)) return nullptr;
     const size_t bytes = static_cast<size_t>(drawn.w) * static_cast<size_t>(drawn.h) * 4;

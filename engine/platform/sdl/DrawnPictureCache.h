@@ -2,7 +2,7 @@
 // Pictures as the software renderer draws them: a rectangle of a picture already scaled to its
 // drawn pixel size, tinted, faded, mirrored and turned to one of kAngleSteps angles. Drawing one is a
 // plain one-to-one blit instead of SDL's slow scaling, colouring and rotating paths.
-// NOTE: a look is made only when it is asked for in two frames running, so the passing sizes of
+// NOTE: a look is made only when it is asked for in two frames running (a turned one, three), so the passing sizes of
 // a scaling animation and the angles of a ball that keeps turning cost nothing extra (they are
 // drawn straight from the picture); the cache holds at most kMaxBytes of pixels, least recently
 // drawn dropped first.
@@ -98,13 +98,16 @@ private:
     // Turns the upright picture to the step (taking it), and codes it for blitting.
     static bool finish(SDL_Surface* upright, uint16_t angleStep, Drawn& out);
     void dropOldest();
+    // The bytes of pixels the look will take once made.
+    static size_t bytesOf(const Look& look);
     static void release(Drawn& drawn);
 
     SDL_Renderer* renderer_;
     std::unordered_map<Look, Entry, LookHash> entries_;
     std::list<Look> ages_;   // most recently drawn first
-    // Looks asked for but not kept, in this frame and in the one before.
-    std::unordered_set<Look, LookHash> seenNow_, seenBefore_;
+    // Looks asked for but not kept, in this frame and in the one before, with the frames in a
+    // row each was asked for.
+    std::unordered_map<Look, uint8_t, LookHash> seenNow_, seenBefore_;
     size_t bytes_ = 0;
     uint64_t made_ = 0;
     uint64_t firstSightings_ = 0;

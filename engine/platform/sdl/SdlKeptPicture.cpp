@@ -121,33 +121,38 @@ void SdlKeptPicture::build(const KeptCanvas& canvas) {
             for (int x = sx * KeptCanvas::kSquare; x < x1; ++x) {
                 const Uint32 k = black[x], wh = white[x];
                 if (k == blackBg && wh == whiteBg) continue;
-                const bool blend = k != wh;
+                uint8_t overBlack[4], overWhite[4];
+                std::memcpy(overBlack, &k, 4);
+                std::memcpy(overWhite, &wh, 4);
+                uint8_t low[4], through[4];
+                for (int lane = 0; lane < 4; ++lane) {
+                    // Beneath is black in one and white in the other; for alpha, opaque in the
+                    // one and clear in the other.
+                    const int l = lane == alpha ? overWhite[lane] : overBlack[lane];
+                    const int high = lane == alpha ? overBlack[lane] : overWhite[lane];
+                    low[lane] = static_cast<uint8_t>(l);
+                    through[lane] = static_cast<uint8_t>(std::max(0, high - l));
+                }
+                const bool even = through[0] == through[1] && through[1] == through[2] && through[2] == through[3];
+                const Kind kind = k == wh ? Kind::Copy : even ? Kind::BlendEven : Kind::Blend;
                 Span* span = spans_.size() > firstSpan ? &spans_.back() : nullptr;
-                if (!span || span->blend != blend || span->x + span->length != x || span->length == UINT16_MAX) {
+                if (!span || span->kind != kind || span->x + span->length != x || span->length == UINT16_MAX) {
                     Span fresh;
                     fresh.x = static_cast<uint16_t>(x);
-                    fresh.blend = blend;
+                    fresh.kind = kind;
                     fresh.colour = static_cast<uint32_t>(colours_.size());
                     fresh.through = static_cast<uint32_t>(throughs_.size());
                     spans_.push_back(fresh);
                     span = &spans_.back();
                 }
                 ++span->length;
-                uint8_t overBlack[4], overWhite[4];
-                std::memcpy(overBlack, &k, 4);
-                std::memcpy(overWhite, &wh, 4);
-                if (!blend) {
+                if (kind == Kind::Copy) {
                     colours_.insert(colours_.end(), overBlack, overBlack + 4);
                     continue;
                 }
-                for (int lane = 0; lane < 4; ++lane) {
-                    // Beneath is black in one and white in the other; for alpha, opaque in the
-                    // one and clear in the other.
-                    const int low = lane == alpha ? overWhite[lane] : overBlack[lane];
-                    const int high = lane == alpha ? overBlack[lane] : overWhite[lane];
-                    colours_.push_back(static_cast<uint8_t>(low));
-                    throughs_.push_back(static_cast<uint8_t>(std::max(0, high - low)));
-                }
+                colours_.insert(colours_.end(), low, low + 4);
+                if (kind == Kind::BlendEven) throughs_.push_back(through[0]);
+                else throughs_.insert(throughs_.end(), through, through + 4);
             }
         }
     }
@@ -181,6 +186,39 @@ void blendSpan(uint8_t* beneath, const uint8_t* colour, const uint8_t* through, 
     }
 }
 
+// The same with one share for the four channels of each pixel.
+void blendEvenSpan(uint8_t* beneath, const uint8_t* colour, const uint8_t* through, size_t pixels) {
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    auto scaled = [&](__m128i t, __m128i b) {
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, b), half);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; i + 4 <= pixels; i += 4) {
+        int32_t four;
+        std::memcpy(&four, through + i, 4);
+        // Each pixel's share spread over its four channels, in 16 bits.
+        const __m128i t8 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
+        const __m128i t16 = _mm_unpacklo_epi16(t8, t8);
+        const __m128i tLo = _mm_unpacklo_epi32(t16, t16), tHi = _mm_unpackhi_epi32(t16, t16);
+        uint8_t* to = beneath + 4 * i;
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + 4 * i));
+        const __m128i lo = scaled(tLo, _mm_unpacklo_epi8(b, zero));
+        const __m128i hi = scaled(tHi, _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_add_epi8(c, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; i < pixels; ++i) {
+        for (size_t lane = 0; lane < 4; ++lane) {
+            uint8_t& b = beneath[4 * i + lane];
+            const unsigned v = static_cast<unsigned>(through[i]) * b + 128u;
+            b = static_cast<uint8_t>(colour[4 * i + lane] + ((v + (v >> 8)) >> 8));
+        }
+    }
+}
+
 } // namespace
 
 void SdlKeptPicture::drawOnto(Uint32* target, int pitchPixels, int w, int h) const {
@@ -190,9 +228,13 @@ void SdlKeptPicture::drawOnto(Uint32* target, int pitchPixels, int w, int h) con
         for (uint32_t s = rowStart_[y]; s < rowStart_[y + 1]; ++s) {
             const Span& span = spans_[s];
             uint8_t* to = row + static_cast<size_t>(span.x) * 4;
+            const uint8_t* colour = colours_.data() + span.colour;
             const size_t bytes = static_cast<size_t>(span.length) * 4;
-            if (span.blend) blendSpan(to, colours_.data() + span.colour, throughs_.data() + span.through, bytes);
-            else std::memcpy(to, colours_.data() + span.colour, bytes);
+            switch (span.kind) {
+            case Kind::Copy: std::memcpy(to, colour, bytes); break;
+            case Kind::Blend: blendSpan(to, colour, throughs_.data() + span.through, bytes); break;
+            case Kind::BlendEven: blendEvenSpan(to, colour, throughs_.data() + span.through, span.length); break;
+            }
         }
     }
 }

@@ -68,10 +68,13 @@ public:
     size_t bytes() const;
 
 private:
+    // How a span's pixels go onto the target: copied, or blended with one share of what lies
+    // beneath per channel, or with one share for all four (the usual case: one byte a pixel).
+    enum class Kind : uint8_t { Copy, Blend, BlendEven };
     struct Span {
         uint16_t x = 0;
         uint16_t length = 0;
-        bool blend = false;
+        Kind kind = Kind::Copy;
         // Where its pixels start in colours_ (and, blended, in throughs_).
         uint32_t colour = 0;
         uint32_t through = 0;
@@ -81,7 +84,7 @@ private:
     std::vector<uint32_t> rowStart_;
     std::vector<Span> spans_;
     // Per pixel, four channels: what shows over black (covered: as drawn), and how much of what
-    // lies beneath shows through (0..255).
+    // lies beneath shows through (0..255; one byte a pixel in an even span).
     std::vector<uint8_t> colours_, throughs_;
 };
 

@@ -53,7 +53,9 @@ protected:
     // Texture coordinates of a quad's picture rectangle, corner by corner.
     static void quadUv(const Quad& quad, float* uv);
     bool hasBatch() const { return !vertices_.empty(); }
-    void clearTarget();
+    // Fills the whole target with opaque black, whatever the clip.
+    virtual void clearTarget();
+    void countClear() { ++clears_; }
     // Runs a clear held back at the frame's start (software targets).
     virtual void settleClear() {}
     const std::optional<SDL_Rect>& clip() const { return clip_; }

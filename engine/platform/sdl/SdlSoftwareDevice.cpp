@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 #include "engine/platform/sdl/SdlTexture.h"
 
@@ -12,6 +13,19 @@ namespace kite {
 namespace {
 
 Uint8 toByte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+// An opaque picture that a blit only copies: no blending, no modulation, no run-length coding,
+// the target's own pixel layout.
+bool copiesOnly(SDL_Surface* picture, const SDL_Surface* target) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    if (SDL_GetSurfaceBlendMode(picture, &mode) != 0 || mode != SDL_BLENDMODE_NONE) return false;
+    if (SDL_GetSurfaceColorMod(picture, &r, &g, &b) != 0 || (r & g & b) != 255) return false;
+    if (SDL_GetSurfaceAlphaMod(picture, &a) != 0 || a != 255) return false;
+    return (picture->flags & SDL_RLEACCEL) == 0 && !SDL_MUSTLOCK(picture) && !SDL_MUSTLOCK(target) &&
+           picture->format->format == target->format->format && picture->format->BytesPerPixel == 4 &&
+           picture->pixels && target->pixels;
+}
 
 } // namespace
 
@@ -288,7 +302,64 @@ void SdlSoftwareDevice::blitDirect(SDL_Surface* picture, const SDL_Rect* src, co
     // Whole pixels, as the renderer truncates them.
     SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
     SDL_Rect from = src ? *src : SDL_Rect{0, 0, picture->w, picture->h};
+    if (copiesOnly(picture, target)) {
+        copyRows(picture, from, target, to.x, to.y);
+        return;
+    }
     SDL_BlitSurface(picture, &from, target, &to);
+}
+
+// NOTE: with memcpy, not SDL's own copy: that writes past the cache (non-temporal stores) or
+// eight bytes at a time, and the pictures drawn over the arena next read these pixels back.
+void SdlSoftwareDevice::copyRows(const SDL_Surface* picture, SDL_Rect from, const SDL_Surface* target, int toX, int toY) {
+    if (from.x < 0) {
+        from.w += from.x;
+        toX -= from.x;
+        from.x = 0;
+    }
+    if (from.y < 0) {
+        from.h += from.y;
+        toY -= from.y;
+        from.y = 0;
+    }
+    from.w = std::min(from.w, picture->w - from.x);
+    from.h = std::min(from.h, picture->h - from.y);
+    const SDL_Rect& clip = target->clip_rect;
+    if (const int dx = clip.x - toX; dx > 0) {
+        from.w -= dx;
+        from.x += dx;
+        toX += dx;
+    }
+    if (const int dy = clip.y - toY; dy > 0) {
+        from.h -= dy;
+        from.y += dy;
+        toY += dy;
+    }
+    from.w -= std::max(0, toX + from.w - clip.x - clip.w);
+    from.h -= std::max(0, toY + from.h - clip.y - clip.h);
+    if (from.w <= 0 || from.h <= 0) return;
+    const auto* src = static_cast<const Uint8*>(picture->pixels) + static_cast<ptrdiff_t>(from.y) * picture->pitch +
+                      static_cast<ptrdiff_t>(from.x) * 4;
+    auto* dst = static_cast<Uint8*>(target->pixels) + static_cast<ptrdiff_t>(toY) * target->pitch +
+                static_cast<ptrdiff_t>(toX) * 4;
+    const size_t bytes = static_cast<size_t>(from.w) * 4;
+    for (int y = 0; y < from.h; ++y, src += picture->pitch, dst += target->pitch) std::memcpy(dst, src, bytes);
+}
+
+void SdlSoftwareDevice::clearTarget() {
+    SDL_Surface* target = drawSurface();
+    if (!target || !target->pixels || SDL_MUSTLOCK(target) || target->format->BytesPerPixel != 4) {
+        SdlRenderDevice::clearTarget();
+        return;
+    }
+    // NOTE: filled here, not by SDL's clear: that writes past the cache (non-temporal stores),
+    // and everything drawn next reads the target back.
+    SDL_RenderFlush(sdl());
+    const Uint32 black = SDL_MapRGBA(target->format, 0, 0, 0, 255);
+    for (int y = 0; y < target->h; ++y)
+        std::fill_n(reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + static_cast<ptrdiff_t>(y) * target->pitch),
+                    target->w, black);
+    countClear();
 }
 
 void SdlSoftwareDevice::settleClear() {

@@ -21,6 +21,9 @@ public:
     ~SdlSoftwareDevice() override;
     // True when the rectangles together cover (0,0)-(width,height).
     static bool covers(const std::vector<SDL_Rect>& rects, int width, int height);
+    // The rectangle `from` of an opaque picture copied row by row onto the target at (toX, toY),
+    // clipped as SDL clips an unscaled blit: to the picture, then to the target's clip.
+    static void copyRows(const SDL_Surface* picture, SDL_Rect from, const SDL_Surface* target, int toX, int toY);
 
     bool isSoftware() const override { return true; }
     void beginFrame(int width, int height, const PixelRect& picture) override;
@@ -38,6 +41,7 @@ public:
 
 private:
     void settleClear() override;
+    void clearTarget() override;
     bool blitQuad(const Quad& quad);
     // Turns the held layers of one place and angle: composed into one picture once kept.
     void drawTurnedLayers();
