@@ -151,11 +151,8 @@ void GameLayer::showOnlineEnd() {
         showOnlinePanel(onlineProblem, 0, 0, 0, 0);
         return;
     }
-    // The match is over: the final board's place of the player's name.
-    int place = 0;
-    if (const auto& over = online->state().matchOver())
-        for (size_t i = 0; i < over->board.size(); ++i)
-            if (over->board[i].key == online->ownKey()) place = static_cast<int>(i) + 1;
+    // The match is over: the place the room's final board gives the player.
+    const int place = static_cast<int>(online->finalPlace());
     SoundManager::getInstance()->playEffectMusic("ef_succ.mp3");
     showOnlinePanel("pass_title.png", world->shownScore(), killNum, 0, place);
 }

@@ -7,10 +7,42 @@
 namespace net {
 namespace {
 
+bool boardOrder(const BoardRow& a, const BoardRow& b) { return a.score != b.score ? a.score > b.score : a.key < b.key; }
+
 constexpr size_t kSentViews = 32;
 constexpr size_t kPendingCommands = 2 * kRepeatedCommands;
 constexpr int kBoardRows = 10;
 constexpr size_t kKillFeed = 16;
+
+// One row per seat from the balls on the list: a ball and the piece it split off share it, with
+// their scores summed, under the key of the ball that is not a piece. Best first, ties by key.
+template <class BallRange>
+std::vector<std::pair<int, BoardRow>> seatsBestFirst(const BallRange& balls) {
+    struct Seat {
+        int id;
+        bool whole;
+        BoardRow row;
+    };
+    std::vector<Seat> seats;
+    for (const auto& b : balls) {
+        auto it = std::find_if(seats.begin(), seats.end(), [&b](const Seat& s) { return s.id == b.id; });
+        if (it == seats.end()) {
+            seats.push_back({b.id, !b.piece, {.key = b.key, .name = b.name, .score = b.score, .kills = b.kills}});
+            continue;
+        }
+        it->row.score += b.score;
+        it->row.kills += b.kills;
+        if (!it->whole && !b.piece) {
+            it->whole = true;
+            it->row.key = b.key;
+        }
+    }
+    std::vector<std::pair<int, BoardRow>> rows;
+    rows.reserve(seats.size());
+    for (const Seat& s : seats) rows.emplace_back(s.id, s.row);
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return boardOrder(a.second, b.second); });
+    return rows;
+}
 
 uint16_t toWire(float v) { return static_cast<uint16_t>(std::clamp(std::lround(v * 16.f), 0L, 65535L)); }
 
@@ -162,6 +194,7 @@ uint32_t Room::ballOf(PlayerId id) const {
 
 void Room::spawn(Person& p) {
     p.ball = world_->joinRemote(p.name, p.skin);
+    p.lastBall = p.ball;
     p.lifeStart = world_->stepCount();
     p.respawnIn = 0;
     p.shieldUsed = p.growUsed = false;
@@ -224,7 +257,7 @@ void Room::step() {
     for (const sim::Ball& b : world_->balls())
         if (b.listed && b.alive)
             known_.push_back({b.key, b.id, static_cast<uint8_t>(b.nameIndex), static_cast<uint32_t>(std::max(0, b.score)),
-                              static_cast<uint32_t>(b.kills)});
+                              static_cast<uint32_t>(b.kills), b.piece});
     auto knownOf = [this](uint32_t key) -> const Known* {
         for (const Known& k : known_)
             if (k.key == key) return &k;
@@ -280,6 +313,9 @@ void Room::step() {
 
     if (world_->isOver() || world_->stepsLeft() == 0) {
         finalBoard_ = board();
+        for (const Person& p : people_)
+            if (p.ball == kNone) finalBoard_.push_back({.key = p.lastBall, .name = static_cast<uint8_t>(p.name), .score = 0, .kills = 0});
+        std::sort(finalBoard_.begin(), finalBoard_.end(), boardOrder);
         over_ = true;
         for (Person& p : people_) {
             if (!p.connected) continue;
@@ -295,58 +331,24 @@ void Room::step() {
 }
 
 uint32_t Room::placeBefore(const Known& who) const {
-    // The board's order before the step: seats by their summed score, then by key.
-    auto seatScore = [this](int id) {
-        uint32_t sum = 0;
-        for (const Known& k : known_)
-            if (k.id == id) sum += k.score;
-        return sum;
-    };
-    const uint32_t mine = seatScore(who.id);
-    uint32_t place = 1;
-    std::vector<int> counted;
-    for (const Known& k : known_) {
-        if (k.id == who.id || std::find(counted.begin(), counted.end(), k.id) != counted.end()) continue;
-        counted.push_back(k.id);
-        const uint32_t theirs = seatScore(k.id);
-        if (theirs > mine) ++place;
-    }
-    return place;
+    // The board's order before the step, ties and all: the panel says what the board said.
+    const auto seats = seatsBestFirst(known_);
+    for (size_t i = 0; i < seats.size(); ++i)
+        if (seats[i].first == who.id) return static_cast<uint32_t>(i + 1);
+    return 0;
 }
 
 std::vector<BoardRow> Room::board() const {
     if (over_) return finalBoard_;
-    // One row per seat: a ball and the piece it split off share it, with their scores summed,
-    // under the key of the ball that is not a piece.
-    struct Seat {
-        int id;
-        bool whole;
-        BoardRow row;
-    };
-    std::vector<Seat> seats;
-    seats.reserve(world_->balls().size());
-    for (const sim::Ball& b : world_->balls()) {
-        if (!b.listed || !b.alive) continue;
-        const auto score = static_cast<uint32_t>(std::max(0, b.score));
-        const auto kills = static_cast<uint32_t>(b.kills);
-        auto it = std::find_if(seats.begin(), seats.end(), [&b](const Seat& s) { return s.id == b.id; });
-        if (it == seats.end()) {
-            seats.push_back({b.id, !b.piece, {.key = b.key, .name = static_cast<uint8_t>(b.nameIndex), .score = score, .kills = kills}});
-            continue;
-        }
-        it->row.score += score;
-        it->row.kills += kills;
-        if (!it->whole && !b.piece) {
-            it->whole = true;
-            it->row.key = b.key;
-        }
-    }
+    std::vector<Known> listed;
+    listed.reserve(world_->balls().size());
+    for (const sim::Ball& b : world_->balls())
+        if (b.listed && b.alive)
+            listed.push_back({b.key, b.id, static_cast<uint8_t>(b.nameIndex), static_cast<uint32_t>(std::max(0, b.score)),
+                              static_cast<uint32_t>(b.kills), b.piece});
     std::vector<BoardRow> rows;
-    rows.reserve(seats.size());
-    for (const Seat& s : seats) rows.push_back(s.row);
-    std::sort(rows.begin(), rows.end(), [](const BoardRow& a, const BoardRow& b) {
-        return a.score != b.score ? a.score > b.score : a.key < b.key;
-    });
+    rows.reserve(listed.size());
+    for (auto& [id, row] : seatsBestFirst(listed)) rows.push_back(row);
     return rows;
 }
 
@@ -410,6 +412,10 @@ View Room::viewFor(const Person& p) const {
         p.sent.back().own != p.ball) {
         auto rows = board();
         v.place = placeOn(rows, p.ball);
+        if (over_ && p.ball == kNone) {
+            const auto row = std::find_if(rows.begin(), rows.end(), [&p](const BoardRow& r) { return r.key == p.lastBall; });
+            if (row != rows.end()) v.place = static_cast<uint32_t>(row - rows.begin() + 1);
+        }
         if (rows.size() > kBoardRows) rows.resize(kBoardRows);
         v.board = std::move(rows);
     } else {

@@ -60,8 +60,9 @@ public:
     // Messages for a person since the last call (snapshots, end of a life, end of the match).
     std::vector<std::vector<uint8_t>> takeOutbox(PlayerId p);
 
-    // The board, one row per seat (a ball and its split-off piece share one), best first; the
-    // match's final board once it is over.
+    // The board, one row per seat (a ball and its split-off piece share one), best first, ties
+    // by key; the match's final board once it is over, where a person between lives has a row
+    // of its own (no score yet) under the key of its last life's ball.
     std::vector<BoardRow> board() const;
     const Token& tokenOf(PlayerId p) const;
     // The person's ball (kNone while waiting to respawn).
@@ -75,6 +76,7 @@ private:
         bool connected = true;
         int awaySteps = 0;
         uint32_t ball = kNone;
+        uint32_t lastBall = kNone;   // the newest life's first ball: its row on the final board
         int respawnIn = 0;
         uint64_t lifeStart = 0;
         bool shieldUsed = false, growUsed = false;   // once a life each, as a player once a match
@@ -125,6 +127,7 @@ private:
         int id;
         uint8_t name;
         uint32_t score, kills;
+        bool piece;
     };
     std::vector<Known> known_;
     uint32_t placeBefore(const Known& who) const;

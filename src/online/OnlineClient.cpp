@@ -40,6 +40,11 @@ std::optional<net::RoomCode> OnlineClient::room() const {
     return state_.welcome()->code;
 }
 
+uint32_t OnlineClient::finalPlace() const {
+    if (!state_.matchOver() || !state_.view()) return 0;
+    return state_.view()->place;
+}
+
 int OnlineClient::respawnSteps() const { return state_.view() ? state_.view()->respawnIn : 0; }
 
 std::vector<net::LifeOver> OnlineClient::takeEndedLives() {

@@ -57,6 +57,9 @@ public:
     const SnapshotInterpolator& others() const { return others_; }
     // The own ball's key in the room (net::kNone while waiting to respawn).
     uint32_t ownKey() const { return ownKey_; }
+    // Where the room's final board puts the player (1 best), as the room said in its last
+    // snapshot; a person between lives has a place there too. 0 before the end.
+    uint32_t finalPlace() const;
     // Steps until the own ball comes back, as the server last said.
     int respawnSteps() const;
     uint64_t steps() const { return steps_; }

@@ -210,6 +210,17 @@ void Server::closed(Connection& c) {
     it->second.room->disconnect(c.player);
 }
 
+void Server::leave(Connection& c) {
+    if (!c.room) return;
+    auto it = rooms_.find(*c.room);
+    c.room.reset();
+    if (it == rooms_.end()) return;
+    auto conn = it->second.connections.find(c.player);
+    if (conn == it->second.connections.end() || conn->second.lock().get() != &c) return;
+    it->second.connections.erase(conn);
+    it->second.room->leave(c.player);
+}
+
 void Server::schedule(RoomSlot& slot, const net::RoomCode& code) {
     slot.timer->timer.expires_at(slot.timer->next);
     slot.timer->timer.async_wait([this, code](boost::system::error_code ec) {

@@ -69,6 +69,8 @@ public:
     net::ServerMessage hello(Connection& c, const net::Hello& h);
     void input(Connection& c, const net::Input& in);
     void closed(Connection& c);
+    // The person said goodbye: out of the room now (the room closes at its next step if empty).
+    void leave(Connection& c);
     bool admit(const std::string& address);   // false: too many connections from it
     void release(const std::string& address);
     ServerStats& mutableStats() { return stats_; }

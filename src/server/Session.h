@@ -148,7 +148,9 @@ private:
             server_.input(*this, *in);
             return true;
         }
-        finish();   // Leave
+        // Leave: the seat goes to a bot at once, not after the wait a dropped connection gets.
+        server_.leave(*this);
+        finish();
         return true;
     }
 

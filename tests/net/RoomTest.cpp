@@ -313,4 +313,72 @@ TEST(Room, APersonOutsideTheTopTenIsToldItsOwnPlaceAsTheBoardChanges) {
     EXPECT_NE(std::count(places.begin(), places.end(), 14u), static_cast<long>(places.size())) << "the place never moved";
 }
 
+// Classic: a ball heading right dies in the arena's margin. Steps the room until `done`.
+template <class Done>
+void steerRightUntil(Room& room, const std::vector<PlayerId>& people, std::vector<ClientState>& clients, Done done) {
+    for (int i = 0; i < 6000 && !done(); ++i) {
+        for (size_t k = 0; k < people.size(); ++k)
+            room.input(people[k], clients[k].command(sim::Command{.steer = true, .direction = {1.f, 0.f}}));
+        room.step();
+        for (size_t k = 0; k < people.size(); ++k)
+            for (const auto& m : room.takeOutbox(people[k])) ASSERT_TRUE(clients[k].receive(m));
+    }
+}
+
+TEST(Room, APersonBetweenLivesWhenTheMatchEndsHasItsPlaceOnTheFinalBoard) {
+    RoomConfig c = smallConfig();
+    c.rules = sim::Rules::classic();
+    c.rules.matchSteps = 3000;
+    c.respawnSteps = 100000;   // the match ends before the ball comes back
+    Room room(*parseRoomCode("ABCDEFGH"), false, c, 5);
+    const std::vector<PlayerId> people{*room.join(1, 1, token(1))};
+    std::vector<ClientState> clients(1);
+    steerRightUntil(room, people, clients, [&] { return clients[0].matchOver().has_value(); });
+    ASSERT_TRUE(clients[0].matchOver());
+    ASSERT_EQ(clients[0].lives().size(), 1u);
+    ASSERT_EQ(room.ballOf(people[0]), kNone);
+    const auto& board = clients[0].matchOver()->board;
+    EXPECT_EQ(board, room.board());
+    EXPECT_EQ(board.size(), 20u) << "every seat has a row, the person's too";
+    const auto row = std::find_if(board.begin(), board.end(), [](const BoardRow& r) { return r.name == 1 && r.score == 0; });
+    ASSERT_NE(row, board.end());
+    EXPECT_EQ(clients[0].view()->place, static_cast<uint32_t>(row - board.begin() + 1));
+}
+
+TEST(Room, ALifesPlaceIsWhereTheBoardHadItTiesAndAll) {
+    // Twenty people heading for the margin: they die one by one, most with the score they came
+    // with, so that the dead one's score ties with others'.
+    RoomConfig c = smallConfig();
+    c.rules = sim::Rules::classic();
+    c.rules.matchSteps = 3000;
+    c.respawnSteps = 100000;
+    Room room(*parseRoomCode("ABCDEFGH"), false, c, 7);
+    std::vector<PlayerId> people;
+    for (uint8_t i = 1; i <= 20; ++i) people.push_back(*room.join(i, 1, token(i)));
+    std::vector<ClientState> clients(people.size());
+    std::vector<std::vector<BoardRow>> before;
+    std::vector<uint32_t> ballBefore(people.size());
+    int checked = 0, tied = 0;
+    for (int i = 0; i < 3000 && checked < 15; ++i) {
+        const auto board = room.board();
+        for (size_t k = 0; k < people.size(); ++k) {
+            ballBefore[k] = room.ballOf(people[k]);
+            room.input(people[k], clients[k].command(sim::Command{.steer = true, .direction = {1.f, 0.f}}));
+        }
+        room.step();
+        for (size_t k = 0; k < people.size(); ++k) {
+            const size_t lives = clients[k].lives().size();
+            for (const auto& m : room.takeOutbox(people[k])) ASSERT_TRUE(clients[k].receive(m));
+            if (clients[k].lives().size() == lives) continue;
+            const auto row = std::find_if(board.begin(), board.end(), [&](const BoardRow& r) { return r.key == ballBefore[k]; });
+            ASSERT_NE(row, board.end());
+            EXPECT_EQ(clients[k].lives().back().place, static_cast<uint32_t>(row - board.begin() + 1)) << "step " << i;
+            tied += std::count_if(board.begin(), board.end(), [&](const BoardRow& r) { return r.score == row->score; }) > 1;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 5);
+    EXPECT_GE(tied, 1) << "no tie: the case is not tried";
+}
+
 } // namespace

@@ -32,9 +32,8 @@ TEST(Server, FivePeopleAndFifteenBotsPlayAWholeMatchAndAgreeOnTheBoard) {
         return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->state.matchOver().has_value(); });
     }));
     const auto& board = net.closedBoards[0];
-    // A row for every bot and for every person not waiting to respawn at the end.
-    const auto living = std::count_if(clients.begin(), clients.end(), [](auto& c) { return c->state.view()->own != kNone; });
-    EXPECT_EQ(board.size(), 15u + static_cast<size_t>(living));
+    // A row for every seat: every bot and every person, one waiting to respawn at the end too.
+    EXPECT_EQ(board.size(), 20u);
     int people = 0;
     for (auto& c : clients) {
         EXPECT_FALSE(c->badMessage);
@@ -86,6 +85,55 @@ TEST(Server, AClientThatComesBackWithinTheWaitGetsItsBallBack) {
     auto thief = net.client(Hello{.intent = Intent::Reconnect, .code = w.code, .name = 3});
     ASSERT_TRUE(net.runUntil([&] { return thief->state.refused().has_value(); }));
     EXPECT_EQ(thief->state.refused()->reason, RefuseReason::NoSuchRoom);
+}
+
+TEST(Server, ALeaveGivesTheSeatToABotAtOnceAndTheLastOneClosesTheRoom) {
+    auto config = testConfig();
+    // A wait far longer than any of the test's: only a Leave can end a seat here.
+    config.matchSeconds = 600;
+    config.reconnectSeconds = 600;
+    config.seats = 4;
+    LoopbackServer net(config);
+    auto host = net.client(Hello{.intent = Intent::CreatePrivate, .name = 1});
+    ASSERT_TRUE(net.runUntil([&] { return host->state.view().has_value(); }));
+    const RoomCode code = host->state.welcome()->code;
+    auto guest = net.client(Hello{.intent = Intent::JoinCode, .code = code, .name = 2});
+    auto dropped = net.client(Hello{.intent = Intent::JoinCode, .code = code, .name = 3});
+    ASSERT_TRUE(net.runUntil([&] { return guest->state.view() && dropped->state.view(); }));
+    const Room* room = net.srv.findRoom(code);
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(room->people(), 3);
+    ASSERT_EQ(room->world().botCount(), 1);
+
+    // A connection lost without a goodbye keeps its seat for the wait.
+    dropped->close();
+    const auto away = room->findByToken(dropped->state.welcome()->token);
+    ASSERT_TRUE(away.has_value());
+    ASSERT_TRUE(net.runUntil([&] { return !room->isConnected(*away); }));
+    net.runFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(room->people(), 3);
+
+    guest->sendRaw(encode(ClientMessage{Leave{}}));
+    ASSERT_TRUE(net.runUntil([&] { return room->people() == 2; }, std::chrono::milliseconds(2000)));
+    EXPECT_FALSE(room->findByToken(guest->state.welcome()->token));
+    EXPECT_EQ(room->world().botCount(), 2);
+    ASSERT_TRUE(net.runUntil([&] { return guest->closed; }));
+
+    host->sendRaw(encode(ClientMessage{Leave{}}));
+    ASSERT_TRUE(net.runUntil([&] { return room->people() == 1; }, std::chrono::milliseconds(2000)));
+    EXPECT_EQ(net.srv.roomCount(), 1) << "one away still holds the room";
+}
+
+TEST(Server, ARoomWhoseLastPersonLeavesClosesAtOnce) {
+    auto config = testConfig();
+    config.matchSeconds = 600;
+    config.reconnectSeconds = 600;
+    LoopbackServer net(config);
+    auto only = net.client(Hello{.intent = Intent::CreatePrivate, .name = 1});
+    ASSERT_TRUE(net.runUntil([&] { return only->state.view().has_value(); }));
+    only->sendRaw(encode(ClientMessage{Leave{}}));
+    ASSERT_TRUE(net.runUntil([&] { return net.srv.roomCount() == 0; }, std::chrono::milliseconds(2000)));
+    EXPECT_EQ(net.closedBoards.size(), 1u);
 }
 
 TEST(Server, HostileClientsAreDroppedWhileOthersPlayOn) {

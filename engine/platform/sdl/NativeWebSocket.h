@@ -14,6 +14,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
@@ -39,6 +40,8 @@ class NativeWebSocket final : public WebSocket {
     // A server's message is at most this big; a bigger one ends the connection.
     static constexpr size_t kMaxMessage = 1 << 20;
     static constexpr auto kConnectTimeout = std::chrono::seconds(5);
+    // How long a close waits for the queued messages and the server's answer to the close.
+    static constexpr auto kCloseTimeout = std::chrono::milliseconds(500);
 
 public:
     explicit NativeWebSocket(SocketAddress address)
@@ -54,8 +57,9 @@ public:
         begin();
     }
 
+    // Waits for a goodbye in progress (at most kCloseTimeout), so that the last messages go.
     ~NativeWebSocket() override {
-        asio::post(io_, [this] { shut(); });
+        asio::post(io_, [this] { goodbye(); });
         work_.reset();
         thread_.join();
     }
@@ -86,7 +90,8 @@ public:
     void close() override {
         if (state_ == SocketState::Closed || state_ == SocketState::Failed) return;
         state_ = SocketState::Closed;
-        asio::post(io_, [this] { shut(); });
+        // Posted after the sends before it: they go out first, then the close handshake.
+        asio::post(io_, [this] { goodbye(); });
     }
 
 private:
@@ -108,9 +113,25 @@ private:
         shut();
     }
 
+    void goodbye() {
+        if (shut_ || closing_) return;
+        closing_ = true;
+        if (!open_) return shut();
+        closeTimer_.expires_after(kCloseTimeout);
+        closeTimer_.async_wait([this](beast::error_code ec) {
+            if (!ec) shut();
+        });
+        if (!writing_) closeHandshake();
+    }
+
+    void closeHandshake() {
+        ws_.async_close(websocket::close_code::normal, [this](beast::error_code) { shut(); });
+    }
+
     void shut() {
         if (shut_) return;
         shut_ = true;
+        closeTimer_.cancel();
         beast::error_code ec;
         resolver_.cancel();
         beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ec);
@@ -129,6 +150,7 @@ private:
         if (shut_) return;
         ws_.async_read(buffer_, [this](beast::error_code ec, size_t) {
             if (ec) {
+                if (closing_) return shut();   // the answer to our own goodbye
                 if (ec == websocket::error::closed) return fail("closed by the server");
                 return fail(ec.message());
             }
@@ -146,6 +168,7 @@ private:
     void write() {
         if (shut_ || outbox_.empty()) {
             writing_ = false;
+            if (closing_ && !shut_) closeHandshake();
             return;
         }
         writing_ = true;
@@ -168,7 +191,10 @@ private:
     beast::flat_buffer buffer_;
     // The socket's thread alone touches these.
     std::deque<std::vector<uint8_t>> outbox_;
+    asio::steady_timer closeTimer_{io_};
     bool writing_ = false;
+    bool open_ = false;      // the WebSocket handshake is done
+    bool closing_ = false;   // saying goodbye: the queue, then the close handshake
     bool shut_ = false;
     // Shared with the frame loop.
     mutable std::mutex mutex_;

@@ -10,7 +10,11 @@ void NativeWebSocket<Stream>::opened() {
     websocket::stream_base::timeout t = websocket::stream_base::timeout::suggested(beast::role_type::client);
     t.handshake_timeout = kConnectTimeout;
     ws_.set_option(t);
-    state_ = SocketState::Open;
+    open_ = true;
+    // Closed while the way in was still going: no more than a goodbye.
+    if (closing_) return shut();
+    SocketState expected = SocketState::Connecting;
+    state_.compare_exchange_strong(expected, SocketState::Open);
     read();
 }
 
