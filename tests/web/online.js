@@ -135,7 +135,7 @@ async function desktopAndPhoneTogether(browser) {
     await waitFor(page, () => window.brevon.state().layers.includes("GameLayer"), "the online match");
     const phoneName = (await state(page)).profile.nameIndex;
     expect(phoneName !== DESKTOP_NAME, `both players carry name ${phoneName}`);
-    const [, names, , people, , bots] = (await waitLine((l) => l.startsWith("TOGETHER"), "TOGETHER", 40000)).split(" ");
+    const [, names, , people, , bots] = (await waitLine((l) => l.startsWith("TOGETHER"), "TOGETHER", 10000)).split(" ");
     const inRoom = names.split(",").map(Number).sort((a, b) => a - b);
     expect(JSON.stringify(inRoom) === JSON.stringify([phoneName, DESKTOP_NAME].sort((a, b) => a - b)),
            `the room holds the people ${names}, not ${phoneName} and ${DESKTOP_NAME}`);

@@ -41,7 +41,7 @@ class NativeWebSocket final : public WebSocket {
     static constexpr size_t kMaxMessage = 1 << 20;
     static constexpr auto kConnectTimeout = std::chrono::seconds(5);
     // How long a close waits for the queued messages and the server's answer to the close.
-    static constexpr auto kCloseTimeout = std::chrono::milliseconds(500);
+    static constexpr auto kCloseTimeout = std::chrono::seconds(1);
 
 public:
     explicit NativeWebSocket(SocketAddress address)

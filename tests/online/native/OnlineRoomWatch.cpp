@@ -2,7 +2,7 @@
 // the desktop program and the page together (tests/web/online.js). Serves the browser build and
 // the room on a free loopback port; a seat of its own makes the room, prints
 // "READY <port> <code>" and leaves as soon as another person is in (the room then holds the
-// people who joined and bots; the seat's ball goes once the room lets it go). From the room's
+// people who joined and bots; the seat goes to a bot as it says goodbye). From the room's
 // world it prints, once each:
 //   "JOINED <name>"                       a person's ball is in the room
 //   "TOGETHER <names> people <n> bots <n>" the two people are the room's only people
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
             seat->leave();
             seat.reset();
         }
-        // The seat's ball may wait out the time a dropped person has to come back.
+        // The seat said goodbye: the room counts only the people who joined.
         if (!together && !seat && names.size() >= 2 && l.people == 2) {
             together = true;
             std::string list;
