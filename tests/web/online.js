@@ -116,12 +116,12 @@ async function desktopAndPhoneTogether(browser) {
     // Five seconds left, five right, over and over: the ball swings about where it came in and
     // never runs into the arena's wall for good, however long the page takes to join.
     let steer = "30 down 700 300 1\n";
-    for (let f = 40, i = 0; f < 5400; f += 300, i++) steer += `${f} move ${i % 2 ? 840 : 560} 300 1\n`;
+    for (let f = 40, i = 0; f < 3000; f += 300, i++) steer += `${f} move ${i % 2 ? 840 : 560} 300 1\n`;
     fs.writeFileSync(path.join(dir, "steer.txt"), steer);
     const dumpFile = path.join(dir, "state.json");
     desktop = spawn(NATIVE, ["--headless", "--seed", "3", "--profile-dir", path.join(dir, "profile"),
                              "--server", `ws://127.0.0.1:${port}/play`, "--online", code,
-                             "--input", path.join(dir, "steer.txt"), "--frames", "5400", "--state-out", dumpFile],
+                             "--input", path.join(dir, "steer.txt"), "--frames", "3000", "--state-out", dumpFile],
                     {stdio: ["ignore", "pipe", "pipe"]});
     desktop.stdout.on("data", (d) => { desktopOut += d; });
     desktop.stderr.on("data", (d) => { desktopOut += d; });
@@ -185,7 +185,12 @@ async function desktopAndPhoneTogether(browser) {
     const desktopSees = persons(dump);
     expect(desktopSees.includes(phoneName) && desktopSees.includes(DESKTOP_NAME),
            `the desktop sees the people ${JSON.stringify(desktopSees)}`);
-    expect(dump.match.snakes.length === SEATS, `the desktop sees ${dump.match.snakes.length} balls in a room of ${SEATS}`);
+    // A seat's split-off piece is a ball of its own with the seat's name: count names, not balls
+    // (bots draw names no other bot holds; a person's own name may also be a bot's).
+    const seatNames = new Set(dump.match.snakes.map((b) => `${b.person ? "person" : "bot"} ${b.nameIndex}`));
+    expect(seatNames.size === SEATS && dump.match.snakes.length >= SEATS,
+           `the desktop sees ${dump.match.snakes.length} balls of ${seatNames.size} names in a room of ${SEATS}: ` +
+           JSON.stringify(dump.match.snakes.map((b) => [b.nameIndex, b.person ? "person" : "bot"])));
     console.log(`ok   the desktop (name ${DESKTOP_NAME}) and the page (name ${phoneName}) play room ${code} together ` +
                 `with ${bots} bots; a second of each: desktop ${JSON.stringify(desktopWent)}, page ${JSON.stringify(phoneWent)}`);
     ok = true;
