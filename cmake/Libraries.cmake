@@ -78,6 +78,8 @@ function(brevon_engine_library backend)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
   list(FILTER sources EXCLUDE REGEX ".*/engine/base/.*")
+  # Boost's compiled code is a library of its own (kite_boost), for the server too.
+  list(FILTER sources EXCLUDE REGEX ".*/engine/boost/.*")
   foreach(other IN LISTS BREVON_BACKENDS)
     if(NOT other STREQUAL backend AND NOT other STREQUAL "null")
       list(FILTER sources EXCLUDE REGEX ".*/engine/platform/${other}/.*")

@@ -35,8 +35,16 @@ struct SocketAddress {
 };
 bool parseSocketAddress(const std::string& url, SocketAddress& out);
 
-// Starts connecting to the address; the connection reports Failed when it cannot be reached.
+struct SocketOptions {
+    // wss: a PEM file of one more certificate authority to trust (a self-hosted server's), beside
+    // the system's. The certificate and the host name are checked either way. The browser has
+    // its own trust and ignores it.
+    std::string extraAuthority;
+};
+
+// Starts connecting to the address; the connection reports Failed when it cannot be reached
+// (or, for wss, when the server's certificate is not trusted or not for that host).
 // Defined by the platform backend.
-std::unique_ptr<WebSocket> openWebSocket(const std::string& url);
+std::unique_ptr<WebSocket> openWebSocket(const std::string& url, const SocketOptions& options = {});
 
 } // namespace kite

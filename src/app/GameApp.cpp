@@ -43,6 +43,7 @@ void GameApp::initGLContextAttrs() {
 GameApp::GameApp(LaunchOptions options) : launch(std::move(options)) {
     onlineServices.server = launch.server;
     onlineServices.page = launch.page;
+    onlineServices.sockets.extraAuthority = launch.serverAuthority;
     onlineServices.makeHost = launch.makeHost;
     onlineServices.makeQr = launch.makeQr;
     // Before anything reads the profile: the engine keeps it in the game's own data folder.
@@ -158,9 +159,8 @@ bool GameApp::goOnline() {
     } else {
         hello.intent = net::Intent::QuickPlay;
     }
-    const std::string server = onlineServices.server;
-    GameLayer* match = GameLayer::createOnlineLayer(std::make_unique<online::OnlineClient>(
-        [server] { return kite::openWebSocket(server); }, hello));
+    GameLayer* match = GameLayer::createOnlineLayer(
+        std::make_unique<online::OnlineClient>(onlineServices.connector(onlineServices.server), hello));
     if (!match) return false;
     SceneManager::getInstance()->addLayer(match);
     return true;

@@ -29,6 +29,8 @@ public:
         // program adds (hosting, QR codes). Copied into the application's own services.
         std::string server = online::OnlineServices::kDefaultServer;
         std::string page;
+        // wss: a certificate authority to trust beside the system's (a self-hosted server's).
+        std::string serverAuthority;
         std::function<std::unique_ptr<online::RoomHost>()> makeHost;
         std::function<std::optional<online::QrCode>(const std::string&)> makeQr;
         // Goes online at once: "quick", "friends", "host" or a room's code ("" stays on the menu).

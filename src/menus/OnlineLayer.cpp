@@ -158,7 +158,7 @@ std::unique_ptr<online::OnlineClient> OnlineLayer::connect(const std::string& se
     hello.code = code;
     hello.name = static_cast<uint8_t>(std::clamp(profile->getNameIndex(), 1, 40));
     hello.skin = static_cast<uint8_t>(std::clamp(profile->getSkinInUse(), 1, 16));
-    return std::make_unique<online::OnlineClient>([server] { return kite::openWebSocket(server); }, hello);
+    return std::make_unique<online::OnlineClient>(services->connector(server), hello);
 }
 
 void OnlineLayer::play(std::unique_ptr<online::OnlineClient> client) {

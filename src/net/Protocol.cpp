@@ -68,6 +68,10 @@ uint32_t readKey(ByteReader& r) {
     return v == 0 ? kNone : v - 1;
 }
 
+// What follows a snapshot's kill feed.
+constexpr uint8_t kBoardFollows = 1;
+constexpr uint8_t kPlaceFollows = 2;
+
 enum BallField : uint8_t { kPos = 1, kHeading = 2, kScore = 4, kRadius = 8, kLooks = 16, kFlags = 32, kAllFields = 63 };
 
 uint8_t changes(const BallState& a, const BallState& b) {
@@ -305,10 +309,12 @@ std::vector<uint8_t> encodeSnapshot(const View& v, const View* base) {
         w.u8(k.killerName);
         w.u8(k.victimName);
     }
-    // The board is sent when it differs from the baseline's.
+    // The board and the own place are sent when they differ from the baseline's.
     const bool board = !base || base->board != v.board;
-    w.u8(board ? 1 : 0);
+    const bool place = !base || base->place != v.place;
+    w.u8(static_cast<uint8_t>((board ? kBoardFollows : 0) | (place ? kPlaceFollows : 0)));
     if (board) writeBoard(w, v.board);
+    if (place) w.varint(v.place);
     return w.take();
 }
 
@@ -407,14 +413,20 @@ std::optional<View> decodeSnapshot(std::span<const uint8_t> bytes, const View* b
         if (k.killerName > 40 || k.victimName < 1 || k.victimName > 40) return std::nullopt;
         v.kills.push_back(k);
     }
-    const uint8_t board = r.u8();
-    if (board > 1) return std::nullopt;
-    if (board) {
+    const uint8_t follows = r.u8();
+    if (follows & ~(kBoardFollows | kPlaceFollows)) return std::nullopt;
+    // A whole snapshot has both.
+    if (!base && follows != (kBoardFollows | kPlaceFollows)) return std::nullopt;
+    if (follows & kBoardFollows) {
         if (!readBoard(r, v.board)) return std::nullopt;
-    } else if (base) {
-        v.board = base->board;
     } else {
-        return std::nullopt;
+        v.board = base->board;
+    }
+    if (follows & kPlaceFollows) {
+        v.place = r.varint();
+        if (v.place > kMaxBalls) return std::nullopt;
+    } else {
+        v.place = base->place;
     }
     if (!r.ok() || !r.atEnd()) return std::nullopt;
     return v;

@@ -18,7 +18,8 @@
 
 namespace net {
 
-constexpr uint16_t kProtocolVersion = 1;
+// 2: a snapshot carries the player's own place on the whole board.
+constexpr uint16_t kProtocolVersion = 2;
 constexpr uint32_t kMagic = 0x4e565242;   // "BRVN"
 constexpr size_t kMaxClientMessage = 96;
 constexpr size_t kMaxServerMessage = 64 * 1024;
@@ -140,6 +141,7 @@ struct View {
     std::vector<FoodState> food;    // by key
     std::vector<Kill> kills;        // since the previous snapshot
     std::vector<BoardRow> board;    // the top of the board
+    uint32_t place = 0;             // the player's own row on the whole board (1 best; 0 without a ball)
     bool operator==(const View&) const = default;
 };
 

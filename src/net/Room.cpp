@@ -350,6 +350,18 @@ std::vector<BoardRow> Room::board() const {
     return rows;
 }
 
+uint32_t Room::placeOn(const std::vector<BoardRow>& rows, uint32_t ball) const {
+    const sim::Ball* own = world_->findBall(ball);
+    if (!own) return 0;
+    // The seat's row goes by the key of its whole ball, which may not be the one steered.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].key == ball) return static_cast<uint32_t>(i + 1);
+        const sim::Ball* b = world_->findBall(rows[i].key);
+        if (b && b->id == own->id) return static_cast<uint32_t>(i + 1);
+    }
+    return 0;
+}
+
 View Room::viewFor(const Person& p) const {
     View v;
     v.step = static_cast<uint32_t>(world_->stepCount());
@@ -391,14 +403,18 @@ View Room::viewFor(const Person& p) const {
         if (kite::Vec2(f.x, f.y).distance(c) <= near) v.food.push_back(f.wire);
     if (v.food.size() > kMaxFoodChanges) v.food.resize(kMaxFoodChanges);
     v.kills = p.kills;
-    // The board's top, refreshed once a second (a changing score every step would cost bytes).
+    // The board's top and the own place on the whole board, refreshed once a second (a changing
+    // score every step would cost bytes) and as a new life begins or ends.
     const uint64_t second = static_cast<uint64_t>(config_.rules.stepsPerSecond);
-    if (p.sent.empty() || world_->stepCount() % second < static_cast<uint64_t>(config_.snapshotEvery) || over_) {
+    if (p.sent.empty() || world_->stepCount() % second < static_cast<uint64_t>(config_.snapshotEvery) || over_ ||
+        p.sent.back().own != p.ball) {
         auto rows = board();
+        v.place = placeOn(rows, p.ball);
         if (rows.size() > kBoardRows) rows.resize(kBoardRows);
         v.board = std::move(rows);
     } else {
         v.board = p.sent.back().board;
+        v.place = p.sent.back().place;
     }
     return v;
 }

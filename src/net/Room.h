@@ -99,6 +99,8 @@ private:
     const sim::Ball* heirOf(int id) const;
     void balanceBots();
     View viewFor(const Person& person) const;
+    // Where the seat of a ball stands on the whole board (1 best), 0 for no ball.
+    uint32_t placeOn(const std::vector<BoardRow>& rows, uint32_t ball) const;
     void sendSnapshot(Person& person);
     // Keeps food_ in step with the world's food from the step's events.
     void followFood();

@@ -1,5 +1,6 @@
 #include "online/OnlineClient.h"
 #include <algorithm>
+#include "engine/base/Log.h"
 
 namespace online {
 
@@ -25,9 +26,13 @@ void OnlineClient::fail(Problem p) {
                   ? OnlineStatus::Refused
                   : OnlineStatus::Failed;
     if (socket_) {
-        socketError_ = socket_->error();
+        if (const std::string why = socket_->error(); !why.empty()) socketError_ = why;
         socket_->close();
     }
+    // The panel says what the player can do; the log says what went wrong with the connection
+    // (a refused certificate looks like no server there).
+    if ((p == Problem::Unreachable || p == Problem::Lost) && !socketError_.empty())
+        kite::logWarning("online", "cannot play online: %s", socketError_.c_str());
 }
 
 std::optional<net::RoomCode> OnlineClient::room() const {

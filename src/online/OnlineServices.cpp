@@ -2,6 +2,10 @@
 
 namespace online {
 
+std::function<std::unique_ptr<kite::WebSocket>()> OnlineServices::connector(const std::string& socket) const {
+    return [socket, options = sockets] { return kite::openWebSocket(socket, options); };
+}
+
 bool OnlineServices::startHosting(std::string& error) {
     if (host_) return true;
     if (!makeHost) {

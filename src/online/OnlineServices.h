@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "engine/net/WebSocket.h"
 #include "net/Protocol.h"
 
 namespace online {
@@ -41,12 +42,16 @@ public:
     std::string server = kDefaultServer;
     // The page of the browser build that friends open (""; unknown for that server).
     std::string page;
+    // How connections are made (wss: one more certificate authority to trust).
+    kite::SocketOptions sockets;
     // Makes the room server inside the game; empty where the game cannot host (the browser).
     std::function<std::unique_ptr<RoomHost>()> makeHost;
     // Draws a link as a QR code; empty where the game has no encoder.
     std::function<std::optional<QrCode>(const std::string&)> makeQr;
 
     bool canHost() const { return static_cast<bool>(makeHost); }
+    // Opens a new connection to that socket each time it is called.
+    std::function<std::unique_ptr<kite::WebSocket>()> connector(const std::string& socket) const;
     // Starts hosting once (a second call keeps the running host); false with the reason.
     bool startHosting(std::string& error);
     RoomHost* host() const { return host_.get(); }

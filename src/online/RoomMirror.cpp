@@ -59,14 +59,15 @@ void RoomMirror::follow(const OnlineClient& client) {
     if (view) {
         board_.clear();
         boardScores_.clear();
-        int place = 0;
-        for (size_t i = 0; i < view->board.size(); ++i) {
-            board_.push_back(view->board[i].name);
-            boardScores_.push_back(static_cast<int>(view->board[i].score));
-            if (view->board[i].key == view->own) place = static_cast<int>(i) + 1;
+        for (const net::BoardRow& row : view->board) {
+            board_.push_back(row.name);
+            boardScores_.push_back(static_cast<int>(row.score));
         }
+        // The room says where the player stands, inside its top ten or not; between two lives
+        // the last place stays.
+        const int place = view->place != 0 ? static_cast<int>(view->place) : world_->place();
         const sim::Ball* own = client.own().ball();
-        world_->mirrorBoard(static_cast<int>(view->stepsLeft), board_, boardScores_, place == 0 ? 15 : place, own ? own->score : 0);
+        world_->mirrorBoard(static_cast<int>(view->stepsLeft), board_, boardScores_, place, own ? own->score : 0);
     }
 }
 

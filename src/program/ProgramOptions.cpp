@@ -44,6 +44,7 @@ constexpr std::pair<const char*, std::string ProgramOptions::*> kTexts[] = {
     {"--input", &ProgramOptions::inputFile},        {"--screenshot", &ProgramOptions::screenshot},
     {"--state-out", &ProgramOptions::stateOut},     {"--replay", &ProgramOptions::replayFile},
     {"--web-page", &ProgramOptions::webPage},       {"--web-folder", &ProgramOptions::webFolder},
+    {"--server-ca", &ProgramOptions::serverAuthority},
 };
 
 template <class Member, size_t N>
@@ -232,7 +233,9 @@ Options:
   --screenshot FILE      save the last frame as PNG
   --screenshot-at N:FILE save frame N as PNG (repeatable)
   --server URL           the online server (default ws://127.0.0.1:8480/play): quick play and
-                         rooms for friends are made there
+                         rooms for friends are made there (wss:// checks its certificate)
+  --server-ca FILE       a PEM certificate authority to trust for a wss server beside the
+                         system's (a self-hosted server's own)
   --web-page URL         the browser build's page that friends' links open (default: none,
                          the link then names only the room and the server)
   --web-folder DIR       the browser build HOST serves to phones (default: ../web or web

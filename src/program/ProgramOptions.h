@@ -35,6 +35,8 @@ struct ProgramOptions {
     // Online: the server (ws://host:port/play), the browser build's page named in friends'
     // links, the folder of the browser build a hosting game serves, and what to open at once.
     std::string server;
+    // wss: a PEM file of a certificate authority to trust beside the system's.
+    std::string serverAuthority;
     std::string webPage;
     std::string webFolder;
     std::string online;

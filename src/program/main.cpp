@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     launch.policy = options.stretch ? kite::ResolutionPolicy::ExactFit : kite::ResolutionPolicy::ShowAll;
     if (!options.server.empty()) launch.server = options.server;
     launch.page = options.webPage;
+    launch.serverAuthority = options.serverAuthority;
     launch.online = options.online;
     // HOST serves the browser build when there is one: given, or built beside the program.
     std::string webFolder = options.webFolder;

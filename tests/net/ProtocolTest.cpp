@@ -18,6 +18,7 @@ View sampleView(uint32_t id) {
     v.food = {{.key = 2, .x = 10, .y = 20, .kind = 1, .colour = 7}, {.key = 70000, .x = 65535, .y = 0, .kind = 2, .colour = 0}};
     v.kills = {{.killer = kNone, .victim = 5, .killerName = 0, .victimName = 3}};
     v.board = {{.key = 9, .name = 40, .score = 1234, .kills = 2}, {.key = 3, .name = 7, .score = 60, .kills = 0}};
+    v.place = 14;
     return v;
 }
 
@@ -113,6 +114,17 @@ TEST(Protocol, SnapshotsWholeAndAsDeltas) {
     EXPECT_FALSE(decodeSnapshot(delta, nullptr));
     EXPECT_FALSE(decodeSnapshot(delta, &b));
     for (size_t n = 0; n < delta.size(); ++n) EXPECT_FALSE(decodeSnapshot(std::span(delta).first(n), &*first));
+
+    // The own place alone changes: it travels, the rest stays as it was.
+    View c = *second;
+    c.id = 3;
+    c.place = 2;
+    const auto third = decodeSnapshot(encodeSnapshot(c, &*second), &*second);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(*third, c);
+    // A place no room of kMaxBalls balls can have is refused.
+    c.place = kMaxBalls + 1;
+    EXPECT_FALSE(decodeSnapshot(encodeSnapshot(c, nullptr), nullptr));
 }
 
 TEST(Protocol, AnUnchangedViewCostsOnlyItsHeader) {

@@ -277,4 +277,40 @@ TEST(Room, APersonsShieldAndGrowWorkOnceALife) {
     EXPECT_FALSE(a.own().shielded);
 }
 
+TEST(Room, APersonOutsideTheTopTenIsToldItsOwnPlaceAsTheBoardChanges) {
+    // Seed 2 puts the newcomer 14th of the 20 at its first snapshot.
+    Room room(*parseRoomCode("ABCDEFGH"), false, smallConfig(), 2);
+    const PlayerId p = *room.join(2, 3, token(1));
+    ClientState reader;
+    auto placeOnTheRoomsBoard = [&] {
+        const auto rows = room.board();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].key == room.ballOf(p)) return static_cast<uint32_t>(i + 1);
+        return 0u;
+    };
+    while (!reader.view()) {
+        room.step();
+        for (const auto& m : room.takeOutbox(p)) ASSERT_TRUE(reader.receive(m));
+    }
+    ASSERT_EQ(placeOnTheRoomsBoard(), 14u);
+    EXPECT_EQ(reader.view()->board.size(), 10u);
+    EXPECT_EQ(reader.view()->place, 14u);
+    // As the board is sent again (once a second), the place goes with it, in deltas too.
+    std::vector<uint32_t> places;
+    for (int step = 0; step < 500; ++step) {
+        room.step();
+        bool fresh = false;
+        for (const auto& m : room.takeOutbox(p)) {
+            ASSERT_TRUE(reader.receive(m));
+            fresh = true;
+        }
+        if (!fresh || reader.view()->step % 60 >= 3) continue;
+        // 0 between two lives.
+        EXPECT_EQ(reader.view()->place, placeOnTheRoomsBoard()) << "step " << reader.view()->step;
+        places.push_back(reader.view()->place);
+    }
+    EXPECT_GE(places.size(), 8u);
+    EXPECT_NE(std::count(places.begin(), places.end(), 14u), static_cast<long>(places.size())) << "the place never moved";
+}
+
 } // namespace

@@ -1,57 +1,26 @@
 // The server over loopback with headless clients. Rooms step every millisecond here (not every
 // 1/60 s) and a match lasts 10 s of game time, so a whole match plays in well under a second.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
-#include <thread>
-#include <boost/asio/io_context.hpp>
-#include "server/HeadlessClient.h"
-#include "server/Server.h"
+#include "net/LoopbackServer.h"
 
 namespace {
 
 using namespace net;
+using nettest::LoopbackServer;
 using server::HeadlessClient;
 
 constexpr int kStepMicros = 1000;
 
 server::ServerConfig testConfig() {
-    server::ServerConfig c;
-    c.address = "127.0.0.1";
-    c.port = 0;
+    server::ServerConfig c = nettest::loopbackConfig(kStepMicros);
     c.matchSeconds = 10;
-    c.stepMicros = kStepMicros;
-    c.seed = 42;
     return c;
 }
 
-struct Loopback {
-    boost::asio::io_context io;
-    server::Server srv;
-    std::vector<std::vector<BoardRow>> closedBoards;
-    explicit Loopback(const server::ServerConfig& c) : srv(io, c) {
-        std::string error;
-        if (!srv.start(error)) ADD_FAILURE() << error;
-        srv.onRoomClosed = [this](const Room& r) { closedBoards.push_back(r.board()); };
-    }
-    std::shared_ptr<HeadlessClient> client(Hello h) {
-        auto c = std::make_shared<HeadlessClient>(io, "127.0.0.1", srv.port(), h, kStepMicros);
-        c->start();
-        return c;
-    }
-    // Runs until `done` holds or the time is up.
-    template <class F>
-    bool runUntil(F done, std::chrono::milliseconds limit = std::chrono::milliseconds(8000)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            io.run_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
-};
-
 TEST(Server, FivePeopleAndFifteenBotsPlayAWholeMatchAndAgreeOnTheBoard) {
-    Loopback net(testConfig());
+    LoopbackServer net(testConfig());
     std::vector<std::shared_ptr<HeadlessClient>> clients;
     clients.push_back(net.client(Hello{.intent = Intent::CreatePrivate, .name = 1}));
     ASSERT_TRUE(net.runUntil([&] { return clients[0]->state.welcome().has_value(); }));
@@ -87,7 +56,7 @@ TEST(Server, AClientThatComesBackWithinTheWaitGetsItsBallBack) {
     config.matchSeconds = 600;
     config.reconnectSeconds = 600;
     config.seats = 1;
-    Loopback net(config);
+    LoopbackServer net(config);
     auto first = net.client(Hello{.intent = Intent::QuickPlay, .name = 3});
     ASSERT_TRUE(net.runUntil([&] { return first->state.view() && first->state.view()->own != kNone; }));
     const uint32_t ball = first->state.view()->own;
@@ -123,7 +92,7 @@ TEST(Server, HostileClientsAreDroppedWhileOthersPlayOn) {
     auto config = testConfig();
     config.matchSeconds = 20;
     config.maxQueuedBytes = 16 * 1024;
-    Loopback net(config);
+    LoopbackServer net(config);
     auto good = net.client(Hello{.intent = Intent::CreatePrivate, .name = 1});
     ASSERT_TRUE(net.runUntil([&] { return good->state.welcome().has_value(); }));
     const RoomCode code = good->state.welcome()->code;
@@ -149,7 +118,7 @@ TEST(Server, HostileClientsAreDroppedWhileOthersPlayOn) {
 TEST(Server, AConnectionThatSaysNoHelloIsLetGo) {
     auto config = testConfig();
     config.helloMillis = 300;
-    Loopback net(config);
+    LoopbackServer net(config);
     auto silent = std::make_shared<HeadlessClient>(net.io, "127.0.0.1", net.srv.port(), Hello{}, kStepMicros);
     silent->sayHello = false;
     silent->start();
@@ -163,17 +132,20 @@ TEST(Server, AConnectionThatSaysNoHelloIsLetGo) {
 }
 
 TEST(Server, AnotherVersionIsToldToUpdate) {
-    Loopback net(testConfig());
-    auto old = net.client(Hello{.version = kProtocolVersion + 1});
-    ASSERT_TRUE(net.runUntil([&] { return old->state.refused().has_value(); }));
-    EXPECT_EQ(old->state.refused()->reason, RefuseReason::UpdateNeeded);
+    LoopbackServer net(testConfig());
+    // A newer one, and the first, whose snapshots had no own place.
+    for (const uint16_t version : {static_cast<uint16_t>(kProtocolVersion + 1), uint16_t{1}}) {
+        auto other = net.client(Hello{.version = version});
+        ASSERT_TRUE(net.runUntil([&] { return other->state.refused().has_value(); })) << version;
+        EXPECT_EQ(other->state.refused()->reason, RefuseReason::UpdateNeeded) << version;
+    }
 }
 
 TEST(Server, ConnectionsPerAddressAreLimited) {
     auto config = testConfig();
     config.maxPerAddress = 2;
     config.matchSeconds = 60;
-    Loopback net(config);
+    LoopbackServer net(config);
     auto a = net.client(Hello{.name = 1});
     auto b = net.client(Hello{.name = 2});
     ASSERT_TRUE(net.runUntil([&] { return a->state.welcome() && b->state.welcome(); }));
@@ -186,7 +158,7 @@ TEST(Server, ConnectionsPerAddressAreLimited) {
 TEST(Server, DrainingTakesNoNewPlayersAndStopsWhenTheRoomsAreDone) {
     auto config = testConfig();
     config.matchSeconds = 2;
-    Loopback net(config);
+    LoopbackServer net(config);
     bool stopped = false;
     net.srv.onStopped = [&] { stopped = true; };
     auto a = net.client(Hello{.name = 1});

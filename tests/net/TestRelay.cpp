@@ -21,7 +21,7 @@ struct TestRelay::Shared {
     std::chrono::milliseconds delay, jitter;
     std::mt19937 random;
     Clock::time_point stall{};
-    uint64_t chunks = 0;
+    TestRelay::Carried up, down;
     bool stopped = false;
 
     Clock::duration lag() {
@@ -35,8 +35,9 @@ namespace {
 // One direction of one connection: reads, holds each chunk for its lag, writes in order.
 class Pipe : public std::enable_shared_from_this<Pipe> {
 public:
-    Pipe(std::shared_ptr<TestRelay::Shared> s, std::shared_ptr<tcp::socket> from, std::shared_ptr<tcp::socket> to)
-        : shared_(std::move(s)), from_(std::move(from)), to_(std::move(to)), timer_(shared_->io) {}
+    Pipe(std::shared_ptr<TestRelay::Shared> s, std::shared_ptr<tcp::socket> from, std::shared_ptr<tcp::socket> to, bool toServer)
+        : shared_(std::move(s)), from_(std::move(from)), to_(std::move(to)), timer_(shared_->io),
+          carried_(toServer ? shared_->up : shared_->down) {}
 
     void start() { read(); }
 
@@ -48,7 +49,8 @@ private:
             const auto at = std::max(TestRelay::Clock::now() + self->shared_->lag(), self->last_);
             self->last_ = at;
             self->held_.push_back({at, std::vector<uint8_t>(self->buffer_.begin(), self->buffer_.begin() + static_cast<long>(n))});
-            ++self->shared_->chunks;
+            ++self->carried_.chunks;
+            self->carried_.bytes += n;
             if (!self->sending_) self->pass();
             self->read();
         });
@@ -62,6 +64,10 @@ private:
         }
         sending_ = true;
         const auto at = std::max(held_.front().first, shared_->stall);
+        if (at > held_.front().first && !stallCounted_) {
+            ++carried_.heldByStall;
+            stallCounted_ = true;
+        }
         if (at > TestRelay::Clock::now()) {
             timer_.expires_at(at);
             timer_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
@@ -73,6 +79,7 @@ private:
         asio::async_write(*to_, asio::buffer(held_.front().second), [self = shared_from_this()](boost::system::error_code ec, size_t) {
             if (ec) return self->shut();
             self->held_.pop_front();
+            self->stallCounted_ = false;
             self->pass();
         });
     }
@@ -93,6 +100,8 @@ private:
     std::array<uint8_t, 16 * 1024> buffer_{};
     std::deque<std::pair<TestRelay::Clock::time_point, std::vector<uint8_t>>> held_;
     TestRelay::Clock::time_point last_{};
+    TestRelay::Carried& carried_;   // in the shared state, which outlives every pipe
+    bool stallCounted_ = false;     // the front chunk's wait for the stall is counted
     bool sending_ = false;
     bool closing_ = false;
 };
@@ -107,8 +116,8 @@ void acceptNext(const std::shared_ptr<TestRelay::Shared>& s) {
                                if (cec) return;
                                near->set_option(tcp::no_delay(true));
                                far->set_option(tcp::no_delay(true));
-                               std::make_shared<Pipe>(s, near, far)->start();
-                               std::make_shared<Pipe>(s, far, near)->start();
+                               std::make_shared<Pipe>(s, near, far, true)->start();
+                               std::make_shared<Pipe>(s, far, near, false)->start();
                            });
         acceptNext(s);
     });
@@ -130,6 +139,7 @@ TestRelay::~TestRelay() {
 
 uint16_t TestRelay::port() const { return shared_->acceptor.local_endpoint().port(); }
 void TestRelay::stallUntil(Clock::time_point until) { shared_->stall = until; }
-uint64_t TestRelay::chunks() const { return shared_->chunks; }
+TestRelay::Carried TestRelay::toServer() const { return shared_->up; }
+TestRelay::Carried TestRelay::toClients() const { return shared_->down; }
 
 } // namespace nettest

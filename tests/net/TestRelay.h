@@ -21,7 +21,16 @@ public:
     uint16_t port() const;
     // Nothing passes either way until `until`; what was held then goes at once, in order.
     void stallUntil(Clock::time_point until);
-    uint64_t chunks() const;
+
+    // What one direction carried: reads taken in, their bytes, and the reads that were due
+    // during a stall and waited for its end.
+    struct Carried {
+        uint64_t chunks = 0;
+        uint64_t bytes = 0;
+        uint64_t heldByStall = 0;
+    };
+    Carried toServer() const;
+    Carried toClients() const;
 
     struct Shared;
 private:

@@ -109,11 +109,15 @@ async function desktopAndPhoneTogether(browser) {
   try {
     const [, port, code] = (await waitLine((l) => l.startsWith("READY"), "READY", 20000)).split(" ");
     // The desktop player: its own profile with its own name, the room's code, a finger that
-    // goes down right of the middle and pushes the stick left; it keeps real time, and dumps
-    // its state when its frames are done.
+    // goes down right of the middle and pushes the stick left and right in turn; it keeps real
+    // time, and dumps its state when its frames are done.
     fs.mkdirSync(path.join(dir, "profile"));
     fs.writeFileSync(path.join(dir, "profile", "profile.json"), JSON.stringify({nameIndex: DESKTOP_NAME}));
-    fs.writeFileSync(path.join(dir, "steer.txt"), "30 down 700 300 1\n40 move 560 300 1\n");
+    // Five seconds left, five right, over and over: the ball swings about where it came in and
+    // never runs into the arena's wall for good, however long the page takes to join.
+    let steer = "30 down 700 300 1\n";
+    for (let f = 40, i = 0; f < 5400; f += 300, i++) steer += `${f} move ${i % 2 ? 840 : 560} 300 1\n`;
+    fs.writeFileSync(path.join(dir, "steer.txt"), steer);
     const dumpFile = path.join(dir, "state.json");
     desktop = spawn(NATIVE, ["--headless", "--seed", "3", "--profile-dir", path.join(dir, "profile"),
                              "--server", `ws://127.0.0.1:${port}/play`, "--online", code,
@@ -142,26 +146,32 @@ async function desktopAndPhoneTogether(browser) {
     expect(Number(people) === 2, `the room counts ${people} people`);
     expect(Number(bots) === SEATS - 2, `${bots} bots fill the room's ${SEATS - 2} free seats`);
 
+    const fingerFrom = said.length;
     await fingers.down(1, 700, 300);
     for (let y = 320; y <= 440; y += 20) await fingers.move(1, 700, y);
-    // Each ball goes its own player's way for two seconds on end (a ball turns within a second).
-    const seconds = (name) => said.filter((l) => l.startsWith(`MOVED ${name} `)).map((l) => l.split(" ").slice(2).map(Number));
-    const goes = async (name, way, what) => {
+    // Each ball goes its own player's way for two seconds on end (a ball turns within a second):
+    // the desktop's left at any time since both people were in, the page's since its finger
+    // went down.
+    const bothIn = Math.max(said.indexOf(`JOINED ${DESKTOP_NAME}`), said.indexOf(`JOINED ${phoneName}`));
+    const seconds = (name, from = bothIn) => said.slice(from).filter((l) => l.startsWith(`MOVED ${name} `))
+                                                 .map((l) => l.split(" ").slice(2).map(Number));
+    const goes = async (name, way, what, from) => {
       const held = () => {
-        const s = seconds(name);
-        return s.length >= 2 && s.slice(-2).every(way) ? s.slice(-2) : null;
+        const s = seconds(name, from);
+        for (let i = 0; i + 1 < s.length; i++) if (way(s[i]) && way(s[i + 1])) return s.slice(i, i + 2);
+        return null;
       };
       try {
         await waitLine(() => held() !== null, what, 40000);
       } catch (e) {
-        throw new Error(`name ${name}'s ball never went ${what}: ${JSON.stringify(seconds(name))}`);
+        throw new Error(`name ${name}'s ball never went ${what}: ${JSON.stringify(seconds(name, from))}`);
       }
       return held();
     };
     const left = ([dx, dy]) => dx < -60 && Math.abs(dx) > 2 * Math.abs(dy);
     const up = ([dx, dy]) => dy > 60 && Math.abs(dy) > 2 * Math.abs(dx);
-    const desktopWent = await goes(DESKTOP_NAME, left, "left (its finger's way)");
-    const phoneWent = await goes(phoneName, up, "up (its finger's way)");
+    const desktopWent = await goes(DESKTOP_NAME, left, "left (its finger's way)", bothIn);
+    const phoneWent = await goes(phoneName, up, "up (its finger's way)", fingerFrom);
 
     // Each one's own view of the room: both people, its own ball among them.
     const persons = (s) => s.match.snakes.filter((b) => b.person).map((b) => b.nameIndex);

@@ -97,6 +97,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<WebSocket> openWebSocket(const std::string& url) { return std::make_unique<BrowserWebSocket>(url); }
+std::unique_ptr<WebSocket> openWebSocket(const std::string& url, const SocketOptions&) {
+    return std::make_unique<BrowserWebSocket>(url);
+}
 
 } // namespace kite
