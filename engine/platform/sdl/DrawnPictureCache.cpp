@@ -263,7 +263,7 @@ void over(SDL_Surface* under, const SDL_Surface* top) {
 
 bool DrawnPictureCache::make(const Texture& source, const Look& k, Drawn& out) {
     SDL_Surface* result = sized(source, k);
-    return result && finish(result, k.angleStep, out);
+    return result && finish(result, k.angleStep, out, true);
 }
 
 bool DrawnPictureCache::makeLayers(const std::vector<Layer>& layers, uint16_t angleStep, Drawn& out) {
@@ -281,10 +281,11 @@ bool DrawnPictureCache::makeLayers(const std::vector<Layer>& layers, uint16_t an
         over(result, one);
         SDL_FreeSurface(one);
     }
-    return result && finish(result, angleStep, out);
+    // Composed upright, it is only ever turned: its pixels stay readable for the one-pass turn.
+    return result && finish(result, angleStep, out, angleStep != 0);
 }
 
-bool DrawnPictureCache::finish(SDL_Surface* upright, uint16_t angleStep, Drawn& out) {
+bool DrawnPictureCache::finish(SDL_Surface* upright, uint16_t angleStep, Drawn& out, bool code) {
     SDL_Surface* result = upright;
     if (angleStep != 0) {
         result = turned(upright, angleStep * 360.0 / kAngleSteps, out.offsetX, out.offsetY);
@@ -296,7 +297,7 @@ bool DrawnPictureCache::finish(SDL_Surface* upright, uint16_t angleStep, Drawn& 
     out.opaque = SdlPicture::allOpaque(result);
     // Run-length coding skips the clear parts and copies the solid ones without blending.
     SDL_SetSurfaceBlendMode(result, out.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (!out.opaque && worthCoding(result)) SDL_SetSurfaceRLE(result, 1);
+    if (code && !out.opaque && worthCoding(result)) SDL_SetSurfaceRLE(result, 1);
     out.surface = result;
     return true;
 }

@@ -95,8 +95,8 @@ private:
     Drawn* keep(const Look& key, const std::vector<Look>* layers, Make make);
     bool make(const Texture& source, const Look& look, Drawn& out);
     bool makeLayers(const std::vector<Layer>& layers, uint16_t angleStep, Drawn& out);
-    // Turns the upright picture to the step (taking it), and codes it for blitting.
-    static bool finish(SDL_Surface* upright, uint16_t angleStep, Drawn& out);
+    // Turns the upright picture to the step (taking it), and codes it for blitting when `code`.
+    static bool finish(SDL_Surface* upright, uint16_t angleStep, Drawn& out, bool code);
     void dropOldest();
     // The bytes of pixels the look will take once made.
     static size_t bytesOf(const Look& look);

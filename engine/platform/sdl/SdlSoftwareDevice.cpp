@@ -216,8 +216,11 @@ void SdlSoftwareDevice::drawTurnedLayers() {
         SDL_RenderCopyExF(sdl(), tex, src, &place, turnedAngle_, &turnedPivot_,
                           static_cast<SDL_RendererFlip>(flip));
     };
-    // A kept upright look (tint and opacity in it) is turned by SDL.
+    // A kept upright look (tint and opacity in it) is turned and blended straight onto the
+    // target, or by SDL where that cannot give SDL's own pixels.
     auto turnDrawn = [&](const DrawnPictureCache::Drawn& drawn) {
+        const SDL_Rect whole{0, 0, drawn.w, drawn.h};
+        if (turnStraight(drawn.texture, drawn.surface, whole)) return;
         SDL_SetTextureAlphaMod(drawn.texture, 255);
         SDL_SetTextureBlendMode(drawn.texture, SDL_BLENDMODE_BLEND);
         turn(drawn.texture, nullptr, static_cast<float>(drawn.w), static_cast<float>(drawn.h), SDL_FLIP_NONE);
@@ -262,12 +265,35 @@ void SdlSoftwareDevice::drawTurnedLayers() {
         }
         SDL_Texture* tex = SdlPicture::deviceTextureFor(*layer.texture, *this);
         if (!tex) continue;
+        // Unscaled, untinted and see-through: SDL would blend it as it is.
+        const bool blended = !(SdlPicture::isOpaque(*layer.texture) && layer.rgba[3] == 255);
+        if (plain && blended && static_cast<int>(turnedDst_.w) == layer.src.w &&
+            static_cast<int>(turnedDst_.h) == layer.src.h &&
+            turnStraight(tex, SdlPicture::surface(*layer.texture), layer.src))
+            continue;
         SDL_SetTextureColorMod(tex, layer.rgba[0], layer.rgba[1], layer.rgba[2]);
         SDL_SetTextureAlphaMod(tex, layer.rgba[3]);
         SDL_SetTextureBlendMode(tex, SdlPicture::isOpaque(*layer.texture) && layer.rgba[3] == 255 ? SDL_BLENDMODE_NONE
                                                                                         : SDL_BLENDMODE_BLEND);
         turn(tex, &layer.src, turnedDst_.w, turnedDst_.h, layer.flip);
     }
+}
+
+bool SdlSoftwareDevice::turnStraight(SDL_Texture* tex, const SDL_Surface* pixels, const SDL_Rect& src) {
+    SDL_Surface* target = drawSurface();
+    SDL_ScaleMode mode = SDL_ScaleModeLinear;
+    if (!tex || !pixels || !target || SDL_GetTextureScaleMode(tex, &mode) != 0) return false;
+    TurnedBlit::Turn turn;
+    turn.picture = pixels;
+    turn.src = src;
+    turn.x = turnedDst_.x;
+    turn.y = turnedDst_.y;
+    turn.degrees = turnedAngle_;
+    turn.pivot = turnedPivot_;
+    turn.smooth = mode != SDL_ScaleModeNearest;
+    // What the renderer has queued goes first.
+    SDL_RenderFlush(sdl());
+    return turner_.draw(turn, target, clip() ? &*clip() : nullptr);
 }
 
 void SdlSoftwareDevice::copy(SDL_Texture* tex, SDL_Surface* direct, const SDL_Rect* src, const SDL_FRect& dst, bool opaque,

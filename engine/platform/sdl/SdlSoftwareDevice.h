@@ -11,6 +11,7 @@
 #include "engine/platform/sdl/DrawnPictureCache.h"
 #include "engine/platform/sdl/SdlKeptPicture.h"
 #include "engine/platform/sdl/SdlRenderDevice.h"
+#include "engine/platform/sdl/TurnedBlit.h"
 
 namespace kite {
 
@@ -45,6 +46,9 @@ private:
     bool blitQuad(const Quad& quad);
     // Turns the held layers of one place and angle: composed into one picture once kept.
     void drawTurnedLayers();
+    // The rectangle of `pixels` (the texture's own, unscaled and untinted) turned to the held
+    // layers' place and angle and blended straight onto the target; false when left to SDL.
+    bool turnStraight(SDL_Texture* tex, const SDL_Surface* pixels, const SDL_Rect& src);
     // One upright copy, without blending when nothing shows through.
     // rgba: the colour and alpha modulation.
     // `direct` (unscaled, unmodulated): blitted straight onto the target surface instead.
@@ -54,6 +58,8 @@ private:
     // The surface drawn on: the offscreen one, or the window's.
     SDL_Surface* drawSurface() const { return offscreenSurface() ? offscreenSurface() : SDL_GetWindowSurface(window()); }
 
+    // Turned pictures drawn in one pass, without SDL's scratch surfaces.
+    TurnedBlit turner_;
     // Pictures kept as drawn (scaled, tinted, turned).
     std::unique_ptr<DrawnPictureCache> looks_;
     bool useLooks_ = true;
