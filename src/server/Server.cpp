@@ -198,27 +198,24 @@ void Server::input(Connection& c, const net::Input& in) {
     if (it != rooms_.end()) it->second.room->input(c.player, in);
 }
 
-void Server::closed(Connection& c) {
-    if (!c.room) return;
+net::Room* Server::detach(Connection& c) {
+    if (!c.room) return nullptr;
     auto it = rooms_.find(*c.room);
     c.room.reset();
-    if (it == rooms_.end()) return;
+    if (it == rooms_.end()) return nullptr;
     auto conn = it->second.connections.find(c.player);
     // A newer connection of the same person may have taken over.
-    if (conn == it->second.connections.end() || conn->second.lock().get() != &c) return;
+    if (conn == it->second.connections.end() || conn->second.lock().get() != &c) return nullptr;
     it->second.connections.erase(conn);
-    it->second.room->disconnect(c.player);
+    return it->second.room.get();
+}
+
+void Server::closed(Connection& c) {
+    if (net::Room* room = detach(c)) room->disconnect(c.player);
 }
 
 void Server::leave(Connection& c) {
-    if (!c.room) return;
-    auto it = rooms_.find(*c.room);
-    c.room.reset();
-    if (it == rooms_.end()) return;
-    auto conn = it->second.connections.find(c.player);
-    if (conn == it->second.connections.end() || conn->second.lock().get() != &c) return;
-    it->second.connections.erase(conn);
-    it->second.room->leave(c.player);
+    if (net::Room* room = detach(c)) room->leave(c.player);
 }
 
 void Server::schedule(RoomSlot& slot, const net::RoomCode& code) {

@@ -88,6 +88,8 @@ private:
         std::map<net::PlayerId, std::weak_ptr<Connection>> connections;
         std::unique_ptr<RoomTimer> timer;
     };
+    // The connection's room, once the connection is no longer its person's; null if it was not.
+    net::Room* detach(Connection& c);
     void stepRoom(const net::RoomCode& code);
     void stop();
     void schedule(RoomSlot& slot, const net::RoomCode& code);
