@@ -10,23 +10,14 @@
 #include "engine/net/WebSocket.h"
 #include "online/OnlineClient.h"
 #include "online/WireUnits.h"
-#include "server/Server.h"
+#include "tests/online/native/LoopbackRoomServer.h"
 
 int main(int argc, char** argv) {
-    server::ServerConfig c;
-    c.address = "127.0.0.1";
-    c.port = 0;
-    c.maxPerAddress = 32;
-    c.webFolder = argc > 1 ? argv[1] : "";
     boost::asio::io_context io;
-    server::Server srv(io, c);
-    std::string error;
-    if (!srv.start(error)) {
-        std::fprintf(stderr, "online_probe: %s\n", error.c_str());
-        return 2;
-    }
+    auto srv = startLoopbackRoomServer(io, argc > 1 ? argv[1] : "", "online_probe");
+    if (!srv) return 2;
     std::thread serving([&io] { io.run_for(std::chrono::seconds(90)); });
-    const std::string url = "ws://127.0.0.1:" + std::to_string(srv.port()) + "/play";
+    const std::string url = "ws://127.0.0.1:" + std::to_string(srv->port()) + "/play";
     online::OnlineClient host([&] { return kite::openWebSocket(url); },
                               net::Hello{.intent = net::Intent::CreatePrivate, .name = 1});
     int rc = 1;
@@ -42,7 +33,7 @@ int main(int argc, char** argv) {
             host.status() != online::OnlineStatus::Connecting)
             break;
         if (!ready && host.room()) {
-            std::printf("READY %u %s\n", srv.port(), net::toString(*host.room()).c_str());
+            std::printf("READY %u %s\n", srv->port(), net::toString(*host.room()).c_str());
             std::fflush(stdout);
             ready = true;
         }

@@ -21,7 +21,7 @@
 #include <boost/asio/post.hpp>
 #include "engine/net/WebSocket.h"
 #include "online/OnlineClient.h"
-#include "server/Server.h"
+#include "tests/online/native/LoopbackRoomServer.h"
 
 namespace {
 
@@ -55,20 +55,11 @@ void say(const std::string& line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    server::ServerConfig c;
-    c.address = "127.0.0.1";
-    c.port = 0;
-    c.maxPerAddress = 32;
-    c.webFolder = argc > 1 ? argv[1] : "";
     boost::asio::io_context io;
-    server::Server srv(io, c);
-    std::string error;
-    if (!srv.start(error)) {
-        std::fprintf(stderr, "online_room_watch: %s\n", error.c_str());
-        return 2;
-    }
+    auto srv = startLoopbackRoomServer(io, argc > 1 ? argv[1] : "", "online_room_watch");
+    if (!srv) return 2;
     std::thread serving([&io] { io.run_for(std::chrono::seconds(150)); });
-    const std::string url = "ws://127.0.0.1:" + std::to_string(srv.port()) + "/play";
+    const std::string url = "ws://127.0.0.1:" + std::to_string(srv->port()) + "/play";
     auto seat = std::make_unique<online::OnlineClient>([&] { return kite::openWebSocket(url); },
                                                        net::Hello{.intent = net::Intent::CreatePrivate, .name = kSeatName});
     std::optional<net::RoomCode> code;
@@ -86,14 +77,14 @@ int main(int argc, char** argv) {
         serving.join();
         return 1;
     }
-    say("READY " + std::to_string(srv.port()) + " " + net::toString(*code));
+    say("READY " + std::to_string(srv->port()) + " " + net::toString(*code));
 
     // The room is read on the server's own thread.
     auto look = [&] {
         std::promise<RoomLook> answer;
         boost::asio::post(io, [&] {
             RoomLook l;
-            if (const net::Room* room = srv.findRoom(*code)) {
+            if (const net::Room* room = srv->findRoom(*code)) {
                 l.open = true;
                 l.people = room->people();
                 for (const sim::Ball& b : room->world().balls()) {
