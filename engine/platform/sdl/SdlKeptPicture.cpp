@@ -161,16 +161,20 @@ void SdlKeptPicture::build(const KeptCanvas& canvas) {
 
 namespace {
 
+#ifdef __SSE2__
+// t * b / 255, rounded, on eight 16-bit lanes.
+__m128i scaled(__m128i t, __m128i b) {
+    const __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, b), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+#endif
+
 // over + through * beneath / 255, rounded, per channel.
 void blendSpan(uint8_t* beneath, const uint8_t* colour, const uint8_t* through, size_t bytes) {
     size_t i = 0;
 #ifdef __SSE2__
     // Sixteen channels at a time, the same sums in 16 bits.
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-    auto scaled = [&](__m128i t, __m128i b) {
-        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, b), half);
-        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-    };
+    const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= bytes; i += 16) {
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(beneath + i));
         const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(through + i));
@@ -190,11 +194,7 @@ void blendSpan(uint8_t* beneath, const uint8_t* colour, const uint8_t* through, 
 void blendEvenSpan(uint8_t* beneath, const uint8_t* colour, const uint8_t* through, size_t pixels) {
     size_t i = 0;
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-    auto scaled = [&](__m128i t, __m128i b) {
-        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, b), half);
-        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-    };
+    const __m128i zero = _mm_setzero_si128();
     for (; i + 4 <= pixels; i += 4) {
         int32_t four;
         std::memcpy(&four, through + i, 4);
