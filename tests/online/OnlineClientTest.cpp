@@ -246,14 +246,17 @@ TEST(OnlineClient, SaysWhyItCannotPlayAndNeverWaitsForever) {
     }
 }
 
+// A room's rules with nothing of the world's own: every ball and food comes from the mirror.
+sim::Rules emptyMirrorRules() {
+    sim::Rules r = sim::Rules::challengeRules();
+    r.hostBall = false;
+    r.aiBalls = 0;
+    r.seedFood = 0;
+    return r;
+}
+
 TEST(RoomMirror, TheOwnBallLeadsStaysWhereItDiedAndANewLifeTakesItsPlace) {
-    sim::World w(sim::MatchSetup{.rules = [] {
-        sim::Rules r = sim::Rules::challengeRules();
-        r.hostBall = false;
-        r.aiBalls = 0;
-        r.seedFood = 0;
-        return r;
-    }()});
+    sim::World w(sim::MatchSetup{.rules = emptyMirrorRules()});
     ASSERT_TRUE(w.balls().empty());
     std::vector<sim::MirrorBall> balls = {{.key = 7, .position = {500.f, 500.f}}, {.key = 3, .position = {600.f, 500.f}, .own = true}};
     std::vector<sim::MirrorFood> food = {{.key = 1, .position = {510.f, 500.f}}, {.key = 2, .position = {700.f, 700.f}}};
@@ -293,13 +296,7 @@ TEST(RoomMirror, TheOwnBallLeadsStaysWhereItDiedAndANewLifeTakesItsPlace) {
 
 TEST(RoomMirror, TheBoardKeepsTheRoomsScoresAndAScoreChangeRedrawsIt) {
     // A person split in two pieces: the room's row counts both, more than either piece shows.
-    sim::World w(sim::MatchSetup{.rules = [] {
-        sim::Rules r = sim::Rules::challengeRules();
-        r.hostBall = false;
-        r.aiBalls = 0;
-        r.seedFood = 0;
-        return r;
-    }()});
+    sim::World w(sim::MatchSetup{.rules = emptyMirrorRules()});
     auto boardChanged = [&w] {
         return std::any_of(w.events().begin(), w.events().end(), [](const sim::Event& e) { return e.kind == sim::EventKind::BoardChanged; });
     };
