@@ -17,10 +17,15 @@ trap 'rm -rf "$work"' EXIT
 
 median() { sort -g | awk '{v[NR]=$1} END {if (NR == 0) print "n/a"; else if (NR % 2) print v[(NR+1)/2]; else printf "%.2f\n", (v[NR/2]+v[NR/2+1])/2}'; }
 
-# Google Benchmark medians: "name value" lines (microseconds).
+# Google Benchmark medians: "name value" lines (microseconds). One benchmark a run: the CSV
+# report stops the program when a later benchmark has counters the first did not.
 benchmark_medians() {
-  "$@" --benchmark_repetitions="$BENCH_RUNS" --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-    awk -F, '$1 ~ /_median"?$/ {gsub(/"/, "", $1); sub(/_median$/, "", $1); printf "%s %.2f %s\n", $1, $3, $5}'
+  local name
+  for name in $("$@" --benchmark_list_tests 2>/dev/null); do
+    "$@" --benchmark_filter="^${name}\$" --benchmark_repetitions="$BENCH_RUNS" --benchmark_report_aggregates_only=true \
+      --benchmark_format=csv 2>/dev/null |
+      awk -F, '$1 ~ /_median"?$/ {gsub(/"/, "", $1); sub(/_median$/, "", $1); printf "%s %.2f %s\n", $1, $3, $5}'
+  done
 }
 
 echo "== drawing and world benchmarks ($BENCH_RUNS repetitions each)"
